@@ -1,0 +1,6 @@
+#pragma once
+
+void ChangeLoadAndCleanliness();
+void ChangeFlows();
+void ChangeTowerSettings();
+void ChangeWeather();

@@ -1,0 +1,4 @@
+#pragma once
+
+void OperationsMenu();
+void ListOperations();

@@ -1,0 +1,4 @@
+#pragma once
+
+// The results report of the last solution: weather, units, towers.
+void ShowResultsReport();

@@ -1,0 +1,9 @@
+#pragma once
+
+#include <cstdint>
+
+#include "plant/plant.h"
+
+// Steady state of one unit and its condenser; steamTemp receives the condensing temperature, F.
+// errorCode: 0, or 2, 5, 9.
+void UnitResponse(Unit& unit, float& steamTemp, int16_t& errorCode);

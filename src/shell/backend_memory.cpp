@@ -1,0 +1,52 @@
+#include <string>
+
+#include "shell/backends.h"
+
+MemoryBackend::MemoryBackend(const std::string& keyBytes)
+{
+    AddKeys(keyBytes);
+}
+
+void MemoryBackend::AddKeys(const std::string& keyBytes)
+{
+    for (char c : keyBytes) keys.push_back(c == '\n' ? 13 : static_cast<unsigned char>(c));
+}
+
+void MemoryBackend::AddKey(int code)
+{
+    keys.push_back(code);
+}
+
+void MemoryBackend::Present(const Screen& screen, PresentReason reason)
+{
+    if (reason == PresentReason::Refresh) return;
+    std::string entry = TranscriptEntry(screen);
+    if (entry != lastEntry) {
+        transcript += entry;
+        lastEntry = entry;
+    }
+}
+
+int MemoryBackend::ReadKey()
+{
+    if (nextKey >= keys.size()) return endOfInput;
+    return keys[nextKey++];
+}
+
+bool MemoryBackend::KeyWaiting()
+{
+    ++keyWaitingCalls;
+    return keyWaitingFromCall > 0 && keyWaitingCalls >= keyWaitingFromCall;
+}
+
+void MemoryBackend::Tone(int, int)
+{
+    ++tones;  // no sound and no waiting in tests
+}
+
+void MemoryBackend::Finish(const Screen& screen, const std::string& lines)
+{
+    Present(screen, PresentReason::End);
+    finished = true;
+    exitLines = lines;
+}

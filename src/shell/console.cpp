@@ -1,0 +1,394 @@
+// The console model: screen operations, teletype echo, keys and the line editor.
+#include "shell/console.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "plant/plant.h"
+#include "shell/backend.h"
+#include "shell/printer.h"
+#include "shell/program.h"
+#include "shell/text.h"
+
+Screen screen;
+
+namespace {
+
+Backend* activeBackend = nullptr;
+std::string commandLine;
+bool coprocessorPresent = true;
+bool echoingExit = false;
+std::string exitEcho;
+std::vector<std::string> lineHistory;  // answers typed earlier in this run, oldest first
+
+constexpr int historyLimit = 100;
+
+void Record(char c)
+{
+    if (echoingExit) exitEcho += c;
+}
+
+void ScrollUp()
+{
+    std::memmove(screen.cells[0], screen.cells[1], sizeof screen.cells - sizeof screen.cells[0]);
+    std::memset(screen.cells[screenRows - 1], ' ', screenColumns);
+}
+
+// Down one line to column 1, scrolling at the bottom.
+void LineDown()
+{
+    if (screen.row == screenRows - 1)
+        ScrollUp();
+    else
+        ++screen.row;
+    screen.column = 0;
+}
+
+// Writes one glyph at the cursor and advances, wrapping at column 80 and scrolling at line 25.
+void WriteGlyph(int c)
+{
+    screen.cells[screen.row][screen.column] = static_cast<uint8_t>(c);
+    Record(static_cast<char>(c));
+    if (screen.column < screenColumns - 1)
+        ++screen.column;
+    else
+        LineDown();
+}
+
+}  // namespace
+
+Backend& ActiveBackend()
+{
+    return *activeBackend;
+}
+
+void UseBackend(Backend* backend)
+{
+    activeBackend = backend;
+}
+
+void ResetConsole()
+{
+    std::memset(screen.cells, ' ', sizeof screen.cells);
+    screen.row = 0;
+    screen.column = 0;
+    lineHistory.clear();
+    echoingExit = false;
+    exitEcho.clear();
+    coprocessorPresent = true;
+}
+
+void ClearScreen()
+{
+    std::memset(screen.cells, ' ', sizeof screen.cells);
+    screen.row = 0;
+    screen.column = 0;
+}
+
+void ClearLine()
+{
+    std::memset(screen.cells[screen.row], ' ', screenColumns);
+    screen.column = 0;
+}
+
+void PutText(std::string_view text)
+{
+    char stop = '_';
+    char newLine = '<';
+    size_t i = 0;
+    if (text.size() >= 3 && text[0] == '_') {
+        stop = text[1];
+        newLine = text[2];
+        i = 3;
+    }
+    for (; i < text.size(); ++i) {
+        char c = text[i];
+        if (c == stop || c == '\0') return;
+        if (c == newLine) {
+            LineDown();
+            Record('\n');
+            return;
+        }
+        bool atLastColumn = screen.column == screenColumns - 1;
+        WriteGlyph(static_cast<unsigned char>(c));
+        // a line of exactly 80 characters followed by its new-line marker moves down only once
+        if (atLastColumn && i + 1 < text.size() && text[i + 1] == newLine) {
+            Record('\n');
+            return;
+        }
+    }
+}
+
+void PutLine(const char* line)
+{
+    PutText(std::string_view(line, lineLength));
+}
+
+void NewLine()
+{
+    PutText("<");
+}
+
+void DisplayAndPrint(std::string_view text)
+{
+    PutText(text);
+    if (plant.printResults) PrintText(text);
+}
+
+void DisplayAndPrintLine(const char* line)
+{
+    DisplayAndPrint(std::string_view(line, lineLength));
+}
+
+void TeletypeChar(int c)
+{
+    switch (c) {
+    case '\r':  // CR: column 1 of the same line
+        screen.column = 0;
+        break;
+    case '\n':  // LF: down one line, scrolling at the bottom
+        if (screen.row == screenRows - 1)
+            ScrollUp();
+        else
+            ++screen.row;
+        Record('\n');
+        break;
+    case '\b':  // BS: one column left
+        if (screen.column > 0) --screen.column;
+        break;
+    case '\a':  // BEL
+        ActiveBackend().Tone(800, 2);
+        break;
+    default:
+        WriteGlyph(c & 0xFF);
+        break;
+    }
+}
+
+void TeletypeText(std::string_view text)
+{
+    for (char c : text) TeletypeChar(static_cast<unsigned char>(c));
+}
+
+int GetKey()
+{
+    ActiveBackend().Present(screen, PresentReason::KeyWait);
+    int key = ActiveBackend().ReadKey();
+    if (key == endOfInput) RunExitSequence();
+    return key;
+}
+
+int GetKeyEcho()
+{
+    int key = GetKey();
+    if (key >= 'a' && key <= 'z') key = key - 'a' + 'A';
+    TeletypeChar(key);
+    return key;
+}
+
+bool KeyPressed()
+{
+    Backend& backend = ActiveBackend();
+    backend.Present(screen, PresentReason::Refresh);
+    if (!backend.KeyWaiting()) return false;
+    backend.ReadKey();  // the key only stops a run; it is not kept, even at the end of input
+    return true;
+}
+
+int ReadLine(char* buffer, int maxLength)
+{
+    if (maxLength > 255) return 1;
+    if (screen.column + maxLength >= screenColumns) return 2;
+    int held = 0;
+    for (;;) {
+        int key = GetKey();
+        if (key == keyEnter) {
+            LineDown();
+            FillBytes(buffer + held, maxLength - held, ' ');
+            return 0;
+        }
+        if (key == keyBackspace) {
+            if (held > 0) {
+                --held;
+                --screen.column;
+                screen.cells[screen.row][screen.column] = ' ';
+            }
+            continue;
+        }
+        if (held >= maxLength || screen.column == screenColumns - 1) continue;
+        buffer[held++] = static_cast<char>(key);
+        screen.cells[screen.row][screen.column] = static_cast<uint8_t>(key);
+        ++screen.column;
+    }
+}
+
+namespace {
+
+// The line editor's view of the screen: the text is drawn from a start cell and may wrap onto the
+// following lines; scrolling moves the start up.
+struct EditField {
+    int startRow;
+    int startColumn;
+    int drawn = 0;  // characters drawn last time, so that a shorter text blanks the rest
+};
+
+void CursorAt(const EditField& field, int offset)
+{
+    int cell = field.startRow * screenColumns + field.startColumn + offset;
+    screen.row = cell / screenColumns;
+    screen.column = cell % screenColumns;
+    if (screen.row < 0) screen.row = 0;
+}
+
+void Redraw(EditField& field, const std::string& text, size_t cursor)
+{
+    // make room at the bottom for the whole text and the cursor behind it
+    int last = field.startRow * screenColumns + field.startColumn + static_cast<int>(text.size());
+    while (last / screenColumns >= screenRows) {
+        ScrollUp();
+        --field.startRow;
+        last -= screenColumns;
+    }
+    CursorAt(field, 0);
+    int width = static_cast<int>(text.size()) > field.drawn ? static_cast<int>(text.size()) : field.drawn;
+    for (int i = 0; i < width; ++i) {
+        int cell = field.startRow * screenColumns + field.startColumn + i;
+        if (cell < 0 || cell >= screenRows * screenColumns) continue;
+        uint8_t c = i < static_cast<int>(text.size()) ? static_cast<uint8_t>(text[static_cast<size_t>(i)]) : ' ';
+        screen.cells[cell / screenColumns][cell % screenColumns] = c;
+    }
+    field.drawn = static_cast<int>(text.size());
+    CursorAt(field, static_cast<int>(cursor));
+}
+
+}  // namespace
+
+int ReadConsoleLine()
+{
+    Backend& backend = ActiveBackend();
+    EditField field{screen.row, screen.column};
+    std::string text;
+    size_t cursor = 0;
+    size_t recall = lineHistory.size();
+    backend.Present(screen, PresentReason::LineStart);
+    for (;;) {
+        int key = backend.ReadKey();
+        if (key == endOfInput) return 1;
+        switch (key) {
+        case keyEnter:
+            CursorAt(field, static_cast<int>(text.size()));
+            LineDown();
+            FillBytes(plant.lineBuffer, lineLength, ' ');
+            MoveBytes(plant.lineBuffer, text.data(), static_cast<int>(text.size()));
+            if (TrimmedLength(text.data(), static_cast<int>(text.size())) > 0 &&
+                (lineHistory.empty() || lineHistory.back() != text)) {
+                lineHistory.push_back(text);
+                if (lineHistory.size() > historyLimit) lineHistory.erase(lineHistory.begin());
+            }
+            return 0;
+        case keyBackspace:
+        case 127:
+            if (cursor > 0) text.erase(--cursor, 1);
+            break;
+        case keyDelete:
+            if (cursor < text.size()) text.erase(cursor, 1);
+            break;
+        case keyLeft:
+            if (cursor > 0) --cursor;
+            break;
+        case keyRight:
+            if (cursor < text.size()) ++cursor;
+            break;
+        case keyHome:
+            cursor = 0;
+            break;
+        case keyEnd:
+            cursor = text.size();
+            break;
+        case keyEscape:
+            text.clear();
+            cursor = 0;
+            break;
+        case keyUp:
+        case keyDown:
+            if (key == keyUp && recall > 0) --recall;
+            else if (key == keyDown && recall < lineHistory.size()) ++recall;
+            else break;
+            text = recall < lineHistory.size() ? lineHistory[recall] : std::string();
+            cursor = text.size();
+            break;
+        default:
+            // printable characters and the upper half of the code page; other control keys do nothing
+            if (key < ' ' || key > 255 || text.size() >= static_cast<size_t>(lineLength)) break;
+            text.insert(cursor++, 1, static_cast<char>(key));
+            break;
+        }
+        Redraw(field, text, cursor);
+        backend.Present(screen, PresentReason::Refresh);
+    }
+}
+
+void WaitToContinue()
+{
+    PutText("tap the space bar to continue_");
+    GetKey();
+    ClearLine();
+}
+
+void Tone(int frequency, int ticks)
+{
+    ticks &= 0xFF;
+    if (frequency != 0 && frequency < 19) frequency = 19;
+    ActiveBackend().Present(screen, PresentReason::Refresh);
+    ActiveBackend().Tone(frequency, ticks);
+}
+
+void ErrorTone()
+{
+    Tone(32, 10);
+}
+
+bool HasMathCoprocessor()
+{
+    return coprocessorPresent;
+}
+
+void SetCoprocessorForTest(bool present)
+{
+    coprocessorPresent = present;
+}
+
+void SetCommandLine(const std::string& text)
+{
+    commandLine = text;
+}
+
+void CommandLineWord(int n, char* buffer)
+{
+    FillBytes(buffer, 12, ' ');
+    // the first character is the blank after the program name
+    size_t i = 1;
+    int word = 1;
+    while (i < commandLine.size() && commandLine[i] != '\r' && word < n) {
+        if (commandLine[i] == ' ' || commandLine[i] == ',') ++word;
+        ++i;
+    }
+    if (word != n) return;
+    for (int k = 0; i < commandLine.size(); ++i) {
+        char c = commandLine[i];
+        if (c == ' ' || c == ',' || c == '\r') break;
+        if (k < 12) buffer[k++] = c;
+    }
+}
+
+void BeginExitEcho()
+{
+    echoingExit = true;
+    exitEcho.clear();
+}
+
+const std::string& ExitEcho()
+{
+    return exitEcho;
+}

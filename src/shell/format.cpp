@@ -1,0 +1,145 @@
+#include "shell/format.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "shell/text.h"
+
+namespace {
+
+int32_t Saturate(long double x)
+{
+    if (std::isnan(x)) return 0;
+    if (x >= 2147483647.0L) return INT32_MAX;
+    if (x <= -2147483648.0L) return INT32_MIN;
+    return static_cast<int32_t>(x);
+}
+
+void Stars(char* out, int width)
+{
+    std::memset(out, '*', static_cast<size_t>(width));
+    out[width] = '\0';
+}
+
+}  // namespace
+
+int32_t RoundHalfAway(double x)
+{
+    long double v = x;
+    return Saturate(v < 0 ? -std::floor(-v + 0.5L) : std::floor(v + 0.5L));
+}
+
+int32_t RoundUp(double x)
+{
+    return Saturate(std::trunc(static_cast<long double>(x) + 0.5L));
+}
+
+int16_t SaturateInt16(int32_t x)
+{
+    if (x > INT16_MAX) return INT16_MAX;
+    if (x < INT16_MIN) return INT16_MIN;
+    return static_cast<int16_t>(x);
+}
+
+void FormatInt(char* out, int32_t value, int width)
+{
+    char digits[16];
+    int n = std::snprintf(digits, sizeof digits, "%d", value);
+    if (n > width) {
+        Stars(out, width);
+        return;
+    }
+    std::snprintf(out, static_cast<size_t>(width) + 1, "%*s", width, digits);
+}
+
+void FormatReal(char* out, double value, int width, int decimals)
+{
+    if (!std::isfinite(value)) {
+        Stars(out, width);
+        return;
+    }
+    // Scaling a float or double by at most 10^6 is exact in long double, so halves are seen as halves.
+    long double scale = std::pow(10.0L, decimals);
+    long double scaled = std::floor(std::fabs(static_cast<long double>(value)) * scale + 0.5L);
+    if (scaled > 1e18L) {
+        Stars(out, width);
+        return;
+    }
+    unsigned long long units = static_cast<unsigned long long>(scaled);
+    unsigned long long whole = units / static_cast<unsigned long long>(scale);
+    unsigned long long frac = units % static_cast<unsigned long long>(scale);
+    bool negative = value < 0 && units != 0;
+    char text[48];
+    int n;
+    if (decimals > 0)
+        n = std::snprintf(text, sizeof text, "%s%llu.%0*llu", negative ? "-" : "", whole, decimals, frac);
+    else
+        n = std::snprintf(text, sizeof text, "%s%llu.", negative ? "-" : "", whole);
+    if (n > width && whole == 0) {
+        // no room for the zero before the point: drop it, as a fixed-point field does
+        char* zero = std::strchr(text, '0');
+        std::memmove(zero, zero + 1, std::strlen(zero));
+        --n;
+    }
+    if (n > width) {
+        Stars(out, width);
+        return;
+    }
+    std::snprintf(out, static_cast<size_t>(width) + 1, "%*s", width, text);
+}
+
+LineWriter::LineWriter(char* line) : line_(line)
+{
+    FillBytes(line_, lineLength, ' ');
+}
+
+void LineWriter::Put(const char* s, int n)
+{
+    for (int i = 0; i < n && column_ < lineLength; ++i) line_[column_++] = s[i];
+}
+
+LineWriter& LineWriter::Int(int32_t value, int width)
+{
+    char text[64];
+    FormatInt(text, value, width);
+    Put(text, width);
+    return *this;
+}
+
+LineWriter& LineWriter::Real(double value, int width, int decimals)
+{
+    char text[64];
+    FormatReal(text, value, width, decimals);
+    Put(text, width);
+    return *this;
+}
+
+LineWriter& LineWriter::Text(const char* text)
+{
+    Put(text, static_cast<int>(std::strlen(text)));
+    return *this;
+}
+
+LineWriter& LineWriter::Field(const char* field, int n)
+{
+    Put(field, n);
+    return *this;
+}
+
+LineWriter& LineWriter::Blanks(int n)
+{
+    column_ = column_ + n > lineLength ? lineLength : column_ + n;
+    return *this;
+}
+
+LineWriter& LineWriter::Char(char c)
+{
+    Put(&c, 1);
+    return *this;
+}
+
+LineWriter& LineWriter::End(char marker)
+{
+    return Char(marker);
+}

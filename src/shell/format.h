@@ -1,0 +1,39 @@
+// Fixed-width fields composed into an 80-character line, and the program's two roundings.
+#pragma once
+
+#include <cstdint>
+
+#include "plant/plant.h"
+
+// Nearest integer, halves away from zero (typed loads, counts, unit numbers, integer temperatures).
+// Saturates to the int32 range; NaN gives 0.
+int32_t RoundHalfAway(double x);
+// Integer part of x + 0.5 (flows and heat rates shown or stored as whole numbers). Saturates like above.
+int32_t RoundUp(double x);
+// Clamps to the 16-bit range of the record's integer fields.
+int16_t SaturateInt16(int32_t x);
+
+// Composes a line from left to right. The constructor blank-fills the 80 characters; fields that
+// would run past column 80 are cut. Numbers too wide for their field show as w asterisks.
+class LineWriter {
+public:
+    explicit LineWriter(char* line = plant.lineBuffer);
+    LineWriter& Int(int32_t value, int width);                 // right-aligned integer
+    LineWriter& Real(double value, int width, int decimals);   // right-aligned, rounded to decimals;
+                                                               // decimals 0 keeps the point ("8000.")
+    LineWriter& Text(const char* text);                        // literal characters
+    LineWriter& Field(const char* field, int n);               // n characters of a fixed field
+    LineWriter& Blanks(int n);
+    LineWriter& Char(char c);
+    LineWriter& End(char marker = '<');                        // the line's marker
+    int Column() const { return column_; }                     // characters written so far
+
+private:
+    void Put(const char* s, int n);
+    char* line_;
+    int column_ = 0;
+};
+
+// The text of a real in a field: used by LineWriter and by tests.
+void FormatReal(char* out, double value, int width, int decimals);
+void FormatInt(char* out, int32_t value, int width);

@@ -1,0 +1,135 @@
+// Start-up sequence and main menu.
+#include "operations/operations_menu.h"
+#include "operations/range_of_cases.h"
+#include "plant/file_dialogue.h"
+#include "plant/listing.h"
+#include "plant/plant.h"
+#include "properties/steam.h"
+#include "shell/console.h"
+#include "shell/format.h"
+#include "shell/printer.h"
+#include "shell/program.h"
+#include "shell/text.h"
+
+namespace {
+
+void AskAboutCoprocessor()
+{
+    PutText("<");
+    PutText("I  don't  recommend  running  this  program  without  a math<");
+    PutText("coprocessor;  and your machine doesn't have  one.   Are  you<");
+    for (;;) {
+        PutText("sure you want to do this - it will be agonizingly slow?(Y/N)_");
+        int key = GetKeyEcho();
+        if (key == 'Y') {
+            PutText("<");
+            PutText("<");
+            return;
+        }
+        if (key == 'N') {
+            PutText("<");
+            RunExitSequence();
+        }
+        ErrorTone();
+        ClearLine();
+    }
+}
+
+void StartUp()
+{
+    ShowTitleScreen(false);
+    CommandLineWord(1, printerTarget);
+    if (TrimmedLength(printerTarget, 12) == 0) SetField(printerTarget, 12, "PRN");
+    if (FieldIs(printerTarget, 12, "CON")) SetField(printerTarget, 12, "NUL");
+    if (!FieldIs(printerTarget, 12, "PRN")) {
+        plant.errorCode = static_cast<int16_t>(
+            SetPrinterDestination(std::string_view(printerTarget, static_cast<size_t>(TrimmedLength(printerTarget, 12)))));
+        if (plant.errorCode != 0) RunExitSequence();
+    }
+    if (!HasMathCoprocessor())
+        AskAboutCoprocessor();
+    else
+        PutText("<");
+    PutText("please wait for initialization_");
+    SteamSatTemperature(1.0f);  // builds the inverse steam table before the first menu
+}
+
+void ShowMainMenu()
+{
+    ShowTitleScreen(false);
+    if (FieldIs(printerTarget, 12, "PRN"))
+        PutText("to spool printer output to file use: BRONA FILE<");
+    else {
+        LineWriter().Text("printer output spooled to: ").Field(printerTarget, 12).End();
+        PutLine(plant.lineBuffer);
+    }
+    PutText("<");
+    PutText(" 1. read description of plant from a file<");
+    PutText(" 2. interactively describe/modify plant<");
+    if (plant.unitCount != 0) {
+        PutText(" 3. list description of plant<");
+        PutText(" 4. change operations and solve for response<");
+        PutText(" 5. run through a range of cases<");
+    }
+    if (plant.printResults)
+        PutText(" P. do not print results<");
+    else
+        PutText(" P. print results (select BEFORE anything you want printed)<");
+    PutText("<");
+    PutText("make selection (or Enter to quit)_");
+}
+
+}  // namespace
+
+void MainMenu()
+{
+    for (;;) {
+        plant.errorCode = 0;
+        ShowMainMenu();
+        int key = GetKeyEcho();
+        PutText("<");
+        bool defined = false;
+        if (key == '1') {
+            plant.readingFile = true;
+            DefinePlant();
+            plant.readingFile = false;
+            defined = true;
+        } else if (key == '2') {
+            DefinePlant();
+            defined = true;
+        } else if (plant.unitCount != 0 && key == '3') {
+            ListPlant();
+        } else if (plant.unitCount != 0 && key == '4') {
+            OperationsMenu();
+        } else if (plant.unitCount != 0 && key == '5') {
+            RunRangeOfCases();
+        } else if (key == 'P') {
+            if (plant.printResults) PrintFormFeed();
+            plant.printResults = !plant.printResults;
+            continue;
+        } else if (key == keyEnter) {
+            RunExitSequence();
+        } else {
+            ErrorTone();
+            continue;
+        }
+        if (defined && plant.errorCode == 0 && plant.unitCount != 0) ListPlant();
+        if (plant.errorCode != 0) {
+            PutText("<");
+            ShowErrorMessage();
+            WaitToContinue();
+        }
+    }
+}
+
+int RunProgram(const std::string& commandLine)
+{
+    SetCommandLine(commandLine);
+    try {
+        StartUp();
+        MainMenu();
+    } catch (const ProgramEnded& end) {
+        return end.status;
+    }
+    return 0;
+}

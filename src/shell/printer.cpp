@@ -1,0 +1,250 @@
+// Printer routing: one destination for the run, a 512-byte spool buffer, byte 26 at the end.
+#include "shell/printer.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+
+#include "shell/console.h"
+
+extern char** environ;
+
+namespace {
+
+enum Mode { modeNone = 0, modePrinter = 1, modeScreen = 2, modeSpool = 3 };
+
+constexpr int nameLimit = 128;       // characters of a destination name
+constexpr int spoolBufferSize = 512;
+constexpr char endOfFileByte = 26;
+
+int mode = modePrinter;
+std::string name;                    // as last set, upper-cased
+int spoolFd = -1;
+char buffer[spoolBufferSize];
+int filled = 0;
+
+// The host printer: one lp job per run, fed through a pipe.
+int jobFd = -1;
+pid_t jobPid = -1;
+bool jobFailed = false;
+std::string* printerCapture = nullptr;
+
+void StartPrintJob()
+{
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) {
+        jobFailed = true;
+        return;
+    }
+    signal(SIGPIPE, SIG_IGN);  // a job that dies must not end the program
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[0], 0);
+    posix_spawn_file_actions_addclose(&actions, pipeFds[1]);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    char program[] = "lp";
+    char* argv[] = {program, nullptr};
+    pid_t pid;
+    int rc = posix_spawnp(&pid, "lp", &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeFds[0]);
+    if (rc != 0) {
+        close(pipeFds[1]);
+        jobFailed = true;
+        return;
+    }
+    fcntl(pipeFds[1], F_SETFD, FD_CLOEXEC);
+    jobFd = pipeFds[1];
+    jobPid = pid;
+}
+
+void EndPrintJob()
+{
+    if (jobFd >= 0) {
+        close(jobFd);
+        jobFd = -1;
+        int status;
+        waitpid(jobPid, &status, 0);
+    }
+    jobPid = -1;
+}
+
+void SendToPrinter(char c)
+{
+    if (printerCapture) {
+        *printerCapture += c;
+        return;
+    }
+    if (jobFd < 0 && !jobFailed) StartPrintJob();
+    if (jobFd >= 0 && write(jobFd, &c, 1) != 1) {
+        // the printer's status is not examined: characters are dropped from here on
+        close(jobFd);
+        jobFd = -1;
+        jobFailed = true;
+    }
+}
+
+// Async-signal-safe: only write and close.
+void FlushSpool()
+{
+    if (spoolFd >= 0 && filled > 0) {
+        ssize_t ignored = write(spoolFd, buffer, static_cast<size_t>(filled));
+        (void)ignored;  // a spool write failure is not reported
+    }
+    filled = 0;
+}
+
+void CloseSpool()
+{
+    if (filled == spoolBufferSize) FlushSpool();
+    buffer[filled++] = endOfFileByte;
+    FlushSpool();
+    close(spoolFd);
+    spoolFd = -1;
+}
+
+void ShowMessage(const std::string& text)
+{
+    TeletypeText(text);
+    TeletypeText("\r\n");
+}
+
+bool AllowedInName(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ':' || c == '\\' || c == '.';
+}
+
+// Host path of a spool name: '\' is '/', and a leading drive letter means the current directory.
+std::string HostPath(const std::string& spoolName)
+{
+    std::string path = spoolName;
+    if (path.size() >= 2 && path[0] >= 'A' && path[0] <= 'Z' && path[1] == ':') path.erase(0, 2);
+    for (char& c : path)
+        if (c == '\\') c = '/';
+    return path;
+}
+
+}  // namespace
+
+int SetPrinterDestination(std::string_view newName)
+{
+    if (mode == modeSpool) {
+        ShowMessage("printer output terminated to: " + name);
+        CloseSpool();
+    }
+    mode = modePrinter;
+
+    std::string taken;
+    for (char c : newName) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        if (!AllowedInName(c)) break;
+        if (static_cast<int>(taken.size()) == nameLimit) {
+            ShowMessage("spool failure - syntax error");
+            return 1;
+        }
+        taken += c;
+    }
+    name = taken;
+    ShowMessage("printer output spooled to: " + name);
+
+    if (name == "NUL") {
+        mode = modeNone;
+        return 0;
+    }
+    if (name == "PRN") return 0;
+    if (name == "CON") {
+        mode = modeScreen;
+        return 0;
+    }
+    // a spool file must be new: an existing file is never opened, let alone written
+    std::string path = HostPath(name);
+    int fd = path.empty() ? -1 : open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        ShowMessage("spool failure - unable to create/open new file");
+        return 2;
+    }
+    spoolFd = fd;
+    filled = 0;
+    mode = modeSpool;
+    return 0;
+}
+
+void PrintChar(char c)
+{
+    switch (mode) {
+    case modeNone:
+        break;
+    case modePrinter:
+        SendToPrinter(c);
+        break;
+    case modeScreen:
+        TeletypeChar(static_cast<unsigned char>(c));
+        break;
+    case modeSpool:
+        if (filled == spoolBufferSize) FlushSpool();
+        buffer[filled++] = c;
+        break;
+    }
+}
+
+void PrintText(std::string_view text)
+{
+    char stop = '_';
+    char newLine = '<';
+    size_t i = 0;
+    if (text.size() >= 3 && text[0] == '_') {
+        stop = text[1];
+        newLine = text[2];
+        i = 3;
+    }
+    for (; i < text.size(); ++i) {
+        char c = text[i];
+        if (c == stop || c == '\0') return;
+        if (c == newLine) {
+            PrintChar('\r');
+            PrintChar('\n');
+            return;
+        }
+        PrintChar(c);
+    }
+}
+
+void PrintFormFeed()
+{
+    PrintChar('\f');
+}
+
+void AbandonSpoolFile()
+{
+    if (mode == modeSpool && spoolFd >= 0) {
+        CloseSpool();
+        mode = modeNone;
+    }
+}
+
+void FinishPrinting()
+{
+    EndPrintJob();
+}
+
+void CapturePrinterForTest(std::string* sink)
+{
+    printerCapture = sink;
+}
+
+void ResetPrinterForTest()
+{
+    if (spoolFd >= 0) close(spoolFd);
+    spoolFd = -1;
+    filled = 0;
+    mode = modePrinter;
+    name.clear();
+    EndPrintJob();
+    jobFailed = false;
+}

@@ -1,0 +1,22 @@
+// The printer destination of the run: the printer, nothing, the screen, or a new spool file.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// 0 = set, 1 = name too long, 2 = spool file refused. Shows its messages with the teletype rules.
+int SetPrinterDestination(std::string_view name);
+void PrintText(std::string_view text);
+void PrintFormFeed();
+void PrintChar(char c);
+
+// Completes an open spool file (buffer and byte 26) without any message; safe in a signal handler.
+void AbandonSpoolFile();
+
+// Ends the print job of the run (the printer receives what was printed when its job closes).
+void FinishPrinting();
+
+// Tests: characters handed to the printer (destination PRN) go into this string instead of a job.
+void CapturePrinterForTest(std::string* sink);
+// Ends any print job and closes any spool file without messages, back to the start state.
+void ResetPrinterForTest();

@@ -1,0 +1,14 @@
+// Operations on fixed-length, blank-filled character fields. Positions count from 1.
+#pragma once
+
+void UpperCase(char* text, int n);
+void MoveBytes(char* destination, const char* source, int n);
+void FillBytes(char* destination, int n, char c);
+// n less the trailing blanks and NUL characters; 0 for an all-blank field.
+int TrimmedLength(const char* text, int n);
+// Position (1-based) of the first c among the first n characters, 0 when absent.
+int IndexOf(char c, const char* text, int n);
+// Copies a C string into a field of n characters, blank-filled (cut at n).
+void SetField(char* field, int n, const char* text);
+// True when the field of n characters equals the C string blank-padded to n.
+bool FieldIs(const char* field, int n, const char* text);
