@@ -1,0 +1,245 @@
+// The console model: marker conventions, wrapping and scrolling, the line readers and the echo.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "plant/plant.h"
+#include "shell/console.h"
+#include "shell/program.h"
+#include "shell/text.h"
+#include "support/session.h"
+
+namespace {
+
+class Console : public ::testing::Test {
+protected:
+    void SetUp() override { StartSession(); }
+    void MoveTo(int row, int column)  // 1-based row, 0-based column as the cursor counts them
+    {
+        screen.row = row - 1;
+        screen.column = column;
+    }
+};
+
+TEST_F(Console, StopMarkerLeavesTheCursorBehindTheText)
+{
+    PutText("enter number_ignored");
+    EXPECT_EQ(ScreenLine(1), "enter number");
+    EXPECT_EQ(screen.row, 0);
+    EXPECT_EQ(screen.column, 12);
+}
+
+TEST_F(Console, NewLineMarkerMovesToTheNextLineAndEndsTheText)
+{
+    PutText("first<second");
+    PutText("x<");
+    EXPECT_EQ(ScreenLine(1), "first");
+    EXPECT_EQ(ScreenLine(2), "x");
+    EXPECT_EQ(screen.row, 2);
+    EXPECT_EQ(screen.column, 0);
+}
+
+TEST_F(Console, CustomMarkersShowTheDefaultMarkersLiterally)
+{
+    PutText("__$ a<b$c");
+    EXPECT_EQ(ScreenLine(1), " a<b");
+    EXPECT_EQ(screen.row, 1);
+    EXPECT_EQ(screen.column, 0);
+}
+
+TEST_F(Console, NulEndsATextLikeTheStopMarker)
+{
+    PutText(std::string_view("ab\0cd", 5));
+    EXPECT_EQ(ScreenLine(1), "ab");
+    EXPECT_EQ(screen.column, 2);
+}
+
+TEST_F(Console, ControlCharactersInATextAreGlyphs)
+{
+    PutText("a\tb\rc<");
+    EXPECT_EQ(ScreenLine(1), "a\tb\rc");
+}
+
+TEST_F(Console, ExactlyEightyCharactersThenNewLineMoveDownOnce)
+{
+    PutText(std::string(80, 'x') + "<");
+    EXPECT_EQ(screen.row, 1);
+    EXPECT_EQ(screen.column, 0);
+    PutText(std::string(81, 'y') + "<");  // wraps once, then the marker
+    EXPECT_EQ(ScreenLine(3), "y");
+    EXPECT_EQ(screen.row, 3);
+}
+
+TEST_F(Console, NewLineOnTheLastLineScrollsTheScreen)
+{
+    PutText("top<");
+    MoveTo(25, 0);
+    PutText("bottom<");
+    EXPECT_EQ(ScreenLine(24), "bottom");
+    EXPECT_EQ(ScreenLine(25), "");
+    EXPECT_EQ(ScreenLine(1), "");  // "top" scrolled away
+    EXPECT_EQ(screen.row, 24);
+    EXPECT_EQ(screen.column, 0);
+}
+
+TEST_F(Console, WritingPastColumnEightyOfLineTwentyFiveScrolls)
+{
+    MoveTo(25, 78);
+    PutText("abc_");
+    EXPECT_EQ(ScreenLine(24).substr(78), "ab");
+    EXPECT_EQ(ScreenLine(25), "c");
+}
+
+TEST_F(Console, ClearLineBlanksTheCursorLine)
+{
+    PutText("keep<gone_");
+    ClearLine();
+    EXPECT_EQ(ScreenLine(1), "keep");
+    EXPECT_EQ(ScreenLine(2), "");
+    EXPECT_EQ(screen.column, 0);
+}
+
+TEST_F(Console, ReadLineHoldsWhatWasTypedAndReportsFitOnTheLine)
+{
+    char buffer[8];
+    Memory().AddKeys(std::string("abcdefghij") + "\b" + "Z\n");
+    MoveTo(1, 58);
+    EXPECT_EQ(ReadLine(buffer, 8), 0);
+    // past eight characters the keys are ignored; Backspace then removed the eighth
+    EXPECT_EQ(std::string(buffer, 8), "abcdefgZ");
+    EXPECT_EQ(Memory().tones, 0);
+    EXPECT_EQ(screen.row, 1);
+    MoveTo(1, 72);
+    EXPECT_EQ(ReadLine(buffer, 8), 2);
+    EXPECT_EQ(ReadLine(buffer, 256), 1);
+}
+
+TEST_F(Console, ReadLineBackspaceAtTheStartDoesNothingAndCaseIsKept)
+{
+    char buffer[4];
+    Memory().AddKeys("\bab\n");
+    EXPECT_EQ(ReadLine(buffer, 4), 0);
+    EXPECT_EQ(std::string(buffer, 4), "ab  ");
+    EXPECT_EQ(ScreenLine(1), "ab");
+}
+
+TEST_F(Console, GetKeyEchoUpperCasesAndExtendedKeysKeepTheirCode)
+{
+    Memory().AddKeys("aA");
+    Memory().AddKey(keyUp);
+    EXPECT_EQ(GetKeyEcho(), 65);
+    EXPECT_EQ(GetKeyEcho(), 65);
+    EXPECT_EQ(GetKeyEcho(), 128 + 72);
+    EXPECT_EQ(ScreenLine(1), "AA\xC8");
+}
+
+TEST_F(Console, TeletypeEchoInterpretsCarriageReturnLineFeedAndBackspace)
+{
+    TeletypeText("abc\rX\nY\bZ");
+    EXPECT_EQ(ScreenLine(1), "Xbc");
+    EXPECT_EQ(ScreenLine(2), " Z");  // a line feed keeps the column
+}
+
+TEST_F(Console, ConsoleLineEditsRecallsAndFillsTheLineBuffer)
+{
+    Memory().AddKeys("12 4");
+    Memory().AddKey(keyLeft);
+    Memory().AddKeys("3");  // inserted before the 4
+    Memory().AddKey(keyHome);
+    Memory().AddKey(keyDelete);
+    Memory().AddKeys("\n");
+    PutText("prompt _");
+    EXPECT_EQ(ReadConsoleLine(), 0);
+    EXPECT_EQ(std::string(plant.lineBuffer, 6), "2 34  ");
+    EXPECT_EQ(ScreenLine(1), "prompt 2 34");
+    EXPECT_EQ(screen.row, 1);
+    EXPECT_EQ(screen.column, 0);
+
+    Memory().AddKey(keyUp);
+    Memory().AddKeys("\n");
+    EXPECT_EQ(ReadConsoleLine(), 0);
+    EXPECT_EQ(std::string(plant.lineBuffer, 4), "2 34");
+}
+
+TEST_F(Console, ConsoleLineFailsAtTheEndOfInput)
+{
+    Memory().AddKeys("12");
+    EXPECT_NE(ReadConsoleLine(), 0);
+}
+
+TEST_F(Console, ConsoleLineKeepsEightyCharactersAndWrapsOnScreen)
+{
+    PutText(std::string(50, '-') + "_");
+    Memory().AddKeys(std::string(90, '7') + "\n");
+    EXPECT_EQ(ReadConsoleLine(), 0);
+    EXPECT_EQ(std::string(plant.lineBuffer, 80), std::string(80, '7'));
+    EXPECT_EQ(ScreenLine(2), std::string(50, '7'));
+    EXPECT_EQ(screen.row, 2);
+}
+
+TEST_F(Console, WaitToContinueTakesAnyKeyAndClearsItsLine)
+{
+    Memory().AddKeys("x");
+    WaitToContinue();
+    EXPECT_EQ(ScreenLine(1), "");
+    EXPECT_EQ(Memory().nextKey, 1u);
+}
+
+TEST_F(Console, AKeyReadAtTheEndOfInputRunsTheExitSequence)
+{
+    EXPECT_THROW(GetKey(), ProgramEnded);
+    EXPECT_TRUE(Memory().finished);
+    EXPECT_NE(Memory().exitLines.find("Stop - Program terminated."), std::string::npos);
+}
+
+TEST_F(Console, KeyPressedDiscardsTheWaitingKey)
+{
+    Memory().AddKeys("q");
+    EXPECT_FALSE(KeyPressed());
+    Memory().keyWaitingFromCall = 2;
+    EXPECT_TRUE(KeyPressed());
+    EXPECT_EQ(Memory().nextKey, 1u);
+}
+
+TEST_F(Console, ToneOnlyCountsTheLowEightBitsOfItsTicks)
+{
+    Tone(32, 10);
+    EXPECT_EQ(Memory().tones, 1);
+}
+
+TEST(CommandLineWord, WordsEndAtBlanksAndCommasInTheCaseTyped)
+{
+    char word[12];
+    SetCommandLine(" out.lst,second  fourth");
+    CommandLineWord(1, word);
+    EXPECT_EQ(std::string(word, 12), "out.lst     ");
+    CommandLineWord(2, word);
+    EXPECT_EQ(std::string(word, 12), "second      ");
+    CommandLineWord(3, word);  // two separators enclose an empty word
+    EXPECT_EQ(std::string(word, 12), std::string(12, ' '));
+    CommandLineWord(4, word);
+    EXPECT_EQ(std::string(word, 12), "fourth      ");
+    CommandLineWord(5, word);
+    EXPECT_EQ(std::string(word, 12), std::string(12, ' '));
+    SetCommandLine(" " + std::string(200, 'a'));
+    CommandLineWord(1, word);
+    EXPECT_EQ(std::string(word, 12), std::string(12, 'a'));
+    SetCommandLine("");
+    CommandLineWord(1, word);
+    EXPECT_EQ(std::string(word, 12), std::string(12, ' '));
+}
+
+TEST(TextOperations, TrimmedLengthIgnoresTrailingBlanksAndNul)
+{
+    EXPECT_EQ(TrimmedLength("      ", 6), 0);
+    char name[12] = {'A', 'B', '.', 'P', 'C', 'S', '\0', ' ', ' ', ' ', ' ', ' '};
+    EXPECT_EQ(TrimmedLength(name, 12), 6);
+    EXPECT_EQ(IndexOf('.', name, 12), 3);
+    EXPECT_EQ(IndexOf('x', name, 12), 0);
+    char text[5] = {'a', 'B', 'z', '1', '{'};
+    UpperCase(text, 4);
+    EXPECT_EQ(std::string(text, 5), "ABZ1{");
+}
+
+}  // namespace

@@ -1,0 +1,121 @@
+// Printer destinations and the spool file's life: created new, written in 512-byte pieces, byte 26 last.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+
+#include "plant/plant.h"
+#include "shell/console.h"
+#include "shell/printer.h"
+#include "support/session.h"
+
+namespace {
+
+class Printer : public ::testing::Test {
+protected:
+    void SetUp() override { StartSession(); }
+    void TearDown() override { ResetPrinterForTest(); }
+    TempDir dir;
+};
+
+TEST_F(Printer, SpoolFileIsCreatedUpperCasedAndCompletedWhenClosed)
+{
+    EXPECT_EQ(SetPrinterDestination("out.lst"), 0);
+    EXPECT_EQ(ScreenLine(1), "printer output spooled to: OUT.LST");
+    PrintText("line<");
+    PrintText("prompt_");
+    PrintFormFeed();
+    // less than 512 bytes: nothing reaches the file before it is closed
+    EXPECT_EQ(ReadFileBytes("OUT.LST"), "");
+    EXPECT_EQ(SetPrinterDestination("PRN"), 0);
+    EXPECT_EQ(ScreenLine(2), "printer output terminated to: OUT.LST");
+    EXPECT_EQ(ScreenLine(3), "printer output spooled to: PRN");
+    EXPECT_EQ(ReadFileBytes("OUT.LST"), "line\r\nprompt\f\x1a");
+}
+
+TEST_F(Printer, SpoolBufferIsWrittenInPiecesOf512Bytes)
+{
+    ASSERT_EQ(SetPrinterDestination("BIG.LST"), 0);
+    for (int i = 0; i < 513; ++i) PrintChar('x');
+    EXPECT_EQ(ReadFileBytes("BIG.LST").size(), 512u);
+    for (int i = 0; i < 511; ++i) PrintChar('y');  // exactly fills the buffer again
+    SetPrinterDestination("PRN");
+    std::string bytes = ReadFileBytes("BIG.LST");
+    ASSERT_EQ(bytes.size(), 1025u);
+    EXPECT_EQ(bytes.back(), '\x1a');
+}
+
+TEST_F(Printer, AnExistingFileIsRefusedAndLeftAsItWas)
+{
+    WriteFileBytes("OLD.LST", "keep me");
+    EXPECT_EQ(SetPrinterDestination("old.lst"), 2);
+    EXPECT_EQ(ScreenLine(2), "spool failure - unable to create/open new file");
+    PrintText("dropped?<");
+    EXPECT_EQ(ReadFileBytes("OLD.LST"), "keep me");
+    EXPECT_EQ(Printed(), "dropped?\r\n");  // routing stays on the printer
+}
+
+TEST_F(Printer, ADirectoryOrAMissingFolderCannotBeASpoolFile)
+{
+    std::filesystem::create_directory("D.LST");
+    EXPECT_EQ(SetPrinterDestination("d.lst"), 2);
+    EXPECT_EQ(SetPrinterDestination("nothere\\x.lst"), 2);
+    EXPECT_EQ(SetPrinterDestination(""), 2);
+}
+
+TEST_F(Printer, NamesAreCutAtTheFirstCharacterNotAllowed)
+{
+    EXPECT_EQ(SetPrinterDestination("a-b"), 0);
+    EXPECT_TRUE(std::filesystem::exists("A"));
+    SetPrinterDestination("PRN");
+    // a drive letter means the current directory and a backslash is a folder separator
+    std::filesystem::create_directory("SUB");
+    EXPECT_EQ(SetPrinterDestination("c:sub\\r.lst"), 0);
+    SetPrinterDestination("PRN");
+    EXPECT_TRUE(std::filesystem::exists("SUB/R.LST"));
+}
+
+TEST_F(Printer, TooLongANameIsASyntaxError)
+{
+    EXPECT_EQ(SetPrinterDestination(std::string(128, 'A')), 0);  // 128 characters are still a name
+    SetPrinterDestination("PRN");
+    ClearScreen();
+    EXPECT_EQ(SetPrinterDestination(std::string(129, 'A')), 1);
+    EXPECT_EQ(ScreenLine(1), "spool failure - syntax error");
+    PrintText("x<");
+    EXPECT_EQ(Printed(), "x\r\n");
+}
+
+TEST_F(Printer, NulDiscardsAndConShowsPrintedTextOnTheScreen)
+{
+    EXPECT_EQ(SetPrinterDestination("nul"), 0);
+    PrintText("gone<");
+    EXPECT_EQ(Printed(), "");
+    ClearScreen();
+    EXPECT_EQ(SetPrinterDestination("con"), 0);
+    EXPECT_EQ(ScreenLine(1), "printer output spooled to: CON");
+    PrintText("seen<");
+    EXPECT_EQ(ScreenLine(2), "seen");
+}
+
+TEST_F(Printer, PrintTextSendsLineEndsOnlyForTheNewLineMarker)
+{
+    PrintText("abc<");
+    PrintText("def_");
+    PrintText("__$ <-unit _");
+    PrintText("1->_");
+    PrintText("<");
+    EXPECT_EQ(Printed(), "abc\r\ndef <-unit 1->\r\n");
+}
+
+TEST_F(Printer, AbandonedSpoolFileIsStillComplete)
+{
+    ASSERT_EQ(SetPrinterDestination("SIG.LST"), 0);
+    PrintText("partial<");
+    AbandonSpoolFile();
+    EXPECT_EQ(ReadFileBytes("SIG.LST"), "partial\r\n\x1a");
+}
+
+}  // namespace
