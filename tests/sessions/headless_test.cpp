@@ -1,0 +1,83 @@
+// The real program run headless: keys from a pipe, the transcript on standard output.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "support/session.h"
+
+namespace {
+
+int RunBrona(const std::string& keys, const std::string& words, std::string& transcript)
+{
+    WriteFileBytes("keys.txt", keys);
+    std::string command = std::string("'") + BRONA_BINARY + "' " + words + " < keys.txt > transcript.txt 2>&1";
+    int status = std::system(command.c_str());
+    transcript = ReadFileBytes("transcript.txt");
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(Headless, TranscriptShowsEachWaitAndTheEndAndTheSpoolFileIsComplete)
+{
+    TempDir dir;
+    std::string transcript;
+    ASSERT_EQ(RunBrona("p\r", "x.lst", transcript), 0);
+    const std::string menu =
+        "BRONA/V2.5: cooling system of a steam power plant: units, condensers, towers\n"
+        "written and maintained by the BRONA developers\n"
+        "\n"
+        "no system specified (select or define one)\n"
+        "printer output spooled to: x.lst\n"
+        "\n"
+        " 1. read description of plant from a file\n"
+        " 2. interactively describe/modify plant\n";
+    const std::string prompt = "\nmake selection (or Enter to quit)\n";
+    EXPECT_EQ(transcript,
+              menu + " P. print results (select BEFORE anything you want printed)\n" + prompt + "\f\n" +
+              menu + " P. do not print results\n" + prompt + "\f\n" +
+              menu + " P. do not print results\n" + prompt +
+              "printer output terminated to: X.LST\n"
+              "printer output spooled to: PRN\n"
+              "Stop - Program terminated.\n\f\n");
+    EXPECT_EQ(ReadFileBytes("X.LST"), "\f\x1a");
+}
+
+TEST(Headless, EndOfInputRunsTheExitSequence)
+{
+    TempDir dir;
+    std::string transcript;
+    EXPECT_EQ(RunBrona("", "", transcript), 0);
+    EXPECT_NE(transcript.find("Stop - Program terminated.\n\f\n"), std::string::npos);
+    // a line feed alone is Enter too
+    EXPECT_EQ(RunBrona("\n", "", transcript), 0);
+    EXPECT_NE(transcript.find("Stop - Program terminated.\n\f\n"), std::string::npos);
+}
+
+TEST(Headless, HelpAndVersionDoNotStartTheConsole)
+{
+    TempDir dir;
+    std::string out;
+    EXPECT_EQ(RunBrona("", "--help", out), 0);
+    EXPECT_NE(out.find("usage: brona [DESTINATION]"), std::string::npos);
+    EXPECT_EQ(RunBrona("", "--version", out), 0);
+    EXPECT_EQ(out, "brona 2.5\n");
+}
+
+TEST(Headless, OddCommandLineWordsEndCleanly)
+{
+    TempDir dir;
+    std::string out;
+    // a hyphen cuts the name to nothing, which cannot be created
+    EXPECT_EQ(RunBrona("\r", "-", out), 0);
+    EXPECT_NE(out.find("spool failure - unable to create/open new file"), std::string::npos);
+    // only the first 12 characters of the word count
+    EXPECT_EQ(RunBrona("\r", std::string(200, 'a'), out), 0);
+    EXPECT_EQ(ReadFileBytes(std::string(12, 'A')), "\x1a");
+    EXPECT_EQ(RunBrona("\r", "'..\\x'", out), 0);
+    EXPECT_EQ(RunBrona("\r", ".", out), 0);
+    EXPECT_NE(out.find("spool failure - unable to create/open new file"), std::string::npos);
+}
+
+}  // namespace
