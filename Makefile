@@ -56,7 +56,12 @@ fuzz: check-deps
 	  [ -x "$$f" ] || continue; \
 	  echo "== $$f ($(FUZZ_SECONDS) s)"; \
 	  mkdir -p $(FUZZ_BUILD)/corpus/$$(basename $$f); \
-	  $$f -max_total_time=$(FUZZ_SECONDS) -timeout=10 $(FUZZ_BUILD)/corpus/$$(basename $$f) fuzz/seeds/$$(basename $$f) 2>&1 | tail -n 3 || exit 1; \
+	  seeds=fuzz/seeds/$$(basename $$f); [ -d $$seeds ] || seeds=; \
+	  if ! $$f -max_total_time=$(FUZZ_SECONDS) -timeout=10 $(FUZZ_BUILD)/corpus/$$(basename $$f) $$seeds \
+	       > $(FUZZ_BUILD)/$$(basename $$f).log 2>&1; then \
+	    tail -n 40 $(FUZZ_BUILD)/$$(basename $$f).log; exit 1; \
+	  fi; \
+	  tail -n 1 $(FUZZ_BUILD)/$$(basename $$f).log; \
 	done
 
 install: build
