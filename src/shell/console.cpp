@@ -388,6 +388,17 @@ void BeginExitEcho()
     exitEcho.clear();
 }
 
+void EndExitEcho()
+{
+    echoingExit = false;
+    exitEcho.clear();
+}
+
+bool EchoingExit()
+{
+    return echoingExit;
+}
+
 const std::string& ExitEcho()
 {
     return exitEcho;

@@ -70,5 +70,9 @@ void SetCoprocessorForTest(bool present);
 void ResetConsole();
 
 // Lines the exit sequence writes are kept so that the terminal can show them again after restoring.
+// Recording starts before the printer destination is set at start-up, so that a refused spool file's
+// message is kept too, and stops when the destination was accepted.
 void BeginExitEcho();
+void EndExitEcho();
+bool EchoingExit();
 const std::string& ExitEcho();

@@ -42,9 +42,11 @@ void StartUp()
     if (TrimmedLength(printerTarget, 12) == 0) SetField(printerTarget, 12, "PRN");
     if (FieldIs(printerTarget, 12, "CON")) SetField(printerTarget, 12, "NUL");
     if (!FieldIs(printerTarget, 12, "PRN")) {
-        plant.errorCode = static_cast<int16_t>(
-            SetPrinterDestination(std::string_view(printerTarget, static_cast<size_t>(TrimmedLength(printerTarget, 12)))));
+        BeginExitEcho();
+        auto word = std::string_view(printerTarget, static_cast<size_t>(TrimmedLength(printerTarget, 12)));
+        plant.errorCode = static_cast<int16_t>(SetPrinterDestination(word));
         if (plant.errorCode != 0) RunExitSequence();
+        EndExitEcho();
     }
     if (!HasMathCoprocessor())
         AskAboutCoprocessor();

@@ -82,7 +82,7 @@ void ShowErrorMessage()
 
 void RunExitSequence()
 {
-    BeginExitEcho();
+    if (!EchoingExit()) BeginExitEcho();
     if (plant.printResults) PrintFormFeed();
     if (!FieldIs(printerTarget, 12, "PRN")) SetPrinterDestination("PRN");
     PutText("Stop - Program terminated.<");

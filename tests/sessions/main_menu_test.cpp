@@ -88,7 +88,11 @@ TEST_F(MainMenu, SpoolWordCreatesTheFileAndTheExitCompletesIt)
     EXPECT_EQ(ReadFileBytes("OUT.LST"), "\f\x1a");
     EXPECT_EQ(Memory().nextKey, 0u);
     EXPECT_NE(Memory().transcript.find("spool failure - unable to create/open new file"), std::string::npos);
-    EXPECT_EQ(Memory().exitLines, "printer output spooled to: PRN\nStop - Program terminated.\n");
+    EXPECT_EQ(Memory().exitLines,
+              "printer output spooled to: OUT.LST\n"
+              "spool failure - unable to create/open new file\n"
+              "printer output spooled to: PRN\n"
+              "Stop - Program terminated.\n");
 }
 
 TEST_F(MainMenu, DestinationWordsForDevices)
