@@ -1,0 +1,75 @@
+#include "properties/steam.h"
+
+#include <cmath>
+
+#include "properties/spline.h"
+
+namespace {
+
+constexpr float lowestTemperature = 32.018f;   // F, triple point
+constexpr float highestTemperature = 705.44f;  // F, critical point
+constexpr float lowestPressure = 0.08866f;     // psia, saturation pressure at the triple point
+constexpr float highestPressure = 3203.6f;     // psia, critical pressure
+
+// Saturation pressure of water, ln(p / 3203.6 psia) = c / x + sum a_k x^k with x = T / 705.44 (T in F,
+// divided by the critical temperature in F; no absolute scale). A fit over the whole saturation line,
+// triple point to critical point.
+constexpr float saturationInverseTerm = -4.9625603e-05f;  // c
+constexpr int saturationTermCount = 9;
+constexpr float saturationPowerTerms[saturationTermCount] = {
+    -11.885473f,  // 0
+    33.01416f,    // 1
+    -55.269653f,  // 2
+    79.41536f,    // 3
+    -90.980545f,  // 4
+    75.363266f,   // 5
+    -38.96599f,   // 6
+    9.628195f,    // 7
+    -0.3192659f,  // 8
+};
+
+// Saturation temperature as a spline of T over ln p through points of the pressure fit, equally spaced
+// in temperature from the triple point to the critical point; built on the first call that needs it.
+constexpr int inverseNodeCount = 14;
+bool inverseBuilt = false;
+float inverseTemperature[inverseNodeCount];    // F
+float inverseLogPressure[inverseNodeCount];    // ln(psia)
+float inverseCoefficients[3 * inverseNodeCount];
+
+void BuildInverseTable()
+{
+    inverseBuilt = true;
+    for (int i = 0; i < inverseNodeCount; ++i) {
+        double step = (static_cast<double>(highestTemperature) - lowestTemperature) / (inverseNodeCount - 1);
+        inverseTemperature[i] = static_cast<float>(lowestTemperature + step * i);
+    }
+    // the end nodes are the limits themselves, whatever the rounding of the steps
+    inverseTemperature[0] = lowestTemperature;
+    inverseTemperature[inverseNodeCount - 1] = highestTemperature;
+    for (int i = 0; i < inverseNodeCount; ++i) {
+        inverseLogPressure[i] = static_cast<float>(std::log(static_cast<double>(SteamSatPressure(inverseTemperature[i]))));
+    }
+    SplineFit(inverseLogPressure, inverseTemperature, inverseNodeCount, inverseCoefficients);
+}
+
+}  // namespace
+
+float SteamSatPressure(float temperature)
+{
+    if (temperature <= lowestTemperature) return lowestPressure;
+    if (temperature >= highestTemperature) return highestPressure;
+    // each stage is kept in single precision, as the fit was made
+    float x = static_cast<float>(static_cast<double>(temperature) / highestTemperature);
+    float s = PolyEval(saturationPowerTerms, x, saturationTermCount);
+    double exponent = static_cast<double>(s) + static_cast<double>(saturationInverseTerm) / x;
+    return static_cast<float>(highestPressure * std::exp(exponent));
+}
+
+float SteamSatTemperature(float pressure)
+{
+    if (pressure <= lowestPressure) return lowestTemperature;
+    if (pressure >= highestPressure) return highestTemperature;
+    if (!inverseBuilt) BuildInverseTable();
+    float logPressure = static_cast<float>(std::log(static_cast<double>(pressure)));
+    return SplineEval(inverseLogPressure, inverseTemperature, inverseNodeCount, inverseCoefficients, logPressure);
+}
