@@ -1,0 +1,212 @@
+// Plant response: units and towers iterated until the condenser inlet temperatures settle.
+#include "operations/solver.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "operations/report.h"
+#include "operations/tower_model.h"
+#include "operations/unit_model.h"
+#include "plant/plant.h"
+#include "shell/console.h"
+#include "shell/format.h"
+
+namespace {
+
+constexpr int passLimit = 99;                 // passes at most
+constexpr float convergenceTolerance = 0.05f; // F, largest inlet-temperature change of a settled pass
+constexpr float relaxationWeight = 0.5f;      // new = (old + w target) / (1 + w): a third of the way
+constexpr float leastUnitFlow = 1.0f;         // gpm; less CCW flow takes no part in the recirculation
+constexpr float leastTowerFlow = 1.0f;        // gpm; a tower with no more gets river water as hot water
+constexpr float bypassFlowRounding = 0.4f;    // the bypass flow is shown as trunc(QB + 0.4)
+
+bool Recirculates(const Unit& unit)
+{
+    return unit.ccwFlow >= leastUnitFlow && unit.towerLinks != 0;
+}
+
+// Integer part of a flow plus an offset, clamped to the int32 range as the two roundings are.
+int32_t TruncatedFlow(float flow, float offset)
+{
+    const double v = std::trunc(double(flow) + offset);
+    if (std::isnan(v)) return 0;
+    return static_cast<int32_t>(std::clamp(v, -2147483648.0, 2147483647.0));
+}
+
+void ShowUnitLine(int number, const Unit& unit, float steamTemp)
+{
+    LineWriter()
+        .Text("UNIT=").Int(number, 1)
+        .Text("  PL=").Real(unit.resultLevel, 5, 3)
+        .Text("  LOAD=").Int(unit.resultLoad, 4)
+        .Text("  HR=").Int(RoundUp(unit.heatRate), 5)
+        .Text("  TI=").Real(unit.inletTemp, 5, 1)
+        .Text("  TE=").Real(unit.exitTemp, 5, 1)
+        .Text("  TS=").Real(steamTemp, 5, 1)
+        .Text("  BP=").Real(unit.backpressure, 4, 2)
+        .End();
+    PutLine(plant.lineBuffer);
+}
+
+void ShowTowerLine(int number, const Tower& tower, float bypassFlow)
+{
+    LineWriter()
+        .Text("TOWER=").Int(number, 1)
+        .Text("  CAP=").Real(tower.capability, 5, 3)
+        .Text("  QT=").Int(RoundUp(tower.flow), 7)
+        .Text("  QB=").Int(TruncatedFlow(bypassFlow, bypassFlowRounding), 7)
+        .Text("  TH=").Real(tower.inletTemp, 5, 1)
+        .Text("  TC=").Real(tower.exitTemp, 5, 1)
+        .Text("  TB=").Real(tower.basinTemp, 5, 1)
+        .End();
+    PutLine(plant.lineBuffer);
+}
+
+}  // namespace
+
+// SolvePlant
+//   (i)  the operating state of every unit and tower, river and air temperatures (F)
+//   (o)  the results of every unit and tower; errorCode 0 (the report has been shown), 11 (a
+//        recirculating unit without a positive split), 12 (no convergence), or the unit and tower
+//        models' 2, 5, 9, 13.
+//
+// A fixed-point iteration on the condenser inlet temperatures. Each pass evaluates every unit at
+// the inlet temperatures of the previous pass, sends each recirculating unit's water to its towers
+// in proportion to their splits, evaluates every tower on its effective flow (bypass and capability
+// applied), mixes the towers' basin water with the makeup river water and moves each inlet
+// temperature a third of the way to that mix. Once-through units keep river water throughout.
+void SolvePlant()
+{
+    NewLine();
+    PutText("solving for plant response, please wait...<");
+    plant.errorCode = 0;
+
+    // the record holds at most six of each; a damaged count must not run past the tables
+    const int unitCount = std::clamp<int>(plant.unitCount, 0, maxUnits);
+    const int towerCount = std::clamp<int>(plant.towerCount, 0, maxTowers);
+
+    // every unit starts on river water at its requested load or level
+    for (int i = 0; i < unitCount; ++i) {
+        Unit& unit = plant.unitTable[i];
+        unit.inletTemp = plant.riverTemp;
+        unit.exitTemp = plant.riverTemp;
+        if (unit.load != 0) {
+            unit.resultLoad = unit.load;
+            unit.resultLevel = static_cast<float>(double(unit.load) / unit.designLoad);
+        } else {
+            unit.resultLevel = unit.level;
+            unit.resultLoad = SaturateInt16(RoundHalfAway(double(unit.designLoad) * unit.level));
+        }
+    }
+    for (int t = 0; t < towerCount; ++t) {
+        Tower& tower = plant.towerTable[t];
+        tower.inletTemp = plant.riverTemp;
+        tower.exitTemp = plant.riverTemp;
+        tower.basinTemp = plant.riverTemp;
+    }
+
+    for (int pass = 1;; ++pass) {
+        if (pass > passLimit) {
+            plant.errorCode = 12;
+            return;
+        }
+
+        // units, at the inlet temperatures of the previous pass
+        for (int i = 0; i < unitCount; ++i) {
+            Unit& unit = plant.unitTable[i];
+            float steamTemp = 0.0f;
+            UnitResponse(unit, steamTemp, plant.errorCode);
+            ShowUnitLine(i + 1, unit, steamTemp);
+            if (plant.errorCode != 0) return;
+        }
+        if (towerCount == 0) break;  // nothing recirculates
+
+        // collect each recirculating unit's water in its towers, divided by split
+        for (int t = 0; t < towerCount; ++t) {
+            plant.towerTable[t].flow = 0.0f;
+            plant.towerTable[t].inletTemp = 0.0f;
+        }
+        for (int i = 0; i < unitCount; ++i) {
+            const Unit& unit = plant.unitTable[i];
+            if (!Recirculates(unit)) continue;
+            float flowShare[maxTowers];  // gpm x split
+            float heatShare[maxTowers];  // gpm x F x split
+            float splitSum = 0.0f;
+            for (int t = 0; t < towerCount; ++t) {
+                const Tower& tower = plant.towerTable[t];
+                flowShare[t] = 0.0f;
+                heatShare[t] = 0.0f;
+                for (int j = 0; j < unitCount; ++j) {
+                    if (tower.units[j] != i + 1) continue;
+                    flowShare[t] = static_cast<float>(flowShare[t] + double(unit.ccwFlow) * tower.split);
+                    heatShare[t] =
+                        static_cast<float>(heatShare[t] + double(unit.ccwFlow) * unit.exitTemp * tower.split);
+                    splitSum = splitSum + tower.split;
+                }
+            }
+            if (!(splitSum > 0.0f)) {
+                plant.errorCode = 11;
+                return;
+            }
+            for (int t = 0; t < towerCount; ++t) {
+                Tower& tower = plant.towerTable[t];
+                tower.flow = static_cast<float>(tower.flow + double(flowShare[t]) / splitSum);
+                tower.inletTemp = static_cast<float>(tower.inletTemp + double(heatShare[t]) / splitSum);
+            }
+        }
+        for (int t = 0; t < towerCount; ++t) {
+            Tower& tower = plant.towerTable[t];
+            if (tower.flow > leastTowerFlow)
+                tower.inletTemp = tower.inletTemp / tower.flow;  // flow-weighted mean exit temperature
+            else
+                tower.inletTemp = plant.riverTemp;
+        }
+
+        // towers: the bypassed water joins the cooled water in the basin
+        for (int t = 0; t < towerCount; ++t) {
+            Tower& tower = plant.towerTable[t];
+            const float effectiveFlow =
+                static_cast<float>((1.0 - tower.bypass) * tower.flow / tower.capability);
+            TowerResponse(tower, effectiveFlow, plant.dryBulb, plant.wetBulb, plant.errorCode);
+            const float bypassFlow = tower.bypass * tower.flow;
+            tower.basinTemp =
+                static_cast<float>((1.0 - tower.bypass) * tower.exitTemp + double(tower.bypass) * tower.inletTemp);
+            ShowTowerLine(t + 1, tower, bypassFlow);
+            if (plant.errorCode != 0) return;
+        }
+
+        // new inlet temperatures: basin water mixed with makeup, relaxed a third of the way
+        float largestChange = 0.0f;
+        for (int i = 0; i < unitCount; ++i) {
+            Unit& unit = plant.unitTable[i];
+            if (!Recirculates(unit)) continue;
+            float splitFlow = 0.0f;  // gpm x split
+            float splitHeat = 0.0f;  // gpm x F x split
+            for (int t = 0; t < towerCount; ++t) {
+                const Tower& tower = plant.towerTable[t];
+                for (int j = 0; j < unitCount; ++j) {
+                    if (tower.units[j] != i + 1) continue;
+                    splitFlow = static_cast<float>(splitFlow + double(tower.split) * unit.ccwFlow);
+                    splitHeat =
+                        static_cast<float>(splitHeat + double(tower.basinTemp) * tower.split * unit.ccwFlow);
+                }
+            }
+            if (!(splitFlow > 0.0f)) {
+                plant.errorCode = 11;
+                return;
+            }
+            const float returnTemp = splitHeat / splitFlow;
+            float target = plant.riverTemp;
+            if (unit.ccwFlow > 0.0f)
+                target = static_cast<float>(
+                    ((double(unit.ccwFlow) - unit.makeupFlow) * returnTemp + double(plant.riverTemp) * unit.makeupFlow) /
+                    unit.ccwFlow);
+            const float old = unit.inletTemp;
+            unit.inletTemp = static_cast<float>((double(old) + double(relaxationWeight) * target) /
+                                                (1.0 + relaxationWeight));
+            largestChange = std::max(largestChange, std::fabs(old - unit.inletTemp));
+        }
+        if (largestChange < convergenceTolerance) break;
+    }
+    ShowResultsReport();
+}

@@ -1,0 +1,154 @@
+// Cooling tower model: mechanical and natural draft towers anchored on their design point.
+#include "operations/tower_model.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "properties/psychrometrics.h"
+
+namespace {
+
+constexpr float coolingThreshold = 5.0f;      // F; hot water this close to the wet bulb is not cooled
+constexpr float flowThreshold = 0.01f;        // fraction of design flow at or below which nothing is cooled
+constexpr float lowestWaterTemp = 32.0f;      // F, design and operating hot water
+constexpr float highestWaterTemp = 140.0f;    // F
+constexpr float lowestFlow = 100.0f;          // gpm, design and effective flow
+constexpr float highestFlow = 2000000.0f;     // gpm
+constexpr float poundsPerHourPerGpm = 500.03998f;  // water mass flow, lb/h per gpm
+constexpr float tolerance = 0.005f;           // relative to the design characteristic
+constexpr int evaluationLimit = 20;           // bisection steps
+
+// Natural draft capacity: grows with the air's enthalpy rise and the square root of the draft.
+constexpr float enthalpyDraftFactor = 0.3124f;  // F per (Btu/lb)
+constexpr float capacityFactor = 90.59f;
+constexpr float designCapacityFloor = 1e-30f;
+constexpr float capacityFloor = 1e-10f;
+
+// Four-point Chebyshev rule over the cooling range: fractions of the range, one weight each.
+constexpr int chebyshevPoints = 4;
+constexpr float chebyshevFraction[chebyshevPoints] = {0.1f, 0.4f, 0.6f, 0.9f};
+constexpr float chebyshevWeight = 0.25f;
+
+bool Outside(float value, float low, float high)
+{
+    return !(value >= low && value <= high);  // a NaN is outside too
+}
+
+// Natural draft capacity for a mean water temperature, the air it meets and the cooling range.
+float NaturalCapacity(float meanTemp, float dryBulb, float wetBulb, float range)
+{
+    const float draftTemp = meanTemp - dryBulb;
+    const float enthalpyRise = PsySatEnthalpy(meanTemp) - PsySatEnthalpy(wetBulb);
+    const double draft = std::max(0.0, double(enthalpyDraftFactor) * enthalpyRise + draftTemp);
+    return static_cast<float>(double(capacityFactor) * enthalpyRise * std::sqrt(draft) / range);
+}
+
+// Tower characteristic at a cold water temperature, for either draft; falls as the cold water warms.
+float Characteristic(bool natural, float hotTemp, float coldTemp, float dryBulb, float wetBulb,
+                     float massFlow, float floor, int16_t& errorCode)
+{
+    const float meanTemp = (hotTemp + coldTemp) / 2.0f;
+    if (natural) {
+        const float capacity = NaturalCapacity(meanTemp, dryBulb, wetBulb, hotTemp - coldTemp);
+        return static_cast<float>(double(massFlow) / std::max(capacity, floor));
+    }
+    const float sum = MerkelSum(hotTemp, coldTemp, meanTemp, wetBulb, errorCode);
+    if (errorCode != 0) return 0.0f;
+    return static_cast<float>(double(hotTemp - coldTemp) * std::sqrt(double(massFlow)) * sum);
+}
+
+}  // namespace
+
+// MerkelSum
+//   (i)  hot and cold water temperature, the mean water temperature the air heads for, wet bulb (F)
+//   (o)  sum of weight / (H(water) - H(air)) at the Chebyshev points, (Btu/lb)^-1;
+//        errorCode 13 when a driving force is not positive (the sum is then incomplete).
+// The air is saturated air warming linearly from the wet bulb to the mean water temperature.
+float MerkelSum(float hotTemp, float coldTemp, float meanTemp, float wetBulb, int16_t& errorCode)
+{
+    float sum = 0.0f;
+    for (float w : chebyshevFraction) {
+        const float waterTemp = static_cast<float>(coldTemp + double(w) * (double(hotTemp) - coldTemp));
+        const float airTemp = static_cast<float>(wetBulb + double(w) * (double(meanTemp) - wetBulb));
+        const float drivingForce = PsySatEnthalpy(waterTemp) - PsySatEnthalpy(airTemp);
+        if (!(drivingForce > 0.0f)) {
+            errorCode = 13;
+            return sum;
+        }
+        sum = static_cast<float>(sum + double(chebyshevWeight) / drivingForce);
+    }
+    return sum;
+}
+
+// TowerResponse
+//   (i)  tower design data and inletTemp (hot water, F); effective flow (gpm, after bypass and
+//        capability); dry bulb (natural draft only) and wet bulb (F)
+//   (o)  tower.exitTemp, cold water (F); errorCode 13 on a range failure or a non-positive driving
+//        force, otherwise unchanged.
+// The design point gives one characteristic number (mechanical draft: Merkel number times the
+// square root of the mass flow; natural draft: mass flow over capacity). Off design the cold water
+// temperature is bisected between the wet bulb and the hot water until the characteristic matches.
+void TowerResponse(Tower& tower, float effectiveFlow, float dryBulb, float wetBulb, int16_t& errorCode)
+{
+    const float hotTemp = tower.inletTemp;
+    tower.exitTemp = hotTemp;
+    if (!(wetBulb + coolingThreshold < hotTemp)) return;
+    if (!(effectiveFlow > flowThreshold * tower.designFlow)) return;
+
+    const bool natural = tower.draft == 'N';
+    const float designFlow = tower.designFlow;
+    const float designHotTemp = tower.designHotTemp;
+    const float designColdTemp = tower.designColdTemp;
+    const float designWetBulb = tower.designWetBulb;
+    const float designDryBulb = tower.designDryBulb;
+
+    // design point
+    bool badDesign = Outside(designHotTemp, lowestWaterTemp, highestWaterTemp) ||
+                     Outside(designFlow, lowestFlow, highestFlow) || !(designHotTemp > designColdTemp);
+    if (natural)
+        badDesign = badDesign || !(designColdTemp > designWetBulb) || !(designDryBulb >= designWetBulb);
+    else
+        badDesign = badDesign || !(designWetBulb < designColdTemp);
+    if (badDesign) {
+        errorCode = 13;
+        return;
+    }
+    const float designMassFlow = poundsPerHourPerGpm * designFlow;
+    int16_t status = 0;
+    const float designCharacteristic = Characteristic(natural, designHotTemp, designColdTemp, designDryBulb,
+                                                      designWetBulb, designMassFlow, designCapacityFloor, status);
+    if (status != 0) {
+        errorCode = status;
+        return;
+    }
+
+    // operating point
+    bool badOperation = Outside(hotTemp, lowestWaterTemp, highestWaterTemp) ||
+                        Outside(effectiveFlow, lowestFlow, highestFlow) || !(hotTemp > wetBulb);
+    if (natural) badOperation = badOperation || !(dryBulb >= wetBulb);
+    if (badOperation) {
+        errorCode = 13;
+        return;
+    }
+
+    // bisect the cold water temperature between the wet bulb and the hot water
+    const float massFlow = poundsPerHourPerGpm * effectiveFlow;
+    const float band = tolerance * designCharacteristic;
+    float low = wetBulb;
+    float high = hotTemp;
+    for (int evaluation = 1; evaluation <= evaluationLimit; ++evaluation) {
+        const float coldTemp = (low + high) / 2.0f;
+        tower.exitTemp = coldTemp;
+        const float characteristic =
+            Characteristic(natural, hotTemp, coldTemp, dryBulb, wetBulb, massFlow, capacityFloor, status);
+        if (status != 0) {
+            errorCode = status;
+            return;
+        }
+        if (std::fabs(characteristic - designCharacteristic) < band) return;
+        if (characteristic >= designCharacteristic)
+            low = coldTemp;  // too cold for this tower
+        else
+            high = coldTemp;
+    }
+}

@@ -1,0 +1,282 @@
+// Condenser and unit model: the example unit, range checks in their order, curtailment.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+#include "operations/unit_model.h"
+#include "properties/steam.h"
+
+namespace {
+
+// The example unit: 1000 MW at 9000 Btu/kWh and 2.0 in.Hg (limit 5.0), 500000 gpm of 70 F water,
+// cleanliness 0.85, asked for its design load.
+Unit ExampleUnit()
+{
+    Unit u{};
+    u.designLoad = 1000;
+    u.maxLoad = 1200;
+    u.designHeatRate = 9000.0f;
+    u.designBackpressure = 2.0f;
+    u.maxBackpressure = 5.0f;
+    u.designFlow = 500000.0f;
+    u.designInletTemp = 70.0f;
+    u.designCleanliness = 0.85f;
+    u.load = 1000;
+    u.ccwFlow = 500000.0f;
+    u.cleanliness = 0.85f;
+    u.inletTemp = 70.0f;
+    return u;
+}
+
+struct Outcome {
+    int16_t errorCode;
+    float steamTemp;
+    Unit unit;
+};
+
+Outcome Respond(Unit u)
+{
+    Outcome out{-1, -1.0f, u};
+    UnitResponse(out.unit, out.steamTemp, out.errorCode);
+    return out;
+}
+
+Outcome RespondAtLevel(Unit u, float level)
+{
+    u.load = 0;
+    u.resultLevel = level;
+    return Respond(u);
+}
+
+// The design backpressure comes back only through the steam saturation round trip
+// (2.0 in.Hg -> 101.08 F -> 1.9988 in.Hg), so design figures are compared within that.
+constexpr float roundTripBackpressure = 0.002f;  // in.Hg
+
+}  // namespace
+
+TEST(UnitModel, DesignPointReproducesDesignValues)
+{
+    const float designSteamTemp = SteamSatTemperature(psiaPerInHg * 2.0f);
+    for (bool levelGoverns : {false, true}) {
+        SCOPED_TRACE(levelGoverns ? "level 1" : "load 1000");
+        Outcome r = levelGoverns ? RespondAtLevel(ExampleUnit(), 1.0f) : Respond(ExampleUnit());
+        ASSERT_EQ(r.errorCode, 0);
+        EXPECT_EQ(r.unit.resultLoad, 1000);
+        EXPECT_NEAR(r.unit.resultLevel, 1.0f, 1e-4f);
+        EXPECT_NEAR(r.unit.backpressure, 2.0f, roundTripBackpressure);
+        EXPECT_NEAR(r.unit.heatRate, 9000.0f, 1.0f);       // E(1.9988, 1) against E(2.0, 1)
+        EXPECT_NEAR(r.unit.exitTemp, 92.33f, 0.005f);      // design rise 22.33 F
+        EXPECT_NEAR(r.steamTemp, designSteamTemp, 0.01f);  // TS equals the design condensing temperature
+        EXPECT_NEAR(designSteamTemp, 101.1f, 0.05f);
+    }
+}
+
+// The worked example at 85 F inlet water; the figures are the example's rounded values.
+TEST(UnitModel, WarmInletLoadGovernedRaisesLevelToHoldTheLoad)
+{
+    Unit u = ExampleUnit();
+    u.inletTemp = 85.0f;
+    Outcome r = Respond(u);
+    ASSERT_EQ(r.errorCode, 0);
+    EXPECT_NEAR(r.unit.resultLevel, 1.016f, 0.0005f);
+    EXPECT_EQ(r.unit.resultLoad, 1000);
+    EXPECT_NEAR(r.unit.heatRate, 9145.3f, 0.5f);  // the example rounds this to "about 9146"
+    EXPECT_NEAR(r.unit.backpressure, 3.07f, 0.005f);
+    EXPECT_NEAR(r.unit.exitTemp, 107.9f, 0.05f);
+}
+
+TEST(UnitModel, WarmInletLevelGovernedLosesLoad)
+{
+    Unit u = ExampleUnit();
+    u.inletTemp = 85.0f;
+    Outcome r = RespondAtLevel(u, 1.0f);
+    ASSERT_EQ(r.errorCode, 0);
+    EXPECT_EQ(r.unit.resultLevel, 1.0f);  // below the maximum backpressure the level is held exactly
+    EXPECT_EQ(r.unit.resultLoad, 981);
+    EXPECT_NEAR(r.unit.backpressure, 3.04f, 0.005f);
+}
+
+TEST(UnitModel, CurtailedToMaximumBackpressure)
+{
+    Unit u = ExampleUnit();
+    u.maxBackpressure = 3.0f;
+    u.cleanliness = 0.75f;
+    u.inletTemp = 95.0f;
+    Outcome r = Respond(u);
+    ASSERT_EQ(r.errorCode, 0);
+    EXPECT_NEAR(r.unit.resultLevel, 0.60f, 0.005f);
+    EXPECT_EQ(r.unit.resultLoad, 558);
+    EXPECT_GT(r.unit.backpressure, 3.0f);
+    EXPECT_LE(r.unit.backpressure, 3.0f + 0.001f);
+}
+
+TEST(UnitModel, CurtailmentStaysWithinToleranceForLoadAndLevel)
+{
+    struct Case {
+        const char* name;
+        float maxBackpressure, inletTemp, cleanliness, level;  // level 0: the load of 1000 MW governs
+    };
+    const Case cases[] = {
+        {"load, hot river", 3.0f, 95.0f, 0.75f, 0.0f},
+        {"load, tight limit", 2.5f, 85.0f, 0.85f, 0.0f},
+        {"level 1.0", 2.5f, 90.0f, 0.85f, 1.0f},
+        {"level 0.5, very tight limit", 1.0f, 70.0f, 0.85f, 0.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Unit u = ExampleUnit();
+        u.maxBackpressure = c.maxBackpressure;
+        u.inletTemp = c.inletTemp;
+        u.cleanliness = c.cleanliness;
+        Outcome r = c.level > 0.0f ? RespondAtLevel(u, c.level) : Respond(u);
+        const float startLevel = c.level > 0.0f ? c.level : 1.0f;
+        ASSERT_EQ(r.errorCode, 0);
+        EXPECT_LE(r.unit.backpressure, c.maxBackpressure + 0.001f);
+        EXPECT_LT(r.unit.resultLevel, startLevel);
+        EXPECT_LT(r.unit.resultLoad, static_cast<int>(std::lround(1000.0 * startLevel)));
+    }
+}
+
+TEST(UnitModel, LevelCeilingWhenTheLoadCannotBeReached)
+{
+    Unit u = ExampleUnit();
+    u.load = 1400;
+    Outcome r = Respond(u);
+    EXPECT_EQ(r.errorCode, 0);
+    EXPECT_EQ(r.unit.resultLevel, 1.2f);
+    EXPECT_LT(r.unit.resultLoad, 1400);
+    EXPECT_GT(r.unit.resultLoad, 1200);  // higher efficiency at the cool design inlet
+}
+
+TEST(UnitModel, WorseConditionsRaiseBackpressureAndHeatRateButHoldTheLoad)
+{
+    float lastBackpressure = 0.0f;
+    float lastHeatRate = 0.0f;
+    for (float inlet : {60.0f, 70.0f, 80.0f, 90.0f, 100.0f}) {
+        Unit u = ExampleUnit();
+        u.inletTemp = inlet;
+        Outcome r = Respond(u);
+        SCOPED_TRACE(inlet);
+        ASSERT_EQ(r.errorCode, 0);
+        EXPECT_EQ(r.unit.resultLoad, 1000);
+        EXPECT_GT(r.unit.backpressure, lastBackpressure);
+        EXPECT_GT(r.unit.heatRate, lastHeatRate);
+        lastBackpressure = r.unit.backpressure;
+        lastHeatRate = r.unit.heatRate;
+    }
+    lastBackpressure = 0.0f;
+    lastHeatRate = 0.0f;
+    for (float cleanliness : {1.0f, 0.85f, 0.7f, 0.5f}) {
+        Unit u = ExampleUnit();
+        u.inletTemp = 85.0f;
+        u.cleanliness = cleanliness;
+        Outcome r = Respond(u);
+        SCOPED_TRACE(cleanliness);
+        ASSERT_EQ(r.errorCode, 0);
+        EXPECT_EQ(r.unit.resultLoad, 1000);
+        EXPECT_GT(r.unit.backpressure, lastBackpressure);
+        EXPECT_GT(r.unit.heatRate, lastHeatRate);
+        lastBackpressure = r.unit.backpressure;
+        lastHeatRate = r.unit.heatRate;
+    }
+}
+
+TEST(UnitModel, DownUnitReturnsAtOnceWhateverItsDesignData)
+{
+    Unit u = ExampleUnit();
+    u.designLoad = 5;          // would be code 9
+    u.designHeatRate = 100.0f;
+    u.ccwFlow = 0.0f;          // would be code 2
+    u.inletTemp = 130.0f;      // would be code 5
+    u.exitTemp = 1.0f;
+    u.backpressure = 7.0f;
+    u.heatRate = 7.0f;
+    u.resultLoad = 77;
+    Outcome r = RespondAtLevel(u, 0.0f);
+    EXPECT_EQ(r.errorCode, 0);
+    EXPECT_EQ(r.unit.exitTemp, 130.0f);
+    EXPECT_EQ(r.unit.backpressure, 0.0f);
+    EXPECT_EQ(r.unit.heatRate, 0.0f);
+    EXPECT_EQ(r.unit.resultLoad, 77);
+    EXPECT_EQ(r.unit.resultLevel, 0.0f);
+}
+
+// Range checks: each case changes the example unit; the first failing check gives the code, and a
+// check that fails before any evaluation leaves exit temperature, backpressure and heat rate as set.
+TEST(UnitModel, RangeChecksInTheirOrder)
+{
+    struct Case {
+        const char* name;
+        std::function<void(Unit&)> change;
+        int16_t errorCode;
+    };
+    const Case cases[] = {
+        {"design heat rate 6824", [](Unit& u) { u.designHeatRate = 6824.0f; }, 9},
+        {"design heat rate 6824.28", [](Unit& u) { u.designHeatRate = 6824.28f; }, 0},
+        {"design backpressure 0.49", [](Unit& u) { u.designBackpressure = 0.49f; }, 9},
+        {"design backpressure 5.01", [](Unit& u) { u.designBackpressure = 5.01f; }, 9},
+        {"design load 99", [](Unit& u) { u.designLoad = 99; }, 9},
+        {"design load 1501", [](Unit& u) { u.designLoad = 1501; }, 9},
+        {"design flow 99 gpm", [](Unit& u) { u.designFlow = 99.0f; }, 9},
+        {"design inlet 31 F", [](Unit& u) { u.designInletTemp = 31.0f; }, 9},
+        {"design inlet 121 F", [](Unit& u) { u.designInletTemp = 121.0f; }, 9},
+        {"design cleanliness 0.49", [](Unit& u) { u.designCleanliness = 0.49f; }, 9},
+        {"design cleanliness 1.01", [](Unit& u) { u.designCleanliness = 1.01f; }, 9},
+        {"design rise below 10 F", [](Unit& u) { u.designFlow = u.ccwFlow = 2000000.0f; }, 9},
+        {"design rise above 50 F", [](Unit& u) { u.designFlow = u.ccwFlow = 200000.0f; }, 9},
+        {"design condensing below design exit",
+         [](Unit& u) { u.designInletTemp = u.inletTemp = 90.0f; u.designBackpressure = 2.0f; }, 9},
+        {"flow 9 % of design", [](Unit& u) { u.ccwFlow = 45000.0f; }, 2},
+        {"flow 11 times design", [](Unit& u) { u.ccwFlow = 5500000.0f; }, 2},
+        {"flow below 1 gpm", [](Unit& u) { u.ccwFlow = 0.5f; }, 2},
+        {"inlet 121 F", [](Unit& u) { u.inletTemp = 121.0f; }, 5},
+        {"inlet 31 F", [](Unit& u) { u.inletTemp = 31.0f; }, 5},
+        {"cleanliness 0.49", [](Unit& u) { u.cleanliness = 0.49f; }, 9},
+        {"design data before flow", [](Unit& u) { u.designLoad = 99; u.ccwFlow = 1.0f; }, 9},
+        {"flow before inlet", [](Unit& u) { u.ccwFlow = 1.0f; u.inletTemp = 121.0f; }, 2},
+        {"inlet before cleanliness", [](Unit& u) { u.inletTemp = 121.0f; u.cleanliness = 0.4f; }, 5},
+        {"NaN heat rate", [](Unit& u) { u.designHeatRate = std::nanf(""); }, 9},
+        {"NaN flow", [](Unit& u) { u.ccwFlow = std::nanf(""); }, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Unit u = ExampleUnit();
+        c.change(u);
+        Outcome r = Respond(u);
+        EXPECT_EQ(r.errorCode, c.errorCode);
+        if (c.errorCode != 0) {
+            EXPECT_EQ(r.unit.exitTemp, u.inletTemp);
+            EXPECT_EQ(r.unit.backpressure, 0.0f);
+            EXPECT_EQ(r.unit.heatRate, 0.0f);
+        }
+    }
+}
+
+TEST(UnitModel, ComputedRiseAboveFiftyGivesCode2)
+{
+    Unit u = ExampleUnit();
+    u.designFlow = 400000.0f;  // design rise 27.9 F
+    u.ccwFlow = 200000.0f;     // half of it: about 56 F
+    Outcome r = Respond(u);
+    EXPECT_EQ(r.errorCode, 2);
+    EXPECT_EQ(r.unit.exitTemp, u.inletTemp);  // the rise is refused before it is stored
+    EXPECT_GT(r.unit.heatRate, 0.0f);          // the heat rate of the first evaluation was stored
+}
+
+TEST(UnitModel, ComputedCondensingAbove212GivesCode5)
+{
+    // a condenser of very few transfer units at design (cold design water, high design
+    // backpressure, large flow), run on 120 F water at half its cleanliness
+    Unit u = ExampleUnit();
+    u.designInletTemp = 32.0f;
+    u.designBackpressure = 5.0f;
+    u.designCleanliness = 1.0f;
+    u.designFlow = u.ccwFlow = 1000000.0f;
+    u.inletTemp = 120.0f;
+    u.cleanliness = 0.5f;
+    Outcome r = Respond(u);
+    EXPECT_EQ(r.errorCode, 5);
+    EXPECT_GT(r.steamTemp, 212.0f);
+    EXPECT_GT(r.unit.exitTemp, u.inletTemp);  // the rise of that evaluation was stored
+}
