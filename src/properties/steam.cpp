@@ -58,7 +58,7 @@ float SteamSatPressure(float temperature)
 {
     if (temperature <= lowestTemperature) return lowestPressure;
     if (temperature >= highestTemperature) return highestPressure;
-    // each stage is kept in single precision, as the fit was made
+    // x and s are stored in single precision, like every other stored step
     float x = static_cast<float>(static_cast<double>(temperature) / highestTemperature);
     float s = PolyEval(saturationPowerTerms, x, saturationTermCount);
     double exponent = static_cast<double>(s) + static_cast<double>(saturationInverseTerm) / x;
