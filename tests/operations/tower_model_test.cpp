@@ -1,0 +1,206 @@
+// Cooling tower model: design point, no-cooling returns, range failures, response to weather and flow.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+#include "operations/tower_model.h"
+
+namespace {
+
+// The start-up tower of the editor: 500000 gpm cooled from 100 F to 70 F at 60 F dry bulb and
+// 50 F wet bulb, receiving water at its design hot water temperature.
+Tower DesignTower(char draft)
+{
+    Tower t{};
+    t.draft = draft;
+    t.designFlow = 500000.0f;
+    t.designHotTemp = 100.0f;
+    t.designColdTemp = 70.0f;
+    t.designDryBulb = 60.0f;
+    t.designWetBulb = 50.0f;
+    t.inletTemp = 100.0f;
+    t.capability = 1.0f;
+    t.split = 1.0f;
+    return t;
+}
+
+struct Outcome {
+    int16_t errorCode;
+    float coldTemp;
+};
+
+Outcome Cool(Tower t, float flow, float dryBulb = 60.0f, float wetBulb = 50.0f)
+{
+    Outcome out{0, 0.0f};
+    TowerResponse(t, flow, dryBulb, wetBulb, out.errorCode);
+    out.coldTemp = t.exitTemp;
+    return out;
+}
+
+const char drafts[] = {'M', 'N'};
+
+}  // namespace
+
+// The bisection stops within 0.5 % of the design characteristic, a few tenths of a degree here.
+TEST(TowerModel, DesignPointGivesDesignColdWater)
+{
+    for (char draft : drafts) {
+        SCOPED_TRACE(draft);
+        Outcome r = Cool(DesignTower(draft), 500000.0f);
+        EXPECT_EQ(r.errorCode, 0);
+        EXPECT_NEAR(r.coldTemp, 70.0f, 0.25f);
+    }
+}
+
+TEST(TowerModel, MechanicalDraftIsAnyDraftOtherThanN)
+{
+    const float mechanical = Cool(DesignTower('M'), 400000.0f).coldTemp;
+    EXPECT_EQ(Cool(DesignTower('\0'), 400000.0f).coldTemp, mechanical);
+    EXPECT_NE(Cool(DesignTower('N'), 400000.0f).coldTemp, mechanical);
+}
+
+// A tower that cannot cool, or receives next to no water, hands its hot water back, without error
+// and without looking at its design data.
+TEST(TowerModel, NoCoolingReturnsHotWater)
+{
+    struct Case {
+        const char* name;
+        float designFlow, hotTemp, flow, wetBulb;
+    };
+    const Case cases[] = {
+        {"hot water 5 F above wet bulb", 500000.0f, 55.0f, 500000.0f, 50.0f},
+        {"hot water at wet bulb", 500000.0f, 50.0f, 500000.0f, 50.0f},
+        {"no flow", 500000.0f, 100.0f, 0.0f, 50.0f},
+        {"1 % of 500000 gpm", 500000.0f, 100.0f, 500000.0f / 100.0f, 50.0f},
+        {"1 % of 2000 gpm", 2000.0f, 100.0f, 2000.0f / 100.0f, 50.0f},
+        {"1 % of 300000 gpm", 300000.0f, 100.0f, 300000.0f / 100.0f, 50.0f},
+        {"1 % of 777777 gpm", 777777.0f, 100.0f, 777777.0f / 100.0f, 50.0f},
+        {"NaN flow", 500000.0f, 100.0f, std::nanf(""), 50.0f},
+    };
+    for (char draft : drafts) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(1, draft) + ": " + c.name);
+            Tower t = DesignTower(draft);
+            t.designFlow = c.designFlow;
+            t.designWetBulb = 99.0f;  // bad design data, never reached
+            t.inletTemp = c.hotTemp;
+            Outcome r = Cool(t, c.flow, 60.0f, c.wetBulb);
+            EXPECT_EQ(r.errorCode, 0);
+            EXPECT_EQ(r.coldTemp, c.hotTemp);
+        }
+    }
+}
+
+TEST(TowerModel, RangeFailuresGiveCode13)
+{
+    struct Case {
+        const char* name;
+        std::function<void(Tower&)> change;
+        float flow, dryBulb;
+        int16_t mechanical, natural;  // expected codes
+    };
+    const Case cases[] = {
+        {"50 gpm through a 2000 gpm tower", [](Tower& t) { t.designFlow = 2000.0f; }, 50.0f, 60.0f, 13, 13},
+        {"hot water 141 F", [](Tower& t) { t.inletTemp = 141.0f; }, 500000.0f, 60.0f, 13, 13},
+        {"flow above 2000000 gpm", [](Tower&) {}, 2000001.0f, 60.0f, 13, 13},
+        {"design hot water 141 F", [](Tower& t) { t.designHotTemp = 141.0f; }, 500000.0f, 60.0f, 13, 13},
+        {"design flow 99 gpm", [](Tower& t) { t.designFlow = 99.0f; }, 500000.0f, 60.0f, 13, 13},
+        {"design hot not above design cold", [](Tower& t) { t.designColdTemp = 100.0f; }, 500000.0f, 60.0f, 13,
+         13},
+        {"design wet bulb at design cold", [](Tower& t) { t.designWetBulb = 70.0f; }, 500000.0f, 60.0f, 13, 13},
+        {"design dry bulb below design wet bulb", [](Tower& t) { t.designDryBulb = 45.0f; }, 500000.0f, 60.0f, 0,
+         13},
+        {"dry bulb below wet bulb", [](Tower&) {}, 500000.0f, 45.0f, 0, 13},
+    };
+    for (const Case& c : cases) {
+        for (char draft : drafts) {
+            SCOPED_TRACE(std::string(1, draft) + ": " + c.name);
+            Tower t = DesignTower(draft);
+            c.change(t);
+            Outcome r = Cool(t, c.flow, c.dryBulb, 50.0f);
+            EXPECT_EQ(r.errorCode, draft == 'N' ? c.natural : c.mechanical);
+            if (r.errorCode != 0) {
+                EXPECT_EQ(r.coldTemp, t.inletTemp);  // failed before the bisection
+            }
+        }
+    }
+}
+
+TEST(TowerModel, ErrorCodeIsLeftAloneOnSuccess)
+{
+    Tower t = DesignTower('M');
+    int16_t errorCode = 4;
+    TowerResponse(t, 500000.0f, 60.0f, 50.0f, errorCode);
+    EXPECT_EQ(errorCode, 4);
+    EXPECT_LT(t.exitTemp, 100.0f);
+}
+
+TEST(TowerModel, MerkelSumNeedsAPositiveDrivingForce)
+{
+    int16_t errorCode = 0;
+    const float sum = MerkelSum(100.0f, 70.0f, 85.0f, 50.0f, errorCode);
+    EXPECT_EQ(errorCode, 0);
+    EXPECT_GT(sum, 0.0f);
+    // air warmer than the water at every point
+    MerkelSum(60.0f, 50.0f, 55.0f, 70.0f, errorCode);
+    EXPECT_EQ(errorCode, 13);
+}
+
+// Warmer or wetter air and more water give warmer cold water; steps are wide enough that the
+// bisection's tolerance band cannot reverse their order.
+TEST(TowerModel, ColdWaterRisesWithWetBulbFlowAndNaturalDryBulb)
+{
+    for (char draft : drafts) {
+        SCOPED_TRACE(draft);
+        float last = 0.0f;
+        for (float wetBulb : {30.0f, 40.0f, 50.0f, 60.0f, 70.0f, 80.0f}) {
+            Outcome r = Cool(DesignTower(draft), 500000.0f, wetBulb + 10.0f, wetBulb);
+            ASSERT_EQ(r.errorCode, 0);
+            EXPECT_GT(r.coldTemp, last) << "wet bulb " << wetBulb;
+            EXPECT_GT(r.coldTemp, wetBulb);
+            EXPECT_LT(r.coldTemp, 100.0f);
+            last = r.coldTemp;
+        }
+        last = 0.0f;
+        for (float flow : {250000.0f, 500000.0f, 750000.0f, 1000000.0f, 2000000.0f}) {
+            Outcome r = Cool(DesignTower(draft), flow);
+            ASSERT_EQ(r.errorCode, 0);
+            EXPECT_GT(r.coldTemp, last) << "flow " << flow;
+            EXPECT_GT(r.coldTemp, 50.0f);
+            EXPECT_LT(r.coldTemp, 100.0f);
+            last = r.coldTemp;
+        }
+        last = 0.0f;
+        const float atDesignDryBulb = Cool(DesignTower(draft), 500000.0f).coldTemp;
+        for (float dryBulb : {50.0f, 60.0f, 70.0f, 80.0f, 90.0f, 100.0f}) {
+            Outcome r = Cool(DesignTower(draft), 500000.0f, dryBulb, 50.0f);
+            ASSERT_EQ(r.errorCode, 0);
+            if (draft == 'N')
+                EXPECT_GT(r.coldTemp, last) << "dry bulb " << dryBulb;
+            else
+                EXPECT_EQ(r.coldTemp, atDesignDryBulb) << "dry bulb " << dryBulb;
+            last = r.coldTemp;
+        }
+    }
+}
+
+// Also far from design, where the bisection may run all its twenty steps without matching the
+// design characteristic: still inside the interval and no error.
+TEST(TowerModel, ResultStaysBetweenWetBulbAndHotWater)
+{
+    for (char draft : drafts) {
+        for (float flow : {6000.0f, 100000.0f, 2000000.0f}) {
+            for (float hot : {56.0f, 80.0f, 120.0f, 140.0f}) {
+                SCOPED_TRACE(std::string(1, draft) + " flow " + std::to_string(flow) + " hot " +
+                             std::to_string(hot));
+                Tower t = DesignTower(draft);
+                t.inletTemp = hot;
+                Outcome r = Cool(t, flow);
+                ASSERT_EQ(r.errorCode, 0);
+                EXPECT_GE(r.coldTemp, 50.0f);
+                EXPECT_LE(r.coldTemp, hot);
+            }
+        }
+    }
+}
