@@ -1,0 +1,131 @@
+// The operations menu (change the operating state, list it, solve) and the listing of the
+// current operating state.
+#include "operations/operations_menu.h"
+
+#include "operations/change_dialogs.h"
+#include "operations/solver.h"
+#include "plant/plant.h"
+#include "shell/console.h"
+#include "shell/format.h"
+#include "shell/printer.h"
+#include "shell/program.h"
+
+namespace {
+
+void ShowOperationsMenu()
+{
+    bool towers = plant.towerCount != 0;
+    ShowTitleScreen(false);
+    PutText("<");
+    PutText("change/list operations and solve for response<");
+    PutText("<");
+    PutText(" 1. change load and condenser cleanliness<");
+    PutText(towers ? " 2. change CCW and makeup flows<" : " 2. change CCW flow<");
+    if (towers) PutText(" 3. change tower capability, split, and bypass<");
+    PutText(towers ? " 4. change Triver, Tdb, and Twb<" : " 4. change Triver<");
+    PutText(" 5. list current operations<");
+    PutText(" 6. solve for plant response<");
+    PutText(plant.printResults ? " P. do NOT list results to printer<" : " P. list results to printer<");
+    PutText("<");
+    PutText("enter selection (or ENTER for main menu)_");
+}
+
+}  // namespace
+
+void OperationsMenu()
+{
+    for (;;) {
+        plant.errorCode = 0;
+        ShowOperationsMenu();
+        int key = GetKeyEcho();
+        PutText("<");
+        switch (key) {
+        case '1':
+            ChangeLoadAndCleanliness();
+            break;
+        case '2':
+            ChangeFlows();
+            break;
+        case '3':
+            if (plant.towerCount == 0) {
+                ErrorTone();  // not offered without towers
+                continue;
+            }
+            ChangeTowerSettings();
+            break;
+        case '4':
+            ChangeWeather();
+            break;
+        case '5':
+            ListOperations();
+            break;
+        case '6':
+            SolvePlant();
+            break;
+        case 'P':
+            // the form feed ends the page of what was printed while the flag was on
+            if (plant.printResults) PrintFormFeed();
+            plant.printResults = !plant.printResults;
+            continue;
+        case keyEnter:
+            return;
+        default:
+            ErrorTone();
+            continue;
+        }
+        if (plant.errorCode != 0) {
+            PutText("<");
+            ShowErrorMessage();
+            WaitToContinue();
+        }
+    }
+}
+
+void ListOperations()
+{
+    ShowTitleScreen(plant.printResults);
+    DisplayAndPrint("<");
+    DisplayAndPrint("     load/   cond    cond   makeup<");
+    DisplayAndPrint("unit level  clean     gpm     gpm<");
+    for (int i = 0; i < plant.unitCount; ++i) {
+        const Unit& unit = plant.unitTable[i];
+        LineWriter line;
+        line.Int(i + 1, 3).Blanks(2);
+        // a unit run at a power level shows the level; one run at a load (or down) its MW
+        if (unit.level == 0.0f)
+            line.Int(unit.load, 5);
+        else
+            line.Real(unit.level, 5, 3);
+        line.Real(unit.cleanliness, 7, 3)
+            .Int(RoundUp(unit.ccwFlow), 9)     // gpm
+            .Int(RoundUp(unit.makeupFlow), 8)  // gpm
+            .End();
+        DisplayAndPrintLine(plant.lineBuffer);
+    }
+    if (plant.towerCount != 0) {
+        DisplayAndPrint("<");
+        DisplayAndPrint("tower  cap   split  bpass<");
+        for (int t = 0; t < plant.towerCount; ++t) {
+            const Tower& tower = plant.towerTable[t];
+            LineWriter()
+                .Int(t + 1, 4)
+                .Real(tower.capability, 7, 3)
+                .Real(tower.split, 7, 3)
+                .Real(tower.bypass, 7, 3)
+                .End();
+            DisplayAndPrintLine(plant.lineBuffer);
+        }
+    }
+    DisplayAndPrint("<");
+    DisplayAndPrint("Triver    Tdb    Twb<");
+    LineWriter weather;
+    weather.Real(plant.riverTemp, 6, 1);  // F
+    if (plant.towerCount != 0)
+        weather.Real(plant.dryBulb, 7, 1).Real(plant.wetBulb, 7, 1);
+    else
+        weather.Text("   -NA-   -NA-");  // no towers: the air plays no part
+    weather.End();
+    DisplayAndPrintLine(plant.lineBuffer);
+    DisplayAndPrint("<");
+    WaitToContinue();
+}

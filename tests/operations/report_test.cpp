@@ -1,0 +1,144 @@
+// The results report, with results put straight into the record: whole screens compared line for
+// line, and the printed copy compared with the screen.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "operations/operations_ui_plant.h"
+#include "operations/report.h"
+#include "plant/plant.h"
+#include "support/session.h"
+
+namespace {
+
+using ui_test::MakePlant;
+using ui_test::PrintedLines;
+using ui_test::ScreenLines;
+
+const std::vector<std::string> titleLines = {
+    "BRONA/V2.5: cooling system of a steam power plant: units, condensers, towers",
+    "written and maintained by the BRONA developers",
+    "",
+    "TEST.PCS: test plant",
+};
+
+// Two units (unit 2 down) and three towers: a natural draft tower, a mechanical one at half
+// capability, and one whose units send it no water.
+void SetResults()
+{
+    MakePlant(2, 3);
+    plant.riverTemp = 70.0f;
+    plant.dryBulb = 61.25f;
+    plant.wetBulb = 50.04f;
+    Unit& one = plant.unitTable[0];
+    one.resultLevel = 0.9f;
+    one.resultLoad = 900;
+    one.cleanliness = 0.857f;
+    one.ccwFlow = 500000.5f;    // shows 500001: flows take the value plus 0.5, truncated
+    one.makeupFlow = 25000.4f;  // 25000
+    one.inletTemp = 78.34f;
+    one.exitTemp = 98.76f;
+    one.backpressure = 2.156f;
+    one.heatRate = 8123.5f;     // 8124
+    Unit& two = plant.unitTable[1];
+    two.load = 0;
+    two.level = 0.0f;
+    two.resultLevel = 0.0f;
+    two.resultLoad = 0;
+    two.cleanliness = 0.9f;
+    two.ccwFlow = 300000.0f;
+    two.makeupFlow = 15000.0f;
+    two.inletTemp = 70.0f;
+    two.exitTemp = 70.0f;
+    two.backpressure = 0.0f;
+    two.heatRate = 0.0f;
+    plant.towerTable[0] = {'N', {1, 2}, 500000.0f, 100.0f, 70.0f, 60.0f, 50.0f,
+                           1.0f, 1.0f, 0.0f, 333333.5f, 98.76f, 78.21f, 78.21f};
+    plant.towerTable[1] = {'M', {1, 2}, 500000.0f, 100.0f, 70.0f, 60.0f, 50.0f,
+                           0.5f, 0.5f, 0.25f, 166666.4f, 98.76f, 82.0f, 86.19f};
+    plant.towerTable[2] = {'\0', {0}, 500000.0f, 100.0f, 70.0f, 60.0f, 50.0f,
+                           1.0f, 1.0f, 0.0f, 0.0f, 70.0f, 70.0f, 70.0f};
+}
+
+std::vector<std::string> Expected(const std::vector<std::string>& body)
+{
+    std::vector<std::string> lines = titleLines;
+    lines.insert(lines.end(), body.begin(), body.end());
+    return lines;
+}
+
+const std::vector<std::string> reportWithTowers = Expected({
+    "",
+    "Triver= 70.0   Tdb= 61.3   Twb= 50.0",
+    "",
+    "                   cond    cond   makeup  inlet   exit  cond   cond",
+    "unit level  load  clean     gpm     gpm    temp   temp   BP   HRate",
+    "  1  0.900   900  0.857   500001   25000   78.3   98.8  2.16   8124",
+    "  2  0.000     0  0.900   300000   15000   70.0   70.0  0.00      0",
+    "",
+    "              flow          inlet   exit  basin",
+    "tower type     gpm     CAP   temp   temp   temp",
+    "   1  natr   333334  1.000   98.8   78.2   78.2",
+    "   2  mech   166666  0.500   98.8   82.0   86.2",
+    "   3  mech        0  1.000   70.0   70.0   70.0",
+    "",
+});
+
+TEST(ResultsReport, ShowsWeatherUnitsAndTowersInTheirColumns)
+{
+    StartSession(" ");
+    SetResults();
+    ShowResultsReport();
+    std::vector<std::string> expected = reportWithTowers;
+    expected.push_back("");  // the prompt's line was cleared by the key
+    EXPECT_EQ(ScreenLines(19), expected);
+    EXPECT_EQ(Memory().nextKey, 1u);
+    EXPECT_NE(Memory().transcript.find("tap the space bar to continue"), std::string::npos);
+    EXPECT_TRUE(Printed().empty());
+}
+
+TEST(ResultsReport, PlantWithoutTowersEndsWithOneBlankAfterTheUnits)
+{
+    StartSession(" ");
+    SetResults();
+    plant.towerCount = 0;
+    ShowResultsReport();
+    std::vector<std::string> expected(reportWithTowers.begin(), reportWithTowers.begin() + 11);
+    expected.push_back("");
+    expected.push_back("tap the space bar to continue");
+    // the screen as the user saw it while the program waited
+    std::string transcript = Memory().transcript;
+    std::string shown;
+    for (const std::string& line : expected) shown += line + "\n";
+    EXPECT_EQ(transcript, shown + "\f\n");
+}
+
+TEST(ResultsReport, PrintingCopiesEveryLineButThePrompt)
+{
+    StartSession(" ");
+    SetResults();
+    plant.printResults = true;
+    ShowResultsReport();
+    EXPECT_TRUE(plant.printResults);
+    std::vector<std::string> printed = PrintedLines();
+    std::vector<std::string> expected = reportWithTowers;
+    expected[0] = "\f" + expected[0];  // the title screen starts a new page
+    EXPECT_EQ(printed, expected);
+    EXPECT_EQ(Printed().find("tap the space bar"), std::string::npos);
+}
+
+TEST(ResultsReport, WithoutThePauseItWaitsForNoKey)
+{
+    StartSession("");
+    SetResults();
+    plant.pauseAfterReport = false;
+    ShowResultsReport();  // no key read: the end of input would have ended the run
+    std::vector<std::string> expected = reportWithTowers;
+    expected.push_back("");
+    EXPECT_EQ(ScreenLines(19), expected);
+    EXPECT_EQ(screen.row, 18);  // the cursor waits at the start of the line after the closing blank
+    EXPECT_FALSE(Memory().finished);
+}
+
+}  // namespace
