@@ -1,0 +1,264 @@
+// Plant response solver: distribution by split, bypass, capability, makeup, failures and progress lines.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "operations/solver.h"
+#include "operations/tower_model.h"
+#include "operations/unit_model.h"
+#include "plant/plant.h"
+#include "shell/program.h"
+#include "support/session.h"
+
+namespace {
+
+// A plant of the editor's start unit (1000 MW, 8000 Btu/kWh, 500000 gpm of 70 F water, design rise
+// 18.3 F) and start tower (500000 gpm from 100 F to 70 F at 50 F wet bulb), copied as often as asked.
+// links[t] lists the units tower t + 1 cools. The operating state is reset from the design values:
+// river 70 F, weather 60 / 50 F, 5 % makeup for recirculating units.
+void MakePlant(int units, std::initializer_list<std::initializer_list<int16_t>> links)
+{
+    StartSession("    ");
+    plant.pauseAfterReport = false;  // the report, if it is shown, must not wait for a key
+    const Unit unit = plant.unitTable[0];
+    const Tower tower = plant.towerTable[0];
+    plant.unitCount = static_cast<int16_t>(units);
+    plant.towerCount = static_cast<int16_t>(links.size());
+    for (int i = 0; i < units; ++i) plant.unitTable[i] = unit;
+    int t = 0;
+    for (const auto& list : links) {
+        Tower& tw = plant.towerTable[t++];
+        tw = tower;
+        std::fill(std::begin(tw.units), std::end(tw.units), int16_t{0});
+        int slot = 0;
+        for (int16_t u : list) {
+            tw.units[slot++] = u;
+            ++plant.unitTable[u - 1].towerLinks;
+        }
+    }
+    ResetOperationsToDesign();
+}
+
+int CountOnScreen(const std::string& text)
+{
+    int n = 0;
+    for (int r = 1; r <= 25; ++r)
+        if (ScreenLine(r).find(text) != std::string::npos) ++n;
+    return n;
+}
+
+// The solver relaxes a third of the way per pass and stops once no change reaches 0.05 F, so a
+// converged inlet temperature lies within three times that of the temperature it is heading for.
+constexpr float settled = 0.15f;  // F
+
+}  // namespace
+
+TEST(Solver, OnceThroughUnitsGetRiverWaterAndTowersStayIdle)
+{
+    for (int towers : {0, 2}) {
+        SCOPED_TRACE(towers);
+        MakePlant(2, {});
+        plant.towerCount = static_cast<int16_t>(towers);  // towers naming no unit
+        plant.towerTable[0].units[0] = 0;
+        plant.riverTemp = 80.0f;
+        plant.unitTable[1].load = 0;
+        plant.unitTable[1].level = 0.8f;
+        plant.unitTable[1].resultLevel = 0.3f;  // left from an earlier solution
+        for (int t = 0; t < towers; ++t) plant.towerTable[t].flow = 1234.0f;
+
+        Unit expected = plant.unitTable[1];
+        expected.inletTemp = 80.0f;
+        expected.resultLevel = 0.8f;
+        float steamTemp;
+        int16_t code;
+        UnitResponse(expected, steamTemp, code);
+
+        SolvePlant();
+        ASSERT_EQ(plant.errorCode, 0);
+        for (int i = 0; i < 2; ++i) EXPECT_EQ(plant.unitTable[i].inletTemp, 80.0f);
+        EXPECT_EQ(plant.unitTable[0].resultLoad, 1000);
+        EXPECT_EQ(plant.unitTable[1].resultLevel, 0.8f);  // restarted from the level, not the old result
+        EXPECT_EQ(plant.unitTable[1].resultLoad, expected.resultLoad);
+        EXPECT_EQ(plant.unitTable[1].backpressure, expected.backpressure);
+        for (int t = 0; t < towers; ++t) {
+            const Tower& tw = plant.towerTable[t];
+            EXPECT_EQ(tw.flow, 0.0f);
+            EXPECT_EQ(tw.inletTemp, 80.0f);
+            EXPECT_EQ(tw.exitTemp, 80.0f);
+            EXPECT_EQ(tw.basinTemp, 80.0f);
+        }
+    }
+}
+
+TEST(Solver, SplitDividesAUnitsFlowAmongItsTowers)
+{
+    MakePlant(1, {{1}, {1}});
+    plant.towerTable[1].split = 0.5f;
+    SolvePlant();
+    ASSERT_EQ(plant.errorCode, 0);
+    const Unit& u = plant.unitTable[0];
+    EXPECT_FLOAT_EQ(plant.towerTable[0].flow, u.ccwFlow * 2.0f / 3.0f);
+    EXPECT_FLOAT_EQ(plant.towerTable[1].flow, u.ccwFlow / 3.0f);
+    for (int t = 0; t < 2; ++t) EXPECT_NEAR(plant.towerTable[t].inletTemp, u.exitTemp, 1e-3f);
+    // the less loaded tower cools further
+    EXPECT_LT(plant.towerTable[1].exitTemp, plant.towerTable[0].exitTemp);
+}
+
+TEST(Solver, TwoUnitsIntoOneTowerMixByFlow)
+{
+    MakePlant(2, {{1, 2}});
+    Unit& second = plant.unitTable[1];
+    second.designFlow = second.ccwFlow = 300000.0f;  // design rise 30.6 F
+    second.makeupFlow = 0.05f * second.ccwFlow;
+    plant.towerTable[0].designFlow = 800000.0f;
+    SolvePlant();
+    ASSERT_EQ(plant.errorCode, 0);
+    const Unit& first = plant.unitTable[0];
+    const Tower& tower = plant.towerTable[0];
+    EXPECT_FLOAT_EQ(tower.flow, 800000.0f);
+    const float mixed = (first.ccwFlow * first.exitTemp + second.ccwFlow * second.exitTemp) / 800000.0f;
+    EXPECT_NEAR(tower.inletTemp, mixed, 1e-3f);
+    EXPECT_GT(second.exitTemp, first.exitTemp + 5.0f);  // the mix is a real one
+    // both units draw the same basin water with the same share of makeup
+    EXPECT_NEAR(first.inletTemp, second.inletTemp, 1e-3f);
+}
+
+TEST(Solver, BypassAndMakeup)
+{
+    // no bypass: the basin holds the cooled water; recirculation without makeup returns basin water
+    MakePlant(1, {{1}});
+    plant.unitTable[0].makeupFlow = 0.0f;
+    SolvePlant();
+    ASSERT_EQ(plant.errorCode, 0);
+    const Tower& tower = plant.towerTable[0];
+    EXPECT_EQ(tower.basinTemp, tower.exitTemp);
+    EXPECT_LT(tower.exitTemp, tower.inletTemp);
+    EXPECT_NEAR(plant.unitTable[0].inletTemp, tower.basinTemp, settled);
+
+    // all water bypassed: no cooling, the basin holds the hot water; half makeup keeps it settled
+    MakePlant(1, {{1}});
+    plant.towerTable[0].bypass = 1.0f;
+    plant.unitTable[0].makeupFlow = 0.5f * plant.unitTable[0].ccwFlow;
+    SolvePlant();
+    ASSERT_EQ(plant.errorCode, 0);
+    EXPECT_EQ(tower.exitTemp, tower.inletTemp);
+    EXPECT_EQ(tower.basinTemp, tower.inletTemp);
+    EXPECT_NEAR(plant.unitTable[0].inletTemp, (tower.basinTemp + plant.riverTemp) / 2.0f, settled);
+
+    // makeup equal to the CCW flow: pure river water whatever the tower does
+    MakePlant(1, {{1}});
+    plant.riverTemp = 85.0f;
+    plant.towerTable[0].bypass = 0.3f;
+    plant.unitTable[0].makeupFlow = plant.unitTable[0].ccwFlow;
+    SolvePlant();
+    ASSERT_EQ(plant.errorCode, 0);
+    EXPECT_FLOAT_EQ(plant.unitTable[0].inletTemp, 85.0f);
+    EXPECT_GT(tower.inletTemp, 85.0f);
+}
+
+TEST(Solver, CapabilityScalesTheTowersEffectiveFlow)
+{
+    MakePlant(1, {{1}});
+    plant.towerTable[0].capability = 0.5f;
+    plant.towerTable[0].bypass = 0.2f;
+    SolvePlant();
+    ASSERT_EQ(plant.errorCode, 0);
+    // the last tower evaluation, done again by hand on the same water at twice the effective flow
+    Tower again = plant.towerTable[0];
+    int16_t code = 0;
+    TowerResponse(again, 2.0f * 0.8f * again.flow, plant.dryBulb, plant.wetBulb, code);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(again.exitTemp, plant.towerTable[0].exitTemp);
+    EXPECT_FLOAT_EQ(again.basinTemp, 0.8f * again.exitTemp + 0.2f * again.inletTemp);
+
+    // a tower of half its capability returns warmer water than a whole one
+    const float halfTowerBasin = plant.towerTable[0].basinTemp;
+    MakePlant(1, {{1}});
+    plant.towerTable[0].bypass = 0.2f;
+    SolvePlant();
+    ASSERT_EQ(plant.errorCode, 0);
+    EXPECT_LT(plant.towerTable[0].basinTemp, halfTowerBasin);
+}
+
+TEST(Solver, RecirculatingUnitWithoutPositiveSplitGivesCode11)
+{
+    MakePlant(1, {{1}});
+    plant.towerTable[0].units[0] = 0;  // linked, but named by no tower
+    SolvePlant();
+    EXPECT_EQ(plant.errorCode, 11);
+    EXPECT_EQ(CountOnScreen("UNIT=1"), 1);
+    EXPECT_EQ(CountOnScreen("TOWER="), 0);
+
+    MakePlant(1, {{1}});
+    plant.towerTable[0].split = 0.0f;
+    SolvePlant();
+    EXPECT_EQ(plant.errorCode, 11);
+}
+
+// Level 0.2 with ten times the design flow heats the water by a few tenths of a degree, and with
+// all of it bypassed and no makeup nothing takes that heat away: the inlet temperature creeps up by
+// more than the convergence tolerance in every pass, but stays far below the unit's limits.
+TEST(Solver, DriftingRecirculationFailsWithCode12)
+{
+    MakePlant(1, {{1}});
+    Unit& u = plant.unitTable[0];
+    u.load = 0;
+    u.level = 0.2f;
+    u.ccwFlow = 10.0f * u.designFlow;
+    u.makeupFlow = 0.0f;
+    plant.towerTable[0].bypass = 1.0f;
+    SolvePlant();
+    EXPECT_EQ(plant.errorCode, 12);
+    EXPECT_GT(u.inletTemp, 70.0f + 98 * 0.05f);
+    EXPECT_LT(u.inletTemp, 120.0f);
+    ShowErrorMessage();
+    EXPECT_NE(FindOnScreen("error code: 12  unstable recirculation - may be due to unstable operation"), 0);
+}
+
+TEST(Solver, ModelFailureStopsThePassAfterItsProgressLine)
+{
+    // unit 1 not down but without water: code 2; unit 2 is not evaluated
+    MakePlant(2, {});
+    plant.unitTable[0].ccwFlow = 0.5f;
+    SolvePlant();
+    EXPECT_EQ(plant.errorCode, 2);
+    EXPECT_EQ(CountOnScreen("UNIT=1"), 1);
+    EXPECT_EQ(CountOnScreen("UNIT=2"), 0);
+
+    // tower 1 with impossible design weather: code 13; tower 2 is not evaluated
+    MakePlant(1, {{1}, {1}});
+    plant.towerTable[0].designWetBulb = 75.0f;
+    SolvePlant();
+    EXPECT_EQ(plant.errorCode, 13);
+    EXPECT_EQ(CountOnScreen("TOWER=1"), 1);
+    EXPECT_EQ(CountOnScreen("TOWER=2"), 0);
+}
+
+// Whole progress lines of a solution that fails in its first tower, so that nothing clears them.
+// The bypass flow 250000.546875 gpm is shown truncated after adding 0.4 (the tower flow after 0.5).
+TEST(Solver, ProgressLines)
+{
+    MakePlant(1, {{1}});
+    plant.unitTable[0].ccwFlow = 500001.1f;
+    plant.towerTable[0].bypass = 0.5f;
+    plant.towerTable[0].designWetBulb = 75.0f;
+    SolvePlant();
+    ASSERT_EQ(plant.errorCode, 13);
+    const int row = FindOnScreen("solving for plant response, please wait...");
+    ASSERT_NE(row, 0);
+    EXPECT_EQ(ScreenLine(row), "solving for plant response, please wait...");
+    EXPECT_EQ(ScreenLine(row + 1), "UNIT=1  PL=1.000  LOAD=1000  HR= 8000  TI= 70.0  TE= 88.3  TS=101.1  BP=2.00");
+    EXPECT_EQ(ScreenLine(row + 2), "TOWER=1  CAP=1.000  QT= 500001  QB= 250000  TH= 88.3  TC= 88.3  TB= 88.3");
+}
+
+TEST(Solver, ProgressFieldsTooWideShowAsterisks)
+{
+    MakePlant(1, {{1}});
+    plant.towerTable[0].designWetBulb = 75.0f;  // stop after the tower line
+    plant.towerTable[0].capability = 12.5f;     // "12.500" needs six columns
+    SolvePlant();
+    ASSERT_EQ(plant.errorCode, 13);
+    const int row = FindOnScreen("TOWER=1");
+    ASSERT_NE(row, 0);
+    EXPECT_EQ(ScreenLine(row), "TOWER=1  CAP=*****  QT= 500000  QB=      0  TH= 88.3  TC= 88.3  TB= 88.3");
+}
