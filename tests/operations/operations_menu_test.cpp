@@ -105,6 +105,32 @@ TEST(OperationsMenu, ItemFiveListsAndComesBack)
     EXPECT_EQ(Memory().nextKey, 3u);
 }
 
+TEST(OperationsMenu, AFailedSolutionShowsItsErrorLineAndWaits)
+{
+    StartSession("6 \n");
+    MakePlant(1, 1);
+    plant.unitTable[0].ccwFlow = 0.5f;  // almost no cooling water: the unit model refuses it
+    OperationsMenu();
+    const std::string& shown = Memory().transcript;
+    size_t error = shown.find("error code:  2  condenser rise is unreasonable (increase CCW flow)\n"
+                              "tap the space bar to continue\n\f");
+    ASSERT_NE(error, std::string::npos);
+    EXPECT_EQ(shown.find("Triver="), std::string::npos);  // no report
+    EXPECT_EQ(Memory().nextKey, 3u);
+    EXPECT_EQ(plant.errorCode, 0);  // cleared again by the menu's next pass
+}
+
+TEST(OperationsMenu, ASolutionShowsTheReportAndComesBackWithoutAnErrorLine)
+{
+    StartSession("6 \n");
+    MakePlant(2, 1);
+    OperationsMenu();
+    const std::string& shown = Memory().transcript;
+    EXPECT_NE(shown.find("Triver= 70.0   Tdb= 60.0   Twb= 50.0"), std::string::npos);
+    EXPECT_EQ(shown.find("error code"), std::string::npos);
+    EXPECT_EQ(Memory().nextKey, 3u);
+}
+
 // Three units run at a level, down and at a load; the flows show their whole gpm.
 void SetOperations()
 {

@@ -1,0 +1,154 @@
+// The range of cases on a two-unit plant with one tower: the printed table, the weather of each
+// case, stopping with a key, and the flags put back afterwards.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "operations/operations_ui_plant.h"
+#include "operations/range_of_cases.h"
+#include "plant/plant.h"
+#include "support/session.h"
+
+namespace {
+
+using ui_test::Count;
+using ui_test::MakePlant;
+
+// The printed lines from the table's first header line on, or nothing when there is no table.
+std::vector<std::string> TableLines()
+{
+    std::vector<std::string> lines;
+    const std::string& text = Printed();
+    size_t at = text.find("           <-unit 1->");
+    if (at == std::string::npos) return lines;
+    at = text.rfind("\r\n", at) + 2;
+    for (size_t end; (end = text.find("\r\n", at)) != std::string::npos; at = end + 2)
+        lines.push_back(text.substr(at, end - at));
+    return lines;
+}
+
+class RangeOfCases : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        StartSession();
+        MakePlant(2, 1);
+    }
+};
+
+TEST_F(RangeOfCases, PrintsTheHeaderAndSixtyEightRowsOfTheSweep)
+{
+    RunRangeOfCases();
+    std::vector<std::string> table = TableLines();
+    ASSERT_EQ(table.size(), 2u + 68u);
+    EXPECT_EQ(table[0], "           <-unit 1-> <-unit 2->");
+    EXPECT_EQ(table[1], "Tr Tdb Twb load hrate load hrate");
+    for (size_t i = 2; i < table.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(table[i].size(), 32u);
+        EXPECT_EQ(std::stoi(table[i].substr(0, 2)), static_cast<int>(i) + 30);
+    }
+    // Twb = (T - 32) x 100 / 58 - 10, Tdb at 60 % relative humidity, each rounded to whole F
+    EXPECT_EQ(table[2].substr(0, 10), "32  -9 -10");
+    EXPECT_EQ(table[2 + 90 - 32].substr(0, 10), "90 103  90");
+    // both units carry their load through the sweep
+    EXPECT_EQ(table[2].substr(10, 5), " 1000");
+    EXPECT_EQ(table[2].substr(21, 5), " 1000");
+    // the table is printed only: the screen shows the last case's report
+    EXPECT_EQ(FindOnScreen("Tr Tdb Twb"), 0);
+    EXPECT_EQ(FindOnScreen("Triver= 99.0"), 6);
+    EXPECT_EQ(plant.errorCode, 0);
+}
+
+TEST_F(RangeOfCases, FirstPassReportsArePrintedAndTheTableFollowsATitleScreen)
+{
+    RunRangeOfCases();
+    const std::string& printed = Printed();
+    // 13 reports, each starting with its title screen's form feed, then the table's title screen
+    EXPECT_EQ(Count(printed, "\f"), 14);
+    EXPECT_EQ(Count(printed, "Triver="), 13);
+    EXPECT_NE(printed.find("Triver= 35.0"), std::string::npos);
+    EXPECT_NE(printed.find("Triver= 95.0"), std::string::npos);
+    EXPECT_EQ(printed.find("Triver= 32.0"), std::string::npos);
+    EXPECT_EQ(Count(printed, "tap the space bar"), 0);
+    size_t lastTitle = printed.rfind("\f");
+    EXPECT_EQ(printed.substr(lastTitle, 13), "\fBRONA/V2.5: ");
+    EXPECT_EQ(printed.find("Triver=", lastTitle), std::string::npos);
+    // the title screen's four lines, then the line end in front of the header
+    EXPECT_NE(printed.find("TEST.PCS: test plant", lastTitle), std::string::npos);
+    EXPECT_NE(printed.find("\r\n\r\n           <-unit 1->", lastTitle), std::string::npos);
+}
+
+TEST_F(RangeOfCases, WeatherAfterTheRunIsTheLastCase)
+{
+    RunRangeOfCases();
+    EXPECT_EQ(plant.riverTemp, 99.0f);
+    EXPECT_NEAR(plant.wetBulb, 105.5f, 0.05f);
+    EXPECT_NEAR(plant.dryBulb, 121.0f, 0.1f);
+    // loads and flows are untouched
+    EXPECT_EQ(plant.unitTable[0].load, 1000);
+    EXPECT_EQ(plant.unitTable[1].ccwFlow, 500000.0f);
+}
+
+TEST_F(RangeOfCases, FlagsAreRestoredAndTheOutputIsTheSameWithPrintingOn)
+{
+    RunRangeOfCases();
+    std::string printedWithPrintingOff = Printed();
+    EXPECT_FALSE(plant.printResults);
+    EXPECT_TRUE(plant.pauseAfterReport);
+
+    StartSession();
+    MakePlant(2, 1);
+    plant.printResults = true;
+    RunRangeOfCases();
+    EXPECT_TRUE(plant.printResults);
+    EXPECT_TRUE(plant.pauseAfterReport);
+    // the second-pass reports are not printed even so
+    EXPECT_EQ(Printed(), printedWithPrintingOff);
+}
+
+TEST_F(RangeOfCases, AKeyInTheFirstPassStopsWithoutATable)
+{
+    Memory().keyWaitingFromCall = 3;  // two cases, then the key
+    plant.printResults = true;
+    RunRangeOfCases();
+    EXPECT_EQ(Count(Printed(), "Triver="), 2);
+    EXPECT_TRUE(TableLines().empty());
+    EXPECT_EQ(Printed().find("Tr Tdb Twb"), std::string::npos);
+    EXPECT_EQ(plant.riverTemp, 40.0f);
+    EXPECT_TRUE(plant.printResults);
+    EXPECT_TRUE(plant.pauseAfterReport);
+
+    StartSession();
+    MakePlant(2, 1);
+    Memory().keyWaitingFromCall = 1;  // before the first case: nothing at all
+    RunRangeOfCases();
+    EXPECT_TRUE(Printed().empty());
+    EXPECT_FALSE(plant.printResults);
+    EXPECT_TRUE(plant.pauseAfterReport);
+}
+
+TEST_F(RangeOfCases, AKeyInTheSecondPassLeavesATableOfCompleteRows)
+{
+    Memory().keyWaitingFromCall = 13 + 10 + 1;  // the first pass, then ten rows
+    RunRangeOfCases();
+    std::vector<std::string> table = TableLines();
+    ASSERT_EQ(table.size(), 2u + 10u);
+    EXPECT_EQ(table.back().substr(0, 2), "41");
+    EXPECT_EQ(plant.riverTemp, 41.0f);
+    EXPECT_FALSE(plant.printResults);
+}
+
+TEST_F(RangeOfCases, FailingCasesStillGiveTheirRowsAndTheLastErrorStays)
+{
+    // a unit that runs with almost no cooling water fails in the unit model in every case
+    plant.unitTable[1].ccwFlow = 0.5f;
+    plant.unitTable[1].makeupFlow = 0.5f;
+    RunRangeOfCases();
+    EXPECT_EQ(TableLines().size(), 2u + 68u);
+    EXPECT_EQ(Count(Printed(), "Triver="), 0);  // no report after a failed solution
+    EXPECT_EQ(plant.errorCode, 2);
+}
+
+}  // namespace
