@@ -1,12 +1,34 @@
 // Choosing, reading and saving plant files (*.PCS in the current directory).
+//
+// The dialogue searches, and edits typed names, in a name field of its own (12 characters,
+// upper case, blank-filled). plant.fileName, which the title screen shows, changes only when a plant
+// has been read from the chosen file or saved into it: quitting the dialogue, a name that cannot be
+// opened or a read that fails never makes the title screen name the wrong file.
 #pragma once
 
 enum class FilePurpose { Reading, Saving };
 
+// count 0 in: lists every plant file with its title and returns how many there are.
+// count k > 0 in: leaves the k-th name in the dialogue's name field without listing (blank, and
+// count the number found, when there are fewer than k).
 void ListPlantFiles(int& count);
-// True when a name was chosen and the file is open; false when the user quit.
+
+// The name dialogue. True when a name was chosen and the file is open (reading, or writing after the
+// overwrite question); false when the user quit.
 bool ChoosePlantFile(FilePurpose purpose);
+
+// Main menu items 1 (readingFile set: read from a chosen file) and 2 (describe at the keyboard),
+// then keep or discard the plant, reset the operating state and offer to save.
 void DefinePlant();
+
+// Name dialogue for saving, then the plant description into the file; errorCode 4 on a failure.
 void SavePlant();
-void FindFirstFile();
-void FindNextFile();
+
+// The dialogue's name field: the name last found, chosen or typed.
+const char* DialogueFileName();
+
+// Plant files of the current directory in name order: regular files whose name, ignoring case, is
+// 1 to 8 letters or digits and the extension of the pattern's "*.EXT" (name ends up upper case).
+// name holds the pattern on entry and the first (then the next) name on return, blanks at the end.
+void FindFirstFile(char* name);
+void FindNextFile(char* name);

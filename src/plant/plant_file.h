@@ -1,23 +1,33 @@
 // The one open plant file: line-by-line reading and writing through a 1024-byte buffer.
 // Lines end with CR LF; a written file ends with one byte 26; reading stops at byte 26 or the end.
+//
+// Host rules: the name (12 characters) becomes a path up to its first blank, three characters after
+// its last '.', or 64 characters. An existing file whose name matches ignoring letter case is the
+// file meant; a new file gets the upper-case name. Only regular files are read. Writing goes to a
+// temporary file in the same directory that replaces the target only when EndPlantFileOutput has
+// written, flushed and closed it, so a failed save leaves an earlier file byte for byte as it was.
 #pragma once
 
-// mode < 0: read; mode 0: write (an existing file is written over from its start, a missing one
-// is created). Status 0 = open, 1 = a file is already open or the name begins with a blank or NUL,
+// mode < 0: read; mode 0: write (the file is replaced by what is written, once the output is ended).
+// Status 0 = open, 1 = a file is already open or the name begins with a blank or NUL,
 // otherwise the system's error code.
 int OpenPlantFile(const char* name, int mode);
 
 // Reads the next line into destination (length characters, blank-filled behind a complete line).
-// Returns 0 or the system's error code; endOfFile is set when byte 26 or the end was met;
-// stored receives the number of characters stored.
+// Returns 0 or the system's error code; endOfFile is set when byte 26 or the end was met (and
+// again on every later read); stored receives the number of characters stored.
 int ReadPlantLine(char* destination, int length, bool& endOfFile, int& stored);
 
 // Writes the text without its trailing blanks (one blank for an empty text), then CR LF.
 // Returns 0, the system's error code, or 7 when fewer bytes were written than asked.
 int WritePlantLine(const char* text, int length);
 
-// Writes the byte 26 and whatever the buffer still holds; status as for WritePlantLine.
+// Writes the byte 26 and whatever the buffer still holds, flushes the file to the disk and puts it
+// in place of the target; status as for WritePlantLine. Only a status 0 changes the target.
 int EndPlantFileOutput();
 
-// Closes the open file, if any, without writing the buffer.
+// Closes the open file, if any, without writing the buffer; an output not ended is thrown away.
 void ClosePlantFile();
+
+// True when a regular file of this name (ignoring letter case) exists, readable or not.
+bool PlantFileExists(const char* name);

@@ -1,0 +1,348 @@
+// The plant file dialogue: the list of plant files with their titles, the choice by number or by
+// name, and the outcome of reading, describing and saving a plant.
+#include "plant/file_dialogue.h"
+
+#include <dirent.h>
+#include <strings.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "plant/editor.h"
+#include "plant/plant.h"
+#include "plant/plant_file.h"
+#include "plant/plant_format.h"
+#include "shell/console.h"
+#include "shell/format.h"
+#include "shell/numbers.h"
+#include "shell/text.h"
+
+namespace {
+
+constexpr int answerLength = 8;   // a typed name or list position
+constexpr int baseLength = 8;     // characters of a plant file name before its extension
+constexpr int extensionRoom = 9;  // ".PCS" goes at a '.' or blank among the first 9 characters
+constexpr int writeError = 4;
+constexpr int noPlant = 6;
+
+char dialogueName[fileNameLength];  // the dialogue's own name field, blank-filled
+
+// The names of the last FindFirstFile, in name order, and the next one to hand out.
+std::vector<std::string> foundNames;
+size_t nextFound = 0;
+
+const char* const reservedNames[] = {"NUL", "CON", "PRN", "PRF", "LPT1", "LPT2", "COM1", "COM2", "BRONA"};
+
+bool IsLetter(char c) { return c >= 'A' && c <= 'Z'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsAsciiAlnum(char c)
+{
+    return IsLetter(c) || IsDigit(c) || (c >= 'a' && c <= 'z');
+}
+
+// A name of the plant-file form: 1 to 8 letters or digits, '.', then the extension (any case).
+bool MatchesPlantForm(const char* entry, const std::string& extension)
+{
+    const char* dot = std::strchr(entry, '.');
+    if (dot == nullptr) return false;
+    size_t base = static_cast<size_t>(dot - entry);
+    if (base < 1 || base > static_cast<size_t>(baseLength)) return false;
+    for (size_t i = 0; i < base; ++i)
+        if (!IsAsciiAlnum(entry[i])) return false;
+    return strcasecmp(dot + 1, extension.c_str()) == 0;
+}
+
+void HandOutNext(char* name)
+{
+    FillBytes(name, fileNameLength, ' ');
+    if (nextFound >= foundNames.size()) return;
+    const std::string& found = foundNames[nextFound++];
+    MoveBytes(name, found.data(), static_cast<int>(found.size()));
+}
+
+void ShowMessage(const char* text)
+{
+    PutText(text);
+}
+
+// The 60-character title of a listed file: its first line, or the warning when it cannot be read.
+void ReadListedTitle(const char* name, char* title)
+{
+    SetField(title, titleLength, "WARNING: unable to access this file!");
+    if (OpenPlantFile(name, -1) == 0) {
+        bool endOfFile = false;
+        int stored = 0;
+        char line[titleLength];
+        int status = ReadPlantLine(line, titleLength, endOfFile, stored);
+        if (status == 0) {
+            // a first line cut short by the end of the file shows what it holds
+            if (endOfFile) FillBytes(line + stored, titleLength - stored, ' ');
+            MoveBytes(title, line, titleLength);
+        }
+    }
+    ClosePlantFile();
+}
+
+bool IsReserved(const char* name)
+{
+    for (const char* reserved : reservedNames)
+        if (FieldIs(name, fileNameLength, reserved)) return true;
+    return false;
+}
+
+// Checks a typed answer of length L as a name; puts it into the name field. Returns the message of
+// a refusal, or nullptr.
+const char* TakeTypedName(const char* answer, int length)
+{
+    FillBytes(dialogueName, fileNameLength, ' ');
+    MoveBytes(dialogueName, answer, answerLength);
+    if (!IsLetter(dialogueName[0])) return "illegal file name (try ? for help)<";
+    for (int i = 1; i < length; ++i) {
+        char c = dialogueName[i];
+        if (!IsLetter(c) && !IsDigit(c) && c != ' ') return "illegal file name (try ? for help)<";
+    }
+    if (IsReserved(dialogueName)) return "reserved file name (try ? for help)<";
+    return nullptr;
+}
+
+// ".PCS" at the first '.' among the first 9 characters, else at the first blank. False when neither.
+bool PutExtension()
+{
+    int p = IndexOf('.', dialogueName, extensionRoom);
+    if (p == 0) p = IndexOf(' ', dialogueName, extensionRoom);
+    if (p == 0) return false;
+    MoveBytes(dialogueName + p - 1, ".PCS", 4);
+    return true;
+}
+
+void ShowNoFilesAdvice()
+{
+    PutText("There  are  no  PCS  files in the current directory on the default drive. Either<");
+    PutText("they are missing or you do not have the program and PCS files  together  in  the<");
+    PutText("same place. I suggest that you exit BRONA and look for them, then set your drive<");
+    PutText("(ie. C:) and directory (ie. CD\\THISPATH) from DOS.<");
+    NewLine();
+    WaitToContinue();
+}
+
+// Asks a Y/N question until it is answered with Y or N; returns true for Y.
+bool AskYesNo(const char* prompt)
+{
+    for (;;) {
+        PutText(prompt);
+        int key = GetKeyEcho();
+        if (key == 'Y') return true;
+        if (key == 'N') return false;
+        ErrorTone();
+        ClearLine();
+    }
+}
+
+enum class Choice { Chosen, AskAgain, ListAgain, Quit };
+
+// One answer of the dialogue: the prompt, the answer, and what it leads to.
+Choice TakeAnswer(FilePurpose purpose, int fileCount)
+{
+    NewLine();
+    PutText(purpose == FilePurpose::Reading
+                ? "select one of the above (name or number) or blank to quit _"
+                : "select one of the above (name or number), a new file, or blank to quit _");
+    char* answer = plant.lineBuffer;
+    if (ReadLine(answer, answerLength) != 0) return Choice::Quit;
+    UpperCase(answer, answerLength);
+    int length = TrimmedLength(answer, answerLength);
+    if (length == 0) return Choice::Quit;
+    if (length == 1 && answer[0] == '?') {
+        NewLine();
+        return Choice::ListAgain;
+    }
+
+    bool number = true;
+    for (int i = 0; i < length; ++i)
+        if (!IsDigit(answer[i]) && answer[i] != ' ') number = false;
+    if (number) {
+        // a position in the list; digits and blanks always parse
+        int16_t position = 0;
+        int16_t wanted = 1;
+        int16_t error = 0;
+        ParseNumbers(answer, length, position, plant.values, wanted, error);
+        int32_t k = RoundHalfAway(plant.values[0]);
+        if (error != 0 || k < 1 || k > fileCount) {
+            ShowMessage("there is no such file (try ? for help)<");
+            return Choice::AskAgain;
+        }
+        int found = static_cast<int>(k);
+        ListPlantFiles(found);
+        if (TrimmedLength(dialogueName, fileNameLength) == 0) {
+            ShowMessage("unable to find file (try ? for help)<");
+            return Choice::AskAgain;
+        }
+    } else if (const char* refusal = TakeTypedName(answer, length)) {
+        ShowMessage(refusal);
+        return Choice::AskAgain;
+    }
+
+    if (!PutExtension()) {
+        ShowMessage("illegal file name (try ? for help)<");
+        return Choice::AskAgain;
+    }
+
+    if (purpose == FilePurpose::Reading) {
+        if (OpenPlantFile(dialogueName, -1) != 0) {
+            ClosePlantFile();
+            ShowMessage("unable to access file (try ? for help)<");
+            return Choice::AskAgain;
+        }
+        NewLine();
+        return Choice::Chosen;
+    }
+
+    if (PlantFileExists(dialogueName)) {
+        bool overwrite = AskYesNo("file already exists - are you sure you want to overwrite?(Y/N)_");
+        NewLine();
+        if (!overwrite) return Choice::AskAgain;
+    }
+    if (OpenPlantFile(dialogueName, 0) != 0) {
+        ClosePlantFile();
+        ErrorTone();
+        ShowMessage("unable to access file (try ? for help)<");
+        return Choice::AskAgain;
+    }
+    return Choice::Chosen;
+}
+
+}  // namespace
+
+const char* DialogueFileName()
+{
+    return dialogueName;
+}
+
+void FindFirstFile(char* name)
+{
+    // the pattern is "*.EXT"
+    int patternLength = TrimmedLength(name, fileNameLength);
+    std::string pattern(name, static_cast<size_t>(patternLength));
+    std::string extension = pattern.size() > 2 && pattern.compare(0, 2, "*.") == 0 ? pattern.substr(2) : "";
+    foundNames.clear();
+    nextFound = 0;
+    if (DIR* dir = opendir(".")) {
+        while (dirent* entry = readdir(dir)) {
+            if (!MatchesPlantForm(entry->d_name, extension)) continue;
+            struct stat info;
+            if (stat(entry->d_name, &info) != 0 || !S_ISREG(info.st_mode)) continue;
+            std::string upper = entry->d_name;
+            UpperCase(upper.data(), static_cast<int>(upper.size()));
+            foundNames.push_back(upper);
+        }
+        closedir(dir);
+    }
+    // names that differ only in letter case open the same file: list it once
+    std::sort(foundNames.begin(), foundNames.end());
+    foundNames.erase(std::unique(foundNames.begin(), foundNames.end()), foundNames.end());
+    HandOutNext(name);
+}
+
+void FindNextFile(char* name)
+{
+    HandOutNext(name);
+}
+
+void ListPlantFiles(int& count)
+{
+    SetField(dialogueName, fileNameLength, "*.PCS");
+    int p = 0;
+    FindFirstFile(dialogueName);
+    if (TrimmedLength(dialogueName, fileNameLength) == 0) {
+        if (count > 0) {
+            ShowMessage("Sorry, there are no available PCS-files.<");
+            count = 0;
+        }
+        return;
+    }
+    if (count == 0) ShowMessage("The available PCS-files are:<");
+    while (TrimmedLength(dialogueName, fileNameLength) != 0) {
+        char title[titleLength];
+        if (count == 0) ReadListedTitle(dialogueName, title);
+        ++p;
+        if (count == 0) {
+            int dot = IndexOf('.', dialogueName, fileNameLength);
+            int shown = dot == 0 ? TrimmedLength(dialogueName, fileNameLength) : dot - 1;
+            char base[baseLength];
+            FillBytes(base, baseLength, ' ');
+            MoveBytes(base, dialogueName, std::min(shown, baseLength));
+            LineWriter().Int(p, 2).Blanks(2).Field(base, baseLength).Blanks(2).Field(title, titleLength).End();
+            PutLine(plant.lineBuffer);
+        }
+        if (count > 0 && p == count) return;
+        FindNextFile(dialogueName);
+    }
+    count = p;
+}
+
+bool ChoosePlantFile(FilePurpose purpose)
+{
+    for (;;) {
+        int fileCount = 0;
+        ClearScreen();
+        ListPlantFiles(fileCount);
+        if (purpose == FilePurpose::Reading && fileCount == 0) {
+            ShowNoFilesAdvice();
+            return false;
+        }
+        Choice choice;
+        do choice = TakeAnswer(purpose, fileCount);
+        while (choice == Choice::AskAgain);
+        if (choice == Choice::Chosen) return true;
+        if (choice == Choice::Quit) return false;
+    }
+}
+
+void DefinePlant()
+{
+    if (plant.readingFile && !ChoosePlantFile(FilePurpose::Reading)) {
+        ClosePlantFile();
+        return;
+    }
+    EditPlant();
+    if (plant.readingFile) ClosePlantFile();
+    if (plant.errorCode != 0) {
+        plant.unitCount = 0;
+        NewLine();
+        WaitToContinue();
+        return;
+    }
+    plant.errorCode = noPlant;
+    if (plant.unitCount == 0) return;
+    plant.errorCode = 0;
+    ResetOperationsToDesign();
+    if (plant.readingFile) {
+        MoveBytes(plant.fileName, dialogueName, fileNameLength);
+        NewLine();
+        return;
+    }
+    NewLine();
+    if (!AskYesNo("Do you want to save system configuration in a file?(Y/N)_")) return;
+    NewLine();
+    SavePlant();
+    if (plant.errorCode != 0) {
+        NewLine();
+        WaitToContinue();
+    }
+}
+
+void SavePlant()
+{
+    if (!ChoosePlantFile(FilePurpose::Saving)) return;
+    if (WritePlantDescription() != 0) {
+        plant.errorCode = writeError;
+        ClosePlantFile();
+        return;
+    }
+    if (EndPlantFileOutput() != 0) plant.errorCode = writeError;
+    ClosePlantFile();
+    if (plant.errorCode == 0) MoveBytes(plant.fileName, dialogueName, fileNameLength);
+}

@@ -1,0 +1,84 @@
+// The plant listing: a row per unit and a row per tower, with a cross-reference of which units
+// feed which towers.
+#include "plant/listing.h"
+
+#include "plant/plant.h"
+#include "shell/console.h"
+#include "shell/format.h"
+#include "shell/program.h"
+#include "shell/text.h"
+
+namespace {
+
+bool TowerServes(const Tower& tower, int unitNumber)
+{
+    for (int slot = 0; slot < plant.unitCount; ++slot)
+        if (tower.units[slot] == unitNumber) return true;
+    return false;
+}
+
+void ShowUnitRow(int i)
+{
+    const Unit& u = plant.unitTable[i];
+    char marks[maxTowers];
+    FillBytes(marks, maxTowers, ' ');
+    for (int t = 0; t < plant.towerCount; ++t)
+        if (TowerServes(plant.towerTable[t], i + 1)) marks[t] = '*';
+    LineWriter()
+        .Int(i + 1, 3)
+        .Int(u.designLoad, 7)
+        .Int(u.maxLoad, 6)
+        .Real(u.designBackpressure, 6, 2)
+        .Real(u.maxBackpressure, 6, 2)
+        .Real(u.designHeatRate, 8, 0)
+        .Real(u.designCleanliness, 7, 3)
+        .Real(u.designFlow, 10, 0)
+        .Real(u.designInletTemp, 7, 1)
+        .Blanks(2)
+        .Field(marks, maxTowers)
+        .End();
+    DisplayAndPrintLine(plant.lineBuffer);
+}
+
+void ShowTowerRow(int t)
+{
+    const Tower& tower = plant.towerTable[t];
+    char marks[maxUnits];
+    FillBytes(marks, maxUnits, ' ');
+    for (int slot = 0; slot < maxUnits; ++slot) {
+        int u = tower.units[slot];
+        if (u >= 1 && u <= plant.unitCount) marks[u - 1] = '*';
+    }
+    LineWriter()
+        .Int(t + 1, 4)
+        .Blanks(2)
+        .Text(tower.draft == 'N' ? "natr" : "mech")
+        .Real(tower.designFlow, 9, 0)
+        .Real(tower.designHotTemp, 7, 1)
+        .Real(tower.designColdTemp, 7, 1)
+        .Real(tower.designDryBulb, 7, 1)
+        .Real(tower.designWetBulb, 7, 1)
+        .Blanks(2)
+        .Field(marks, maxUnits)
+        .End();
+    DisplayAndPrintLine(plant.lineBuffer);
+}
+
+}  // namespace
+
+void ListPlant()
+{
+    ShowTitleScreen(plant.printResults);
+    DisplayAndPrint("<");
+    DisplayAndPrint("             max        max    cond    cond    cond      ccw  towers<");
+    DisplayAndPrint("unit  load  load   BP    BP   HRate   clean     gpm     temp  123456<");
+    for (int i = 0; i < plant.unitCount; ++i) ShowUnitRow(i);
+    if (plant.towerCount != 0) {
+        DisplayAndPrint("<");
+        DisplayAndPrint("             flow    inlet   exit                 units<");
+        DisplayAndPrint("tower type    gpm     temp   temp    Tdb    Twb  123456<");
+        for (int t = 0; t < plant.towerCount; ++t) ShowTowerRow(t);
+    }
+    DisplayAndPrint("<");
+    WaitToContinue();
+}

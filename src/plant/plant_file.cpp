@@ -1,0 +1,392 @@
+// Plant file access: one open file at a time, read and written line by line through one buffer.
+#include "plant/plant_file.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "plant/plant.h"
+#include "shell/text.h"
+
+namespace {
+
+constexpr int bufferSize = 1024;
+constexpr int pathSize = 65;        // 64 characters and the closing NUL
+constexpr int maxPathCharacters = 64;
+constexpr int extensionLength = 3;  // characters kept after the last '.'
+constexpr unsigned char endOfFileByte = 26;
+
+struct OpenFile {
+    bool open = false;
+    bool writing = false;
+    int handle = -1;                // reading: the file; writing: the temporary file, once created
+    int16_t lines = 0;              // lines read or written since the open
+    unsigned char buffer[bufferSize];
+    int position = 0;               // reading: next byte to take; writing: bytes waiting
+    int filled = 0;                 // reading: bytes of the last fill
+    bool ended = false;             // reading: the last fill reached the file's end
+    char path[pathSize];            // the target as handed to the system
+    // writing only
+    char temporary[pathSize + 16];  // the temporary file beside the target, empty until created
+    bool finished = false;          // EndPlantFileOutput has run (successfully or not)
+    bool targetExists = false;
+    struct stat target {};           // the target's mode and owner, when it exists
+};
+
+OpenFile file;
+
+int SystemError()
+{
+    return errno != 0 ? errno : EIO;
+}
+
+// Name to path: up to the first blank (or NUL), three characters after the last '.', or 64 characters.
+void PathFromName(const char* name, char* path)
+{
+    std::memset(path, 0, pathSize);
+    int copied = 0;
+    int afterDot = -1;
+    for (int i = 0; i < fileNameLength && copied < maxPathCharacters; ++i) {
+        char c = name[i];
+        if (c == ' ' || c == '\0') break;
+        path[copied++] = c;
+        if (c == '.')
+            afterDot = 0;
+        else if (afterDot >= 0 && ++afterDot == extensionLength)
+            break;
+    }
+}
+
+bool IsRegular(const std::string& path)
+{
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool Exists(const std::string& path)
+{
+    struct stat info;
+    return stat(path.c_str(), &info) == 0;
+}
+
+// The directory part of a path ("." when it has none) and its last component.
+void SplitPath(const char* path, std::string& directory, std::string& base)
+{
+    std::string whole(path);
+    size_t slash = whole.rfind('/');
+    if (slash == std::string::npos) {
+        directory.assign(1, '.');
+        base = whole;
+    } else {
+        directory = slash == 0 ? std::string("/") : whole.substr(0, slash);
+        base = whole.substr(slash + 1);
+    }
+}
+
+std::string Join(const std::string& directory, const std::string& base)
+{
+    if (directory == ".") return base;
+    if (directory == "/") return "/" + base;
+    return directory + "/" + base;
+}
+
+// The file a name means on a host whose names are case-sensitive: an existing regular file whose name
+// matches ignoring case (the exact spelling first, then the first in name order); else any existing
+// entry of that name, so that opening it reports why it cannot be used; else the upper-case name.
+void ResolvePath(char* path)
+{
+    std::string directory;
+    std::string base;
+    SplitPath(path, directory, base);
+    if (base.empty()) return;
+    std::vector<std::string> matches;
+    if (DIR* dir = opendir(directory.c_str())) {
+        while (dirent* entry = readdir(dir))
+            if (strcasecmp(entry->d_name, base.c_str()) == 0) matches.emplace_back(entry->d_name);
+        closedir(dir);
+    }
+    std::sort(matches.begin(), matches.end(), [&](const std::string& a, const std::string& b) {
+        if ((a == base) != (b == base)) return a == base;
+        return a < b;
+    });
+    std::string chosen;
+    for (const std::string& m : matches)
+        if (IsRegular(Join(directory, m))) {
+            chosen = m;
+            break;
+        }
+    if (chosen.empty() && Exists(path)) return;  // the exact entry, whatever it is
+    if (chosen.empty() && !matches.empty()) chosen = matches.front();
+    if (chosen.empty()) {
+        chosen = base;
+        UpperCase(chosen.data(), static_cast<int>(chosen.size()));
+    }
+    std::string resolved = Join(directory, chosen);
+    if (resolved.size() > static_cast<size_t>(maxPathCharacters)) return;
+    std::memset(path, 0, pathSize);
+    std::memcpy(path, resolved.data(), resolved.size());
+}
+
+int OpenForReading()
+{
+    // O_NONBLOCK keeps a FIFO of that name from blocking the open; only regular files are read
+    int fd = open(file.path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return SystemError();
+    struct stat info;
+    int status = 0;
+    if (fstat(fd, &info) != 0)
+        status = SystemError();
+    else if (!S_ISREG(info.st_mode))
+        status = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+    if (status != 0) {
+        close(fd);
+        return status;
+    }
+    file.handle = fd;
+    return 0;
+}
+
+// Checks that the target can be written as the system would let it be: an existing regular file
+// that opens for writing, or a directory where a new file may be created. Nothing is changed yet.
+int CheckWritable()
+{
+    if (stat(file.path, &file.target) == 0) {
+        if (!S_ISREG(file.target.st_mode)) return S_ISDIR(file.target.st_mode) ? EISDIR : EINVAL;
+        int fd = open(file.path, O_WRONLY | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0) return SystemError();
+        close(fd);
+        file.targetExists = true;
+        return 0;
+    }
+    if (errno != ENOENT) return SystemError();
+    std::string directory;
+    std::string base;
+    SplitPath(file.path, directory, base);
+    if (faccessat(AT_FDCWD, directory.c_str(), W_OK | X_OK, AT_EACCESS) != 0) return SystemError();
+    return 0;
+}
+
+// The temporary file beside the target, with the target's permissions (or the usual ones of a new file).
+int CreateTemporary()
+{
+    std::string directory;
+    std::string base;
+    SplitPath(file.path, directory, base);
+    std::string pattern = Join(directory, "." + base + ".XXXXXX");
+    if (pattern.size() >= sizeof file.temporary) return ENAMETOOLONG;
+    std::memcpy(file.temporary, pattern.c_str(), pattern.size() + 1);
+    int fd = mkostemp(file.temporary, O_CLOEXEC);
+    if (fd < 0) {
+        int status = SystemError();
+        file.temporary[0] = '\0';
+        return status;
+    }
+    mode_t mode;
+    if (file.targetExists) {
+        mode = file.target.st_mode & 07777;
+        if (fchown(fd, file.target.st_uid, file.target.st_gid) != 0) {
+            // only a privileged process may give the file away; it then keeps its own owner
+        }
+    } else {
+        mode_t mask = umask(0);
+        umask(mask);
+        mode = 0666 & ~mask;
+    }
+    fchmod(fd, mode);
+    file.handle = fd;
+    return 0;
+}
+
+// Writes the waiting bytes; a short write that makes no progress gives 7.
+int Flush()
+{
+    if (file.position == 0) return 0;
+    if (file.handle < 0) {
+        int status = CreateTemporary();
+        if (status != 0) return status;
+    }
+    int done = 0;
+    while (done < file.position) {
+        ssize_t n = write(file.handle, file.buffer + done, static_cast<size_t>(file.position - done));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return SystemError();
+        }
+        if (n == 0) return 7;
+        done += static_cast<int>(n);
+    }
+    file.position = 0;
+    return 0;
+}
+
+int PutBytes(const char* bytes, int n)
+{
+    for (int i = 0; i < n; ++i) {
+        if (file.position == bufferSize) {
+            int status = Flush();
+            if (status != 0) return status;
+        }
+        file.buffer[file.position++] = static_cast<unsigned char>(bytes[i]);
+    }
+    return 0;
+}
+
+// Fills the buffer with up to 1024 bytes; returns the count or -1 with errno set.
+int Fill()
+{
+    int got = 0;
+    while (got < bufferSize) {
+        ssize_t n = read(file.handle, file.buffer + got, static_cast<size_t>(bufferSize - got));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return -1;
+        }
+        if (n == 0) break;
+        got += static_cast<int>(n);
+    }
+    return got;
+}
+
+void CountLine()
+{
+    if (file.lines < INT16_MAX) ++file.lines;
+}
+
+void Reset()
+{
+    file.open = false;
+    file.writing = false;
+    file.handle = -1;
+    file.lines = 0;
+    file.position = bufferSize;
+    file.filled = 0;
+    file.ended = false;
+    file.temporary[0] = '\0';
+    file.finished = false;
+    file.targetExists = false;
+}
+
+}  // namespace
+
+int OpenPlantFile(const char* name, int mode)
+{
+    if (file.open || name[0] == ' ' || name[0] == '\0') return 1;
+    Reset();
+    PathFromName(name, file.path);
+    ResolvePath(file.path);
+    errno = 0;
+    int status;
+    if (mode < 0) {
+        status = OpenForReading();
+    } else {
+        status = CheckWritable();
+        file.writing = true;
+        file.position = 0;
+    }
+    if (status != 0) {
+        Reset();
+        return status;
+    }
+    file.open = true;
+    return 0;
+}
+
+int ReadPlantLine(char* destination, int length, bool& endOfFile, int& stored)
+{
+    endOfFile = false;
+    stored = 0;
+    if (!file.open || file.writing) return 1;
+    CountLine();
+    for (;;) {
+        if (file.position >= bufferSize) {
+            if (file.ended) return 1;
+            errno = 0;
+            int got = Fill();
+            if (got < 0) return SystemError();
+            file.filled = got;
+            file.position = 0;
+            if (got < bufferSize) {
+                file.ended = true;
+                file.buffer[got] = endOfFileByte;
+            }
+        }
+        unsigned char c = file.buffer[file.position];
+        if (c == endOfFileByte) {
+            // the position stays on the end byte, so any later read reports the end again
+            endOfFile = true;
+            return 0;
+        }
+        ++file.position;
+        if (c == '\r') {
+            FillBytes(destination + stored, length - stored, ' ');
+            return 0;
+        }
+        if (c == '\n') continue;
+        if (stored < length) destination[stored++] = static_cast<char>(c);
+    }
+}
+
+int WritePlantLine(const char* text, int length)
+{
+    if (!file.open || !file.writing || file.finished) return 1;
+    CountLine();
+    errno = 0;
+    int n = length < 1 ? 0 : TrimmedLength(text, length);
+    int status = n < 1 ? PutBytes(" ", 1) : PutBytes(text, n);
+    if (status == 0) status = PutBytes("\r\n", 2);
+    return status;
+}
+
+int EndPlantFileOutput()
+{
+    if (!file.open || !file.writing || file.finished) return 1;
+    file.finished = true;
+    errno = 0;
+    const char end = static_cast<char>(endOfFileByte);
+    int status = PutBytes(&end, 1);
+    if (status == 0) status = Flush();
+    if (status != 0) return status;
+    if (fsync(file.handle) != 0) return SystemError();
+    int fd = file.handle;
+    file.handle = -1;
+    if (close(fd) != 0) return SystemError();
+    if (rename(file.temporary, file.path) != 0) return SystemError();
+    file.temporary[0] = '\0';
+    // make the new name durable too; the file is in place whatever this says
+    std::string directory;
+    std::string base;
+    SplitPath(file.path, directory, base);
+    int dirFd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        fsync(dirFd);
+        close(dirFd);
+    }
+    return 0;
+}
+
+void ClosePlantFile()
+{
+    if (!file.open) return;
+    if (file.handle >= 0) close(file.handle);
+    if (file.writing && file.temporary[0] != '\0') unlink(file.temporary);
+    Reset();
+}
+
+bool PlantFileExists(const char* name)
+{
+    if (name[0] == ' ' || name[0] == '\0') return false;
+    char path[pathSize];
+    PathFromName(name, path);
+    ResolvePath(path);
+    return IsRegular(path);
+}
