@@ -1,0 +1,87 @@
+// Time of one plant response solution for the six-unit, six-tower example plant, at its design
+// operation and in hot, humid weather. Progress lines and the report go to a memory screen.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <string>
+
+#include "operations/solver.h"
+#include "plant/editor.h"
+#include "plant/plant.h"
+#include "plant/plant_file.h"
+#include "shell/backends.h"
+#include "shell/console.h"
+
+namespace {
+
+constexpr char exampleName[] = "SIXBYSIX.PCS";
+
+MemoryBackend backend;  // no keys: nothing in a solution reads the keyboard
+
+// Reads the example plant through the plant reader, from the current directory or else from the
+// source tree's examples folder. Returns an empty text, or why the plant could not be read.
+std::string LoadExamplePlant()
+{
+    static std::string outcome = [] {
+        UseBackend(&backend);
+        ResetConsole();
+        ResetPlantForTest();
+        namespace fs = std::filesystem;
+        if (!fs::exists(exampleName)) {
+            const fs::path examples = fs::path(__FILE__).parent_path().parent_path() / "examples";
+            if (fs::exists(examples / exampleName)) fs::current_path(examples);
+        }
+        plant.readingFile = true;
+        const int status = OpenPlantFile(exampleName, -1);
+        if (status != 0) {
+            plant.readingFile = false;
+            return std::string(exampleName) + " could not be opened (status " + std::to_string(status) + ")";
+        }
+        EditPlant();
+        ClosePlantFile();
+        plant.readingFile = false;
+        if (plant.errorCode != 0 || plant.unitCount == 0)
+            return std::string(exampleName) + " could not be read (error code " + std::to_string(plant.errorCode) +
+                   ")";
+        plant.printResults = false;
+        plant.pauseAfterReport = false;
+        return std::string();
+    }();
+    return outcome;
+}
+
+void Solve(benchmark::State& state, float river, float dryBulb, float wetBulb)
+{
+    const std::string why = LoadExamplePlant();
+    if (!why.empty()) {
+        state.SkipWithError(("skipped: " + why).c_str());
+        return;
+    }
+    ResetOperationsToDesign();
+    if (river > 0.0f) {
+        plant.riverTemp = river;
+        plant.dryBulb = dryBulb;
+        plant.wetBulb = wetBulb;
+    }
+    for (auto _ : state) {
+        SolvePlant();
+        benchmark::DoNotOptimize(plant.unitTable[0].heatRate);
+    }
+    if (plant.errorCode != 0)
+        state.SkipWithError(("solution failed, error code " + std::to_string(plant.errorCode)).c_str());
+}
+
+void BM_SolveDesign(benchmark::State& state)
+{
+    Solve(state, 0.0f, 0.0f, 0.0f);  // the operating state reset from the design values
+}
+
+void BM_SolveHotHumid(benchmark::State& state)
+{
+    Solve(state, 90.0f, 100.0f, 85.0f);  // river, dry bulb, wet bulb, F
+}
+
+}  // namespace
+
+BENCHMARK(BM_SolveDesign)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SolveHotHumid)->Unit(benchmark::kMicrosecond);
