@@ -51,16 +51,16 @@ constexpr int evaluationLimit = 50;
 constexpr float inletFactorNumerator[3] = {0.37315f, -0.00630127f, 0.000252372f};
 constexpr float inletFactorDenominator[3] = {1.0f, -0.0166441f, 0.000273502f};
 
-// Heat-rate factor E(P, x): a cubic in the level x whose coefficients are quartics in the
-// backpressure P (in.Hg) without a first-power term. Rows are the coefficients of x^0..x^3, each in
-// ascending powers of P; a fit of turbine heat rate against exhaust pressure and load.
-constexpr int heatRatePowers = 4;       // x^0 .. x^3
-constexpr int backpressurePowers = 5;   // P^0 .. P^4
-constexpr float heatRateFactor[heatRatePowers][backpressurePowers] = {
-    /* 0: 1    */ {0.594947f, 0.0f, -0.01585372f, 0.001273692f, -3.25785e-05f},
-    /* 1: x    */ {1.423851f, 0.0f, 0.01119755f, -0.0008425512f, 2.017524e-05f},
-    /* 2: x^2  */ {-1.797451f, 0.0f, 0.009798806f, -0.001370194f, 3.925565e-05f},
-    /* 3: x^3  */ {0.7872955f, 0.0f, -0.009180171f, 0.00107335f, -2.895654e-05f},
+// Heat-rate factor E(P, x): a cubic in the level x whose coefficients K0..K3 are polynomials in the
+// backpressure P (in.Hg) of the form c0 + P^2 (c1 + P (c2 + P c3)), without a first-power term; a fit
+// of turbine heat rate against exhaust pressure and load. Row i holds c0..c3 of the coefficient of x^i.
+// E(P, 1) is about 1.0086 at P = 0 and 0.9935 at P = 2.
+constexpr int levelPowers = 4;  // x^0 .. x^3
+constexpr float heatRateFactor[levelPowers][4] = {
+    /* 0: K0, 1    */ {0.594947f, -0.01585372f, 0.001273692f, -3.25785e-05f},
+    /* 1: K1, x    */ {1.423851f, 0.01119755f, -0.0008425512f, 2.017524e-05f},
+    /* 2: K2, x^2  */ {-1.797451f, 0.009798806f, -0.001370194f, 3.925565e-05f},
+    /* 3: K3, x^3  */ {0.7872955f, -0.009180171f, 0.00107335f, -2.895654e-05f},
 };
 
 double InletFactor(float temperature)
@@ -71,10 +71,13 @@ double InletFactor(float temperature)
 
 float HeatRateFactor(float backpressure, float level)
 {
-    float levelCoefficients[heatRatePowers];
-    for (int i = 0; i < heatRatePowers; ++i)
-        levelCoefficients[i] = PolyEval(heatRateFactor[i], backpressure, backpressurePowers);
-    return PolyEval(levelCoefficients, level, heatRatePowers);
+    float levelCoefficients[levelPowers];
+    for (int i = 0; i < levelPowers; ++i) {
+        const float* c = heatRateFactor[i];
+        levelCoefficients[i] =
+            static_cast<float>(c[0] + double(backpressure) * backpressure * PolyEval(c + 1, backpressure, 3));
+    }
+    return PolyEval(levelCoefficients, level, levelPowers);
 }
 
 // Range tests are written as "not inside" so that a NaN fails them too.
