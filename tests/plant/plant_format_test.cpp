@@ -1,0 +1,133 @@
+// The plant file content: the example plant byte for byte, plants without towers, the slots beyond
+// the counts, the precision of the file, and write-then-read round trips through the editor.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "plant/plant.h"
+#include "plant/plant_test_support.h"
+#include "shell/text.h"
+#include "support/session.h"
+
+using plant_test::ReadPlantFile;
+using plant_test::SavePlantFile;
+
+namespace {
+
+// The example plant of the documentation, put straight into the record.
+void PutExamplePlant()
+{
+    SetField(plant.title, titleLength, "EXAMPLE PLANT");
+    plant.unitCount = 2;
+    plant.towerCount = 1;
+    Unit& second = plant.unitTable[1];
+    second = Unit{};
+    second.designLoad = 500;
+    second.maxLoad = 600;
+    second.designBackpressure = 2.5f;
+    second.maxBackpressure = 5.0f;
+    second.designHeatRate = 8200.0f;
+    second.designCleanliness = 0.85f;
+    second.designFlow = 250000.0f;
+    second.designInletTemp = 70.0f;
+    Tower& tower = plant.towerTable[0];
+    tower.draft = 'N';
+    tower.units[1] = 2;
+    tower.designFlow = 750000.0f;
+    tower.designColdTemp = 75.0f;
+}
+
+std::vector<std::string> Lines(const std::string& bytes)
+{
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t end; (end = bytes.find("\r\n", start)) != std::string::npos; start = end + 2)
+        lines.push_back(bytes.substr(start, end - start));
+    return lines;
+}
+
+class PlantFormat : public ::testing::Test {
+protected:
+    void SetUp() override { StartSession(); }
+    TempDir dir;
+};
+
+TEST_F(PlantFormat, ExamplePlantIsWrittenByteForByte)
+{
+    PutExamplePlant();
+    ASSERT_EQ(SavePlantFile("EXAMPLE.PCS"), 0);
+    EXPECT_EQ(ReadFileBytes("EXAMPLE.PCS"), plant_test::ExampleFileBytes());
+    // the shipped example is that very file
+    EXPECT_EQ(ReadFileBytes(SourcePath("examples/EXAMPLE.PCS")), plant_test::ExampleFileBytes());
+}
+
+TEST_F(PlantFormat, PlantWithoutTowersHasElevenLinesAndSlotsBeyondTheCountsAreWritten)
+{
+    PutExamplePlant();
+    plant.towerCount = 0;
+    plant.unitCount = 1;  // unit 2 keeps its values and is written with them
+    ASSERT_EQ(SavePlantFile("NOTOWER.PCS"), 0);
+    std::string bytes = ReadFileBytes("NOTOWER.PCS");
+    std::vector<std::string> lines = Lines(bytes);
+    ASSERT_EQ(lines.size(), 11u);
+    EXPECT_EQ(bytes.back(), '\x1a');
+    EXPECT_EQ(lines[1], "1 <number of units");
+    EXPECT_EQ(lines[2], "0 <number of cooling towers");
+    EXPECT_EQ(lines[3], "    1000     500       0       0       0       0 <design loads [MW]");
+    EXPECT_EQ(lines[10], "    70.0    70.0     0.0     0.0     0.0     0.0 <design condenser inlet temp(s)");
+}
+
+TEST_F(PlantFormat, MechanicalTowerLinesAndSixTowers)
+{
+    WriteFileBytes("SIXBYSIX.PCS", ReadFileBytes(SourcePath("examples/SIXBYSIX.PCS")));
+    ASSERT_TRUE(ReadPlantFile("SIXBYSIX.PCS"));
+    ASSERT_EQ(plant.errorCode, 0);
+    ASSERT_EQ(SavePlantFile("SIX.PCS"), 0);
+    std::vector<std::string> lines = Lines(ReadFileBytes("SIX.PCS"));
+    ASSERT_EQ(lines.size(), 28u);
+    EXPECT_EQ(lines[5], "M <is tower 2 mechanical draft");
+    EXPECT_EQ(lines[6], " 1 2 0 0 0 0 <unit(s) is(are) connected to tower 2");
+    EXPECT_EQ(lines[8], " 0 2 3 0 0 0 <unit(s) is(are) connected to tower 3");
+}
+
+TEST_F(PlantFormat, FileHoldsValuesToItsPrecision)
+{
+    PutExamplePlant();
+    plant.unitTable[0].designCleanliness = 0.855f;  // three decimals: written and read back as 0.86
+    plant.unitTable[0].designHeatRate = 8000.4f;
+    plant.unitTable[0].designBackpressure = 2.04f;
+    plant.unitTable[0].maxBackpressure = 5.0f;
+    ASSERT_EQ(SavePlantFile("P.PCS"), 0);
+    std::vector<std::string> lines = Lines(ReadFileBytes("P.PCS"));
+    EXPECT_EQ(lines[7], "     2.0     2.5     0.0     0.0     0.0     0.0 <design BP(s) [in.Hg]");
+    EXPECT_EQ(lines[9], "    8000    8200       0       0       0       0 <design condenser heatrate(s)");
+    EXPECT_EQ(lines[10], "    0.86    0.85    0.00    0.00    0.00    0.00 <design condenser cleanliness");
+
+    ASSERT_TRUE(ReadPlantFile("P.PCS"));
+    ASSERT_EQ(plant.errorCode, 0);
+    EXPECT_EQ(plant.unitTable[0].designCleanliness, 0.86f);
+    EXPECT_EQ(plant.unitTable[0].designHeatRate, 8000.0f);
+    EXPECT_EQ(plant.unitTable[0].designBackpressure, 2.0f);
+}
+
+TEST_F(PlantFormat, ReadingThenWritingGivesTheSameBytes)
+{
+    for (const char* example : {"EXAMPLE.PCS", "SIXBYSIX.PCS"}) {
+        SCOPED_TRACE(example);
+        StartSession();
+        std::string original = ReadFileBytes(SourcePath(std::string("examples/") + example));
+        WriteFileBytes(example, original);
+        ASSERT_TRUE(ReadPlantFile(example));
+        ASSERT_EQ(plant.errorCode, 0);
+        ASSERT_EQ(SavePlantFile("COPY.PCS"), 0);
+        EXPECT_EQ(ReadFileBytes("COPY.PCS"), original);
+    }
+}
+
+TEST_F(PlantFormat, WritingWithoutAnOpenFileReportsTheFirstLine)
+{
+    PutExamplePlant();
+    EXPECT_EQ(WritePlantDescription(), 1);
+}
+
+}  // namespace
