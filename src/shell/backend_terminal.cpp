@@ -145,7 +145,8 @@ void Install(int signal, void (*handler)(int), int flags, struct sigaction* inst
 void InstallSignalHandlers()
 {
     for (int signal : {SIGINT, SIGTERM, SIGHUP}) Install(signal, EndOnSignal, 0);
-    for (int signal : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL})
+    // the crash signals, and the other signals whose default action dumps core (Ctrl-\ too)
+    for (int signal : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGQUIT, SIGTRAP, SIGSYS, SIGXCPU, SIGXFSZ})
         Install(signal, RestoreOnCrash, SA_RESETHAND | SA_NODEFER);
     Install(SIGTSTP, SuspendOnStop, 0, &stopAction);
     Install(SIGCONT, RedrawOnContinue, 0);
@@ -309,6 +310,7 @@ public:
     void Tone(int frequency, int ticks) override
     {
         if (frequency != 0) beep();
+        if (ticks < 0) ticks = 0;
         // to the next tick, then that many ticks
         long long deadline = TickStart(TickAt(MonotonicNanoseconds()) + 1 + ticks);
         timespec until{static_cast<time_t>(deadline / 1'000'000'000LL), static_cast<long>(deadline % 1'000'000'000LL)};
