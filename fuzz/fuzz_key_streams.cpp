@@ -1,0 +1,117 @@
+// Random key streams through the whole program on the memory backend, in a scratch directory that
+// holds copies of the example plants. Every stream ends, since the end of the keys runs the exit
+// sequence; a crash, a hang or a sanitizer report is a fault.
+//
+// Input: byte 0 chooses how the run starts and from which key test on a key is waiting (1 to 127,
+// so a run holds at most 126 cases of the range of cases, stopped or not); the other bytes are the
+// keys ('\n' is Enter, bytes of 128 and up are the extended keys), at most maxKeys of them so that
+// a stream of solutions (a few ms each under the sanitizers) stays well inside the time-out.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "plant/plant.h"
+#include "plant/plant_file.h"
+#include "shell/backends.h"
+#include "shell/console.h"
+#include "shell/printer.h"
+#include "shell/program.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct ExampleFile {
+    std::string name;
+    std::string bytes;
+};
+
+std::vector<ExampleFile> examples;
+fs::path scratch;
+int homeDirectory = -1;  // libFuzzer's own directory: corpus and crash files are relative to it
+std::string printed;  // the printer (PRN) is captured: no print job is ever started
+
+constexpr size_t maxKeys = 1024;
+
+std::string ReadAll(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The scratch directory as every input finds it: the example plants and nothing else, since a run
+// may save plants or overwrite an example.
+void RestoreScratch()
+{
+    std::error_code ignored;
+    for (const auto& entry : fs::directory_iterator(scratch, ignored)) fs::remove_all(entry.path(), ignored);
+    for (const ExampleFile& example : examples) {
+        std::ofstream out(scratch / example.name, std::ios::binary | std::ios::trunc);
+        out << example.bytes;
+    }
+}
+
+void RemoveScratch()
+{
+    std::error_code ignored;
+    fs::remove_all(scratch, ignored);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    fs::path source = fs::path(__FILE__).parent_path().parent_path() / "examples";
+    for (const char* name : {"EXAMPLE.PCS", "SIXBYSIX.PCS"}) {
+        std::error_code missing;
+        if (fs::is_regular_file(source / name, missing)) examples.push_back({name, ReadAll(source / name)});
+    }
+    std::string pattern = (fs::temp_directory_path() / "brona-fuzz-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) std::abort();
+    scratch = pattern;
+    std::atexit(RemoveScratch);
+    homeDirectory = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (homeDirectory < 0) std::abort();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < 1) return 0;
+    RestoreScratch();
+    fs::current_path(scratch);
+    ResetPlantForTest();
+    ResetPrinterForTest();
+    ResetConsole();
+    ClosePlantFile();
+    printed.clear();
+    CapturePrinterForTest(&printed);
+
+    auto backend = std::make_unique<MemoryBackend>();
+    // start by reading the first or the second example plant now and then
+    int start = data[0] & 3;
+    if (start == 1) backend->AddKeys("11\n");
+    if (start == 2) backend->AddKeys("12\n");
+    // from this key test on a key is waiting: stops a range of cases part way, or after its end
+    backend->keyWaitingFromCall = 1 + (data[0] >> 2) * 2;
+    size_t keys = size - 1 < maxKeys ? size - 1 : maxKeys;
+    backend->AddKeys(std::string(reinterpret_cast<const char*>(data + 1), keys));
+    UseBackend(backend.get());
+
+    int status = RunProgram("");
+    if (status != 0 || !backend->finished) std::abort();  // the run ends only through its exit sequence
+
+    UseBackend(nullptr);
+    CapturePrinterForTest(nullptr);
+    if (fchdir(homeDirectory) != 0) std::abort();
+    return 0;
+}
