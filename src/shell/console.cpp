@@ -158,7 +158,7 @@ void TeletypeChar(int c)
         if (screen.column > 0) --screen.column;
         break;
     case '\a':  // BEL
-        ActiveBackend().Tone(800, 2);
+        Tone(800, 2);  // through the console, so the text before the bell is drawn first
         break;
     default:
         WriteGlyph(c & 0xFF);
