@@ -94,15 +94,8 @@ void ClearLine()
 
 void PutText(std::string_view text)
 {
-    char stop = '_';
-    char newLine = '<';
-    size_t i = 0;
-    if (text.size() >= 3 && text[0] == '_') {
-        stop = text[1];
-        newLine = text[2];
-        i = 3;
-    }
-    for (; i < text.size(); ++i) {
+    const auto [stop, newLine, start] = TakeMarkers(text);
+    for (size_t i = start; i < text.size(); ++i) {
         char c = text[i];
         if (c == stop || c == '\0') return;
         if (c == newLine) {

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "shell/console.h"
+#include "shell/text.h"
 
 extern char** environ;
 
@@ -195,15 +196,8 @@ void PrintChar(char c)
 
 void PrintText(std::string_view text)
 {
-    char stop = '_';
-    char newLine = '<';
-    size_t i = 0;
-    if (text.size() >= 3 && text[0] == '_') {
-        stop = text[1];
-        newLine = text[2];
-        i = 3;
-    }
-    for (; i < text.size(); ++i) {
+    const auto [stop, newLine, start] = TakeMarkers(text);
+    for (size_t i = start; i < text.size(); ++i) {
         char c = text[i];
         if (c == stop || c == '\0') return;
         if (c == newLine) {

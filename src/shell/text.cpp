@@ -48,3 +48,9 @@ bool FieldIs(const char* field, int n, const char* text)
         if (field[i] != ' ') return false;
     return true;
 }
+
+TextMarkers TakeMarkers(std::string_view text)
+{
+    if (text.size() >= 3 && text[0] == '_') return {text[1], text[2], 3};
+    return {'_', '<', 0};
+}

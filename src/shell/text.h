@@ -12,3 +12,15 @@ int IndexOf(char c, const char* text, int n);
 void SetField(char* field, int n, const char* text);
 // True when the field of n characters equals the C string blank-padded to n.
 bool FieldIs(const char* field, int n, const char* text);
+
+#include <cstddef>
+#include <string_view>
+
+// The markers of a text: '_' stops, '<' starts a new line, unless the text begins with '_', whose next
+// two characters are then its stop and new-line markers and whose output starts behind them.
+struct TextMarkers {
+    char stop;
+    char newLine;
+    size_t start;  // index of the first character to output
+};
+TextMarkers TakeMarkers(std::string_view text);
