@@ -1,6 +1,7 @@
 // Whole-program sessions of main menu items 1 and 2: describing and saving a plant, reading the
 // example files, broken files, failed saves, and which file the title screen names.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <string>
@@ -169,6 +170,22 @@ TEST_F(PlantSession, FailedSaveReportsError4AndLeavesTheFileAsItWas)
     EXPECT_EQ(plant.unitCount, 2);  // the plant is kept
     EXPECT_EQ(PlantLine(), "no system specified (select or define one)");
     EXPECT_EQ(Memory().tones, 0);
+}
+
+TEST_F(PlantSession, SavingOverAFileInAReadOnlyDirectoryReportsError4)
+{
+    if (plant_test::RunningAsRoot()) GTEST_SKIP() << "permission checks do not apply to root";
+    const std::string earlier = "EARLIER CONTENT\r\n\x1a";
+    WriteFileBytes("KEEP.PCS", earlier);
+    chmod(".", 0555);
+    // the file itself could be written, but its replacement cannot be made beside it
+    StartSession(std::string("2").append(ExampleAnswers()) + "YKEEP\nY  ");
+    RunWholeProgram();
+    chmod(".", 0755);
+    EXPECT_EQ(ReadFileBytes("KEEP.PCS"), earlier);
+    EXPECT_NE(Memory().transcript.find("error code:  4  file write error - plant description not saved\n"),
+              std::string::npos);
+    EXPECT_EQ(plant.unitCount, 2);
 }
 
 TEST_F(PlantSession, WithoutPlantFilesReadingAdvisesAndReturns)
