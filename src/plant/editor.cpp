@@ -70,26 +70,24 @@ float InletTempLimit(int slot)
     return condensing - rise - condenserApproach;
 }
 
-Range FixedRange(float low, float high) { return {low, high}; }
-
 const ValueGroup valueGroups[] = {
     {UnitField(&Unit::designLoad), Shape::Integer, 5, 0, "enter design load(s) [MW] _",
-     [](int) { return FixedRange(25.0f, 2500.0f); }, false,
+     [](int) { return Range{25.0f, 2500.0f}; }, false,
      " load out of range (try 25 to 2500)", {0, 0}, "", {0, 0}, ""},
     {UnitField(&Unit::maxLoad), Shape::Integer, 5, 0, "enter maximum load(s) [MW] _",
      [](int s) { return Range{float(UnitAt(s).designLoad), 2.0f * float(UnitAt(s).designLoad)}; }, false,
      " max load out of range (try ", {4, 0}, " to ", {4, 0}, ")"},
     {UnitField(&Unit::designBackpressure), Shape::Fixed, 4, 1, "enter design backpressure(s) [in.Hg] _",
-     [](int) { return FixedRange(1.0f, 5.0f); }, false,
+     [](int) { return Range{1.0f, 5.0f}; }, false,
      " BP out of range (try 1 to 5 inches Hg)", {0, 0}, "", {0, 0}, ""},
     {UnitField(&Unit::maxBackpressure), Shape::Fixed, 4, 1, "enter maximum backpressure(s) [in.Hg] _",
      [](int s) { return Range{UnitAt(s).designBackpressure, 9.0f}; }, false,
      " BPmax out of range (try ", {3, 1}, " to 9 inches Hg)", {0, 0}, ""},
     {UnitField(&Unit::designHeatRate), Shape::Whole, 6, 0, "enter design condenser heatrate(s) _",
-     [](int) { return FixedRange(7000.0f, 15000.0f); }, false,
+     [](int) { return Range{7000.0f, 15000.0f}; }, false,
      " heatrate out of range (try 7000 to 15000)", {0, 0}, "", {0, 0}, ""},
     {UnitField(&Unit::designCleanliness), Shape::Fixed, 4, 2, "enter design condenser cleanliness factor(s) _",
-     [](int) { return FixedRange(0.50f, 0.99f); }, false,
+     [](int) { return Range{0.50f, 0.99f}; }, false,
      " cleanliness out of range (try .50 to .99)", {0, 0}, "", {0, 0}, ""},
     {UnitField(&Unit::designFlow), Shape::Whole, 8, 0, "enter design condenser flow(s) [gpm] _",
      [](int s) { return Range{200.0f * float(UnitAt(s).designLoad), 1000.0f * float(UnitAt(s).designLoad)}; },
@@ -98,10 +96,10 @@ const ValueGroup valueGroups[] = {
      [](int s) { return Range{35.0f, InletTempLimit(s)}; }, true,
      " Tc out of range (try 35 to ", {0, 0}, "", {3, 0}, ")"},
     {TowerField(&Tower::designFlow), Shape::Whole, 8, 0, "enter design cooling tower flow(s) [gpm] _",
-     [](int) { return FixedRange(10000.0f, 1000000.0f); }, false,
+     [](int) { return Range{10000.0f, 1000000.0f}; }, false,
      " gpm out of range (try ", {5, 0}, " to ", {7, 0}, ")"},
     {TowerField(&Tower::designHotTemp), Shape::Fixed, 6, 1, "enter design tower inlet water temperature(s) _",
-     [](int) { return FixedRange(45.0f, 140.0f); }, false,
+     [](int) { return Range{45.0f, 140.0f}; }, false,
      " Th out of range (try 45 to 140)", {0, 0}, "", {0, 0}, ""},
     {TowerField(&Tower::designColdTemp), Shape::Fixed, 6, 1, "enter design tower exit water temperature(s) _",
      [](int s) {

@@ -63,11 +63,6 @@ void HandOutNext(char* name)
     MoveBytes(name, found.data(), static_cast<int>(found.size()));
 }
 
-void ShowMessage(const char* text)
-{
-    PutText(text);
-}
-
 // The 60-character title of a listed file: its first line, or the warning when it cannot be read.
 void ReadListedTitle(const char* name, char* title)
 {
@@ -171,29 +166,29 @@ Choice TakeAnswer(FilePurpose purpose, int fileCount)
         ParseNumbers(answer, length, position, plant.values, wanted, error);
         int32_t k = RoundHalfAway(plant.values[0]);
         if (error != 0 || k < 1 || k > fileCount) {
-            ShowMessage("there is no such file (try ? for help)<");
+            PutText("there is no such file (try ? for help)<");
             return Choice::AskAgain;
         }
         int found = static_cast<int>(k);
         ListPlantFiles(found);
         if (TrimmedLength(dialogueName, fileNameLength) == 0) {
-            ShowMessage("unable to find file (try ? for help)<");
+            PutText("unable to find file (try ? for help)<");
             return Choice::AskAgain;
         }
     } else if (const char* refusal = TakeTypedName(answer, length)) {
-        ShowMessage(refusal);
+        PutText(refusal);
         return Choice::AskAgain;
     }
 
     if (!PutExtension()) {
-        ShowMessage("illegal file name (try ? for help)<");
+        PutText("illegal file name (try ? for help)<");
         return Choice::AskAgain;
     }
 
     if (purpose == FilePurpose::Reading) {
         if (OpenPlantFile(dialogueName, -1) != 0) {
             ClosePlantFile();
-            ShowMessage("unable to access file (try ? for help)<");
+            PutText("unable to access file (try ? for help)<");
             return Choice::AskAgain;
         }
         NewLine();
@@ -208,7 +203,7 @@ Choice TakeAnswer(FilePurpose purpose, int fileCount)
     if (OpenPlantFile(dialogueName, 0) != 0) {
         ClosePlantFile();
         ErrorTone();
-        ShowMessage("unable to access file (try ? for help)<");
+        PutText("unable to access file (try ? for help)<");
         return Choice::AskAgain;
     }
     return Choice::Chosen;
@@ -258,12 +253,12 @@ void ListPlantFiles(int& count)
     FindFirstFile(dialogueName);
     if (TrimmedLength(dialogueName, fileNameLength) == 0) {
         if (count > 0) {
-            ShowMessage("Sorry, there are no available PCS-files.<");
+            PutText("Sorry, there are no available PCS-files.<");
             count = 0;
         }
         return;
     }
-    if (count == 0) ShowMessage("The available PCS-files are:<");
+    if (count == 0) PutText("The available PCS-files are:<");
     while (TrimmedLength(dialogueName, fileNameLength) != 0) {
         char title[titleLength];
         if (count == 0) ReadListedTitle(dialogueName, title);
