@@ -11,6 +11,7 @@
 #include "shell/backends.h"
 #include "shell/console.h"
 #include "shell/printer.h"
+#include "shell/text.h"
 
 namespace {
 
@@ -25,6 +26,7 @@ bool ReadPlant(const char* name)
     plant.readingFile = false;
     if (status != 0 || plant.errorCode != 0 || plant.unitCount == 0) return false;
     ResetOperationsToDesign();
+    SetField(plant.fileName, fileNameLength, name);  // the title screens name it, as after item 1
     return true;
 }
 
