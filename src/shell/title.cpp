@@ -82,6 +82,8 @@ void ShowErrorMessage()
 
 void RunExitSequence()
 {
+    // the end of a key script can come at a prompt: the closing lines start on a line of their own
+    if (screen.column != 0) NewLine();
     if (!EchoingExit()) BeginExitEcho();
     if (plant.printResults) PrintFormFeed();
     if (!FieldIs(printerTarget, 12, "PRN")) SetPrinterDestination("PRN");
