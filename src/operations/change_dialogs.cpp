@@ -42,11 +42,9 @@ Reply EnterValues(const ValueGroup& group)
     line.End();
     PutLine(plant.defaultLine);
     PutText(group.prompt);
-    // a failed read leaves lineBuffer untouched, a read line never holds NUL: so the NULs tell the two apart
-    FillBytes(plant.lineBuffer, lineLength, '\0');
     ReadAnswer(group.count);
     if (plant.errorCode != 0) {
-        if (plant.lineBuffer[0] == '\0') RunExitSequence();
+        if (ConsoleInputEnded()) RunExitSequence();
         return Reply::unreadable;
     }
     return group.store() ? Reply::accepted : Reply::refused;

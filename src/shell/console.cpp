@@ -19,6 +19,7 @@ Backend* activeBackend = nullptr;
 std::string commandLine;
 bool coprocessorPresent = true;
 bool echoingExit = false;
+bool inputEnded = false;
 std::string exitEcho;
 std::vector<std::string> lineHistory;  // answers typed earlier in this run, oldest first
 
@@ -74,6 +75,7 @@ void ResetConsole()
     screen.row = 0;
     screen.column = 0;
     lineHistory.clear();
+    inputEnded = false;
     echoingExit = false;
     exitEcho.clear();
     coprocessorPresent = true;
@@ -267,7 +269,10 @@ int ReadConsoleLine()
     backend.Present(screen, PresentReason::LineStart);
     for (;;) {
         int key = backend.ReadKey();
-        if (key == endOfInput) return 1;
+        if (key == endOfInput) {
+            inputEnded = true;
+            return 1;
+        }
         switch (key) {
         case keyEnter:
             CursorAt(field, static_cast<int>(text.size()));
@@ -320,6 +325,11 @@ int ReadConsoleLine()
         Redraw(field, text, cursor);
         backend.Present(screen, PresentReason::Refresh);
     }
+}
+
+bool ConsoleInputEnded()
+{
+    return inputEnded;
 }
 
 void WaitToContinue()

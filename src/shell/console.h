@@ -54,6 +54,7 @@ int GetKeyEcho();
 bool KeyPressed();
 int ReadLine(char* buffer, int maxLength);
 int ReadConsoleLine();
+bool ConsoleInputEnded();  // a line read has met the end of the console's input
 void WaitToContinue();
 
 // Other
