@@ -88,14 +88,15 @@ bool IsReserved(const char* name)
     return false;
 }
 
-// Checks a typed answer of length L as a name; puts it into the name field. Returns the message of
-// a refusal, or nullptr.
-const char* TakeTypedName(const char* answer, int length)
+// Checks a typed answer as a name; puts it into the name field. Returns the message of a refusal,
+// or nullptr. The whole answer field is checked, not only its trimmed length: a NUL key behind the
+// name (trimmed like a blank) would otherwise end the path there and name a file without ".PCS".
+const char* TakeTypedName(const char* answer)
 {
     FillBytes(dialogueName, fileNameLength, ' ');
     MoveBytes(dialogueName, answer, answerLength);
     if (!IsLetter(dialogueName[0])) return "illegal file name (try ? for help)<";
-    for (int i = 1; i < length; ++i) {
+    for (int i = 1; i < answerLength; ++i) {
         char c = dialogueName[i];
         if (!IsLetter(c) && !IsDigit(c) && c != ' ') return "illegal file name (try ? for help)<";
     }
@@ -175,7 +176,7 @@ Choice TakeAnswer(FilePurpose purpose, int fileCount)
             PutText("unable to find file (try ? for help)<");
             return Choice::AskAgain;
         }
-    } else if (const char* refusal = TakeTypedName(answer, length)) {
+    } else if (const char* refusal = TakeTypedName(answer)) {
         PutText(refusal);
         return Choice::AskAgain;
     }

@@ -132,7 +132,7 @@ TEST_F(FileDialogue, WithoutFilesReadingGivesTheAdviceAndQuits)
 TEST_F(FileDialogue, EveryRefusalShowsItsMessageAndAsksAgain)
 {
     struct Case {
-        const char* answer;
+        std::string answer;
         const char* message;
     };
     const Case cases[] = {
@@ -148,14 +148,17 @@ TEST_F(FileDialogue, EveryRefusalShowsItsMessageAndAsksAgain)
         {"Brona", "reserved file name (try ? for help)"},
         {"ZZZ", "unable to access file (try ? for help)"},
         {"FOLDER", "unable to access file (try ? for help)"},
+        // a NUL key behind a name is trimmed like a blank, but must not end the name short of ".PCS"
+        {std::string("AB\0", 3), "illegal file name (try ? for help)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answer);
         WriteFileBytes("A.PCS", "AYE\r\n\x1a");
         WriteFileBytes("B.PCS", "BEE\r\n\x1a");
+        WriteFileBytes("AB", "NOT A PLANT FILE\r\n\x1a");
         std::filesystem::create_directory("FOLDER.PCS");
         // the answer, then a blank answer to the repeated prompt, which quits
-        EXPECT_FALSE(Choose(FilePurpose::Reading, std::string(c.answer) + "\n\n"));
+        EXPECT_FALSE(Choose(FilePurpose::Reading, c.answer + "\n\n"));
         EXPECT_FALSE(ended_);
         EXPECT_EQ(Above(2), c.message);
         EXPECT_EQ(Above(1), "");
