@@ -71,21 +71,29 @@ void ParseNumbers(const char* text, int length, int16_t& position, float* values
             ++position;
             if (position > length) break;
             char c = text[position - 1];
-            bool beforeMantissa = num.digits == 0 && !num.point && !num.exponentLetter;
-            if (beforeMantissa && c == ' ') continue;
-            if (beforeMantissa && IsSign(c) && num.sign == 0) {
-                num.sign = c == '-' ? -1 : 1;
-                continue;
-            }
-            if (beforeMantissa && IsSeparator(c) && num.sign == 0 && !separatorSeen) {
-                if (c == ',' && k == 1) {
-                    ender = c;
-                    break;
+            if (num.digits == 0) {
+                // until the first mantissa digit: blanks, one sign and one separator
+                if (c == ' ') continue;
+                if (IsSign(c)) {
+                    if (num.sign != 0) {
+                        ender = c;
+                        break;
+                    }
+                    num.sign = c == '-' ? -1 : 1;
+                    continue;
                 }
-                separatorSeen = true;
-                continue;
+                if (IsSeparator(c) && !separatorSeen) {
+                    if (c == ',' && k == 1) {
+                        ender = c;
+                        break;
+                    }
+                    separatorSeen = true;
+                    continue;
+                }
             }
             if (c == '.') {
+                // a point behind the exponent letter ends the number: its digits would go to the
+                // exponent, so that 1E2.5 would read as 1E25
                 if (num.point || num.exponentLetter) {
                     ender = c;
                     break;

@@ -5,8 +5,9 @@
 // Reads up to |count| numbers from text[0..length-1] into values.
 //
 // Forms: an optional sign, digits with an optional '.', an optional exponent E, e, D or d with an
-// optional sign and at most two digits (up to 38); the repeat form r*v fills r slots with v. Numbers are
-// separated by blanks or by one of , : = # ; an empty field between commas leaves 0 in its slot.
+// optional sign and a value up to 38; the repeat form r*v fills r slots with v. Numbers are separated
+// by blanks or by one of , : = # (one per number, before its first digit, like its sign); an empty
+// field between commas leaves 0 in its slot, and a comma before the first number leaves 0 in slot 1.
 // count > 0: read up to count values, the others stay 0. count < 0: the same for -count, and count
 // returns how many were read. count 0 or length < 1 is an error. Arithmetic is single precision, step
 // by step, so ".90" reads as 0.90000004. On error (error = 1) the values stored so far stay stored and
