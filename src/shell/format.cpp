@@ -141,5 +141,23 @@ LineWriter& LineWriter::Char(char c)
 
 LineWriter& LineWriter::End(char marker)
 {
-    return Char(marker);
+    if (!literal_) return Char(marker);
+    // the lowest two codes that the text after the three marker characters does not hold
+    bool used[256] = {};
+    for (int i = 3; i < column_; ++i) {
+        if (line_[i] == '\0') line_[i] = ' ';
+        used[static_cast<unsigned char>(line_[i])] = true;
+    }
+    char chosen[2];
+    for (int c = 1, found = 0; found < 2; ++c)
+        if (!used[c]) chosen[found++] = static_cast<char>(c);
+    line_[1] = chosen[0];
+    line_[2] = chosen[1];
+    return Char(marker == '_' ? chosen[0] : chosen[1]);
+}
+
+LineWriter& LineWriter::Literal()
+{
+    literal_ = true;
+    return Char('_').Char('_').Char('<');
 }

@@ -26,12 +26,18 @@ public:
     LineWriter& Blanks(int n);
     LineWriter& Char(char c);
     LineWriter& End(char marker = '<');                        // the line's marker
+    // Called first, for a line that holds user text (a title, a typed word): the line starts with
+    // custom markers that End chooses among the codes the text does not use, so that a '_' or '<'
+    // in the text is shown and printed as itself; a NUL in the text becomes a blank. Such a line
+    // holds at most 76 characters of text.
+    LineWriter& Literal();
     int Column() const { return column_; }                     // characters written so far
 
 private:
     void Put(const char* s, int n);
     char* line_;
     int column_ = 0;
+    bool literal_ = false;
 };
 
 // The text of a real in a field: used by LineWriter and by tests.

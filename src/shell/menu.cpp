@@ -62,7 +62,7 @@ void ShowMainMenu()
     if (FieldIs(printerTarget, 12, "PRN"))
         PutText("to spool printer output to file use: BRONA FILE<");
     else {
-        LineWriter().Text("printer output spooled to: ").Field(printerTarget, 12).End();
+        LineWriter().Literal().Text("printer output spooled to: ").Field(printerTarget, 12).End();
         PutLine(plant.lineBuffer);
     }
     PutText("<");

@@ -60,6 +60,7 @@ void ShowTitleScreen(bool printToo)
     DisplayAndPrintLine(plant.lineBuffer);
     DisplayAndPrint("<");
     LineWriter line;
+    line.Literal();  // a title may hold the marker characters
     int nameLength = TrimmedLength(plant.fileName, fileNameLength);
     if (plant.unitCount == 0 || nameLength == 0)
         line.Text("no system specified (select or define one)");

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "plant/plant.h"
@@ -95,6 +96,16 @@ TEST_F(MainMenu, SpoolWordCreatesTheFileAndTheExitCompletesIt)
               "Stop - Program terminated.\n");
 }
 
+TEST_F(MainMenu, PrinterLineShowsTheWordAsTyped)
+{
+    // the spool file is cut at the underscore, but the menu shows the word itself
+    StartSession("");
+    RunWholeProgram("out_1<x");
+    EXPECT_TRUE(std::filesystem::exists("OUT"));
+    std::string menu = Memory().transcript.substr(0, Memory().transcript.find('\f'));
+    EXPECT_NE(menu.find("\nprinter output spooled to: out_1<x\n\n 1. read"), std::string::npos);
+}
+
 TEST_F(MainMenu, DestinationWordsForDevices)
 {
     struct {
@@ -164,6 +175,22 @@ TEST(TitleScreen, NamesThePlantFileAndTitleOnceAPlantIsDefined)
     EXPECT_FALSE(plant.printResults);
     EXPECT_EQ(Printed().substr(0, 1), "\f");
     EXPECT_NE(Printed().find("AB.PCS: TEST" + std::string(56, ' ') + "\r\n"), std::string::npos);
+}
+
+TEST(TitleScreen, MarkerCharactersInATitleAreShownAndPrintedAsThemselves)
+{
+    // a title is the user's text: its '_' and '<' must neither end the line nor cut it
+    StartSession();
+    plant.unitCount = 1;
+    std::memcpy(plant.fileName, "AB.PCS      ", 12);
+    std::memcpy(plant.title, "UNIT_1 <A> __$", 14);
+    plant.title[20] = '\0';
+    ShowTitleScreen(true);
+    EXPECT_EQ(ScreenLine(4), "AB.PCS: UNIT_1 <A> __$");
+    EXPECT_EQ(screen.row, 4);
+    EXPECT_EQ(screen.column, 0);
+    std::string printedLine = "AB.PCS: UNIT_1 <A> __$" + std::string(46, ' ') + "\r\n";
+    EXPECT_EQ(Printed().substr(Printed().size() - printedLine.size()), printedLine);
 }
 
 }  // namespace

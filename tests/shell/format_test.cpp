@@ -53,6 +53,15 @@ TEST(LineWriter, FieldsPastColumn80AreCut)
     EXPECT_EQ(w.Column(), 80);
 }
 
+TEST(LineWriter, LiteralLinesTakeMarkersTheirTextDoesNotUse)
+{
+    char buffer[lineLength];
+    LineWriter(buffer).Literal().Text("a_\x01<").Field("\x02\0", 2).End();
+    EXPECT_EQ(std::string(buffer, lineLength), Padded(std::string("_\x03\x04" "a_\x01<\x02 \x04")));
+    LineWriter(buffer).Literal().Text("prompt_").End('_');
+    EXPECT_EQ(std::string(buffer, lineLength), Padded("_\x01\x02prompt_\x01"));
+}
+
 TEST(Roundings, HalvesAwayFromZeroAgainstIntegerPartOfXPlusHalf)
 {
     struct {
