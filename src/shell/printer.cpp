@@ -121,11 +121,15 @@ bool AllowedInName(char c)
     return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ':' || c == '\\' || c == '.';
 }
 
-// Host path of a spool name: '\' is '/', and a leading drive letter means the current directory.
+// Host path of a spool name: '\' is '/', and a leading drive letter means the current directory,
+// so that its root folder is the current directory too (C:\OUT.LST is OUT.LST, not /OUT.LST).
 std::string HostPath(const std::string& spoolName)
 {
     std::string path = spoolName;
-    if (path.size() >= 2 && path[0] >= 'A' && path[0] <= 'Z' && path[1] == ':') path.erase(0, 2);
+    if (path.size() >= 2 && path[0] >= 'A' && path[0] <= 'Z' && path[1] == ':') {
+        path.erase(0, 2);
+        path.erase(0, path.find_first_not_of('\\'));
+    }
     for (char& c : path)
         if (c == '\\') c = '/';
     return path;

@@ -75,6 +75,11 @@ TEST_F(Printer, NamesAreCutAtTheFirstCharacterNotAllowed)
     EXPECT_EQ(SetPrinterDestination("c:sub\\r.lst"), 0);
     SetPrinterDestination("PRN");
     EXPECT_TRUE(std::filesystem::exists("SUB/R.LST"));
+    // the drive's root folder is the current directory as well
+    EXPECT_EQ(SetPrinterDestination("c:\\sub\\r2.lst"), 0);
+    SetPrinterDestination("PRN");
+    EXPECT_TRUE(std::filesystem::exists("SUB/R2.LST"));
+    EXPECT_EQ(SetPrinterDestination("c:\\"), 2);
 }
 
 TEST_F(Printer, TooLongANameIsASyntaxError)
