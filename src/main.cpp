@@ -59,6 +59,7 @@ int main(int argc, char** argv)
     if (isatty(0) && isatty(1)) backend = MakeTerminalBackend();
     if (backend == nullptr) {
         backend = MakeHeadlessBackend(0, 1);
+        SetLiteralConsoleLines(true);  // a key script's line is its bytes up to the line end
         // a spool file is completed on every way the run can end
         std::signal(SIGINT, EndOnSignal);
         std::signal(SIGTERM, EndOnSignal);

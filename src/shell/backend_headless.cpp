@@ -54,7 +54,7 @@ public:
                 return 13;
             }
             pendingCr_ = false;
-            return c == 127 ? 8 : c;
+            return c;
         }
     }
 

@@ -39,9 +39,11 @@ bool MemoryBackend::KeyWaiting()
     return keyWaitingFromCall > 0 && keyWaitingCalls >= keyWaitingFromCall;
 }
 
-void MemoryBackend::Tone(int, int)
+void MemoryBackend::Tone(int frequency, int ticks)
 {
     ++tones;  // no sound and no waiting in tests
+    lastFrequency = frequency;
+    lastTicks = ticks;
 }
 
 void MemoryBackend::Finish(const Screen& screen, const std::string& lines)

@@ -34,7 +34,9 @@ public:
 
     std::vector<int> keys;
     size_t nextKey = 0;
-    int tones = 0;                  // error tones sounded
+    int tones = 0;                  // tones sounded
+    int lastFrequency = -1;         // Hz, of the last tone
+    int lastTicks = -1;             // clock ticks, of the last tone
     std::string transcript;         // as the headless backend would have written it
     std::string lastEntry;
     bool finished = false;

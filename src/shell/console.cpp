@@ -20,6 +20,7 @@ std::string commandLine;
 bool coprocessorPresent = true;
 bool echoingExit = false;
 bool inputEnded = false;
+bool literalLines = false;  // console lines are the keys as typed, without line editing
 std::string exitEcho;
 std::vector<std::string> lineHistory;  // answers typed earlier in this run, oldest first
 
@@ -76,6 +77,7 @@ void ResetConsole()
     screen.column = 0;
     lineHistory.clear();
     inputEnded = false;
+    literalLines = false;
     echoingExit = false;
     exitEcho.clear();
     coprocessorPresent = true;
@@ -166,12 +168,22 @@ void TeletypeText(std::string_view text)
     for (char c : text) TeletypeChar(static_cast<unsigned char>(c));
 }
 
-int GetKey()
+namespace {
+
+// One key after presenting the screen for this reason; the end of input ends the run.
+int ReadKeyAfter(PresentReason reason)
 {
-    ActiveBackend().Present(screen, PresentReason::KeyWait);
+    ActiveBackend().Present(screen, reason);
     int key = ActiveBackend().ReadKey();
     if (key == endOfInput) RunExitSequence();
     return key;
+}
+
+}  // namespace
+
+int GetKey()
+{
+    return ReadKeyAfter(PresentReason::KeyWait);
 }
 
 int GetKeyEcho()
@@ -196,8 +208,9 @@ int ReadLine(char* buffer, int maxLength)
     if (maxLength > 255) return 1;
     if (screen.column + maxLength >= screenColumns) return 2;
     int held = 0;
-    for (;;) {
-        int key = GetKey();
+    // one wait for the whole line: the keys typed into the field only refresh the display
+    for (PresentReason reason = PresentReason::LineStart;; reason = PresentReason::Refresh) {
+        int key = ReadKeyAfter(reason);
         if (key == keyEnter) {
             LineDown();
             FillBytes(buffer + held, maxLength - held, ' ');
@@ -273,8 +286,7 @@ int ReadConsoleLine()
             inputEnded = true;
             return 1;
         }
-        switch (key) {
-        case keyEnter:
+        if (key == keyEnter) {
             CursorAt(field, static_cast<int>(text.size()));
             LineDown();
             FillBytes(plant.lineBuffer, lineLength, ' ');
@@ -285,6 +297,16 @@ int ReadConsoleLine()
                 if (lineHistory.size() > historyLimit) lineHistory.erase(lineHistory.begin());
             }
             return 0;
+        }
+        if (literalLines) {
+            // every key up to the line end is a character of the line, the first 80 kept
+            if (text.size() < static_cast<size_t>(lineLength)) text.push_back(static_cast<char>(key));
+            cursor = text.size();
+            Redraw(field, text, cursor);
+            backend.Present(screen, PresentReason::Refresh);
+            continue;
+        }
+        switch (key) {
         case keyBackspace:
         case 127:
             if (cursor > 0) text.erase(--cursor, 1);
@@ -330,6 +352,11 @@ int ReadConsoleLine()
 bool ConsoleInputEnded()
 {
     return inputEnded;
+}
+
+void SetLiteralConsoleLines(bool literal)
+{
+    literalLines = literal;
 }
 
 void WaitToContinue()

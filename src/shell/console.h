@@ -55,6 +55,9 @@ bool KeyPressed();
 int ReadLine(char* buffer, int maxLength);
 int ReadConsoleLine();
 bool ConsoleInputEnded();  // a line read has met the end of the console's input
+// Console lines taken as the keys typed up to Enter, without line editing (a key script: its bytes
+// are the line, so a tab or a DEL is kept, not acted on).
+void SetLiteralConsoleLines(bool literal);
 void WaitToContinue();
 
 // Other

@@ -55,6 +55,17 @@ TEST(Headless, EndOfInputRunsTheExitSequence)
     EXPECT_NE(transcript.find("Stop - Program terminated.\n\f\n"), std::string::npos);
 }
 
+TEST(Headless, AnAnswerLineIsTheBytesOfTheScript)
+{
+    // no line editing between the script and the answer: a tab stays in the line, where it is no
+    // separator, and is not silently dropped to leave the answer 1
+    TempDir dir;
+    std::string transcript;
+    ASSERT_EQ(RunBrona("2TITLE\n\t1\n \n", "", transcript), 0);
+    EXPECT_NE(transcript.find("enter number of units (1-6) \t1\n"), std::string::npos);
+    EXPECT_NE(transcript.find("error code:  1  read error or incorrect syntax"), std::string::npos);
+}
+
 TEST(Headless, HelpAndVersionDoNotStartTheConsole)
 {
     TempDir dir;

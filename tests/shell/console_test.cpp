@@ -204,8 +204,47 @@ TEST_F(Console, KeyPressedDiscardsTheWaitingKey)
 
 TEST_F(Console, ToneOnlyCountsTheLowEightBitsOfItsTicks)
 {
-    Tone(32, 10);
-    EXPECT_EQ(Memory().tones, 1);
+    struct {
+        int frequency, ticks;
+        int heardFrequency, heardTicks;
+    } cases[] = {
+        {32, 10, 32, 10}, {440, 266, 440, 10}, {10, 255, 19, 255}, {0, 5, 0, 5}, {18, 256, 19, 0},
+    };
+    for (auto c : cases) {
+        Tone(c.frequency, c.ticks);
+        EXPECT_EQ(Memory().lastFrequency, c.heardFrequency) << c.frequency << " Hz, " << c.ticks << " ticks";
+        EXPECT_EQ(Memory().lastTicks, c.heardTicks) << c.frequency << " Hz, " << c.ticks << " ticks";
+    }
+    ErrorTone();
+    EXPECT_EQ(Memory().lastFrequency, 32);
+    EXPECT_EQ(Memory().lastTicks, 10);
+}
+
+TEST_F(Console, ReadLineIsOneWaitInTheTranscript)
+{
+    // the keys typed into the field refresh the display; only the screen before the line and after
+    // it are transcript entries
+    char buffer[4];
+    Memory().AddKeys("abc\nx");
+    PutText("name _");
+    ASSERT_EQ(ReadLine(buffer, 4), 0);
+    GetKey();
+    EXPECT_EQ(Memory().transcript, "name\n\f\nname abc\n\f\n");
+}
+
+TEST_F(Console, LiteralConsoleLinesKeepEveryKeyUpToEnter)
+{
+    SetLiteralConsoleLines(true);
+    Memory().AddKeys("1\t2\x7f");
+    Memory().AddKey(keyLeft);
+    Memory().AddKeys("\x1b" "3\n");
+    ASSERT_EQ(ReadConsoleLine(), 0);
+    EXPECT_EQ(std::string(plant.lineBuffer, 8), "1\t2\x7f\xcb\x1b" "3 ");
+    EXPECT_EQ(screen.row, 1);
+    EXPECT_EQ(screen.column, 0);
+    Memory().AddKeys(std::string(90, '7') + "\n");
+    ASSERT_EQ(ReadConsoleLine(), 0);
+    EXPECT_EQ(std::string(plant.lineBuffer, 80), std::string(80, '7'));
 }
 
 TEST(CommandLineWord, WordsEndAtBlanksAndCommasInTheCaseTyped)
