@@ -1,0 +1,130 @@
+// The shared plant record: its values when the program starts, and the operating state a newly
+// defined plant starts from.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "plant/plant.h"
+
+namespace {
+
+TEST(PlantRecord, StartsWithoutAPlantButWithTheFirstEditorDefaults)
+{
+    ResetPlantForTest();
+    EXPECT_EQ(plant.errorCode, 0);
+    EXPECT_EQ(plant.unitCount, 0);
+    EXPECT_EQ(plant.towerCount, 1);
+    EXPECT_EQ(std::string(plant.title, titleLength), std::string(titleLength, ' '));
+    EXPECT_EQ(std::string(plant.fileName, fileNameLength), std::string(fileNameLength, ' '));
+    EXPECT_EQ(std::string(plant.version, 4), "V2.5");
+    EXPECT_FALSE(plant.readingFile);
+    EXPECT_FALSE(plant.printResults);
+    EXPECT_TRUE(plant.pauseAfterReport);
+    for (float v : plant.values) EXPECT_EQ(v, 0.0f);
+    EXPECT_EQ(plant.riverTemp, 0.0f);
+    EXPECT_EQ(plant.dryBulb, 0.0f);
+    EXPECT_EQ(plant.wetBulb, 0.0f);
+
+    const Unit& u = plant.unitTable[0];
+    EXPECT_EQ(u.designLoad, 1000);
+    EXPECT_EQ(u.maxLoad, 1200);
+    EXPECT_EQ(u.designBackpressure, 2.0f);
+    EXPECT_EQ(u.maxBackpressure, 5.0f);
+    EXPECT_EQ(u.designHeatRate, 8000.0f);
+    EXPECT_EQ(u.designCleanliness, 0.85f);
+    EXPECT_EQ(u.designFlow, 500000.0f);
+    EXPECT_EQ(u.designInletTemp, 70.0f);
+    EXPECT_EQ(u.towerLinks, 0);
+    EXPECT_EQ(u.load, 0);
+    EXPECT_EQ(u.ccwFlow, 0.0f);
+
+    const Tower& t = plant.towerTable[0];
+    EXPECT_EQ(t.draft, '\0');  // unset, so mechanical
+    EXPECT_EQ(t.units[0], 1);
+    for (int s = 1; s < maxUnits; ++s) EXPECT_EQ(t.units[s], 0);
+    EXPECT_EQ(t.designFlow, 500000.0f);
+    EXPECT_EQ(t.designHotTemp, 100.0f);
+    EXPECT_EQ(t.designColdTemp, 70.0f);
+    EXPECT_EQ(t.designDryBulb, 60.0f);
+    EXPECT_EQ(t.designWetBulb, 50.0f);
+    EXPECT_EQ(t.capability, 0.0f);
+
+    for (int i = 1; i < maxUnits; ++i) {
+        EXPECT_EQ(plant.unitTable[i].designLoad, 0);
+        EXPECT_EQ(plant.unitTable[i].designFlow, 0.0f);
+    }
+    for (int i = 1; i < maxTowers; ++i) {
+        EXPECT_EQ(plant.towerTable[i].designFlow, 0.0f);
+        EXPECT_EQ(plant.towerTable[i].units[0], 0);
+    }
+}
+
+// Two units, unit 1 recirculating through tower 1 and unit 2 once-through, with a third unit's
+// design values left in the record beyond the count.
+void TwoUnitPlant()
+{
+    ResetPlantForTest();
+    plant.unitCount = 2;
+    plant.towerCount = 1;
+    Unit& u2 = plant.unitTable[1];
+    u2.designLoad = 500;
+    u2.designFlow = 250000.0f;
+    u2.designCleanliness = 0.9f;
+    u2.designInletTemp = 75.0f;
+    plant.unitTable[0].towerLinks = 1;
+    plant.unitTable[2].designLoad = 700;
+    plant.unitTable[2].designFlow = 350000.0f;
+    plant.unitTable[0].heatRate = 9000.0f;  // a result of an earlier solution
+}
+
+TEST(ResetOperationsToDesign, RecirculatingUnitsStartWithFivePercentMakeup)
+{
+    TwoUnitPlant();
+    ResetOperationsToDesign();
+    const Unit& u1 = plant.unitTable[0];
+    const Unit& u2 = plant.unitTable[1];
+    EXPECT_EQ(u1.load, 1000);
+    EXPECT_EQ(u1.level, 0.0f);
+    EXPECT_EQ(u1.ccwFlow, 500000.0f);
+    EXPECT_EQ(u1.makeupFlow, 0.05f * 500000.0f);
+    EXPECT_EQ(u1.cleanliness, 0.85f);
+    EXPECT_EQ(u2.load, 500);
+    EXPECT_EQ(u2.ccwFlow, 250000.0f);
+    EXPECT_EQ(u2.makeupFlow, 250000.0f);  // once-through: the whole flow from the river
+    EXPECT_EQ(u2.cleanliness, 0.9f);
+    EXPECT_EQ(plant.riverTemp, 70.0f);  // unit 1's design inlet
+    EXPECT_EQ(plant.dryBulb, 60.0f);
+    EXPECT_EQ(plant.wetBulb, 50.0f);
+    const Tower& t = plant.towerTable[0];
+    EXPECT_EQ(t.capability, 1.0f);
+    EXPECT_EQ(t.split, 1.0f);
+    EXPECT_EQ(t.bypass, 0.0f);
+    // slots beyond the counts and earlier results are left as they were
+    EXPECT_EQ(plant.unitTable[2].load, 0);
+    EXPECT_EQ(plant.unitTable[2].ccwFlow, 0.0f);
+    EXPECT_EQ(plant.towerTable[1].capability, 0.0f);
+    EXPECT_EQ(u1.heatRate, 9000.0f);
+}
+
+TEST(ResetOperationsToDesign, WithoutTowersTheWeatherAndTheTowersAreKept)
+{
+    TwoUnitPlant();
+    plant.towerCount = 0;
+    plant.unitTable[0].towerLinks = 0;
+    plant.dryBulb = 81.0f;
+    plant.wetBulb = 66.0f;
+    plant.towerTable[0].capability = 0.7f;
+    plant.towerTable[0].split = 0.4f;
+    plant.towerTable[0].bypass = 0.2f;
+    ResetOperationsToDesign();
+    EXPECT_EQ(plant.riverTemp, 70.0f);
+    EXPECT_EQ(plant.unitTable[0].makeupFlow, 500000.0f);
+    EXPECT_EQ(plant.dryBulb, 81.0f);
+    EXPECT_EQ(plant.wetBulb, 66.0f);
+    EXPECT_EQ(plant.towerTable[0].capability, 0.7f);
+    EXPECT_EQ(plant.towerTable[0].split, 0.4f);
+    EXPECT_EQ(plant.towerTable[0].bypass, 0.2f);
+}
+
+}  // namespace
