@@ -311,7 +311,7 @@ void EditPlant()
 
     // title: a blank title quits without a plant
     LineWriter(plant.defaultLine).Field(plant.title, titleLength);
-    LineWriter().Field(plant.title, titleLength).End();
+    LineWriter().Literal().Field(plant.title, titleLength).End();  // a '_' or '<' in it shown as itself
     PutLine(plant.lineBuffer);
     PutText("enter 60-character title (blank to accept)<");
     ReadAnswer(0);

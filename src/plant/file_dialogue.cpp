@@ -270,7 +270,15 @@ void ListPlantFiles(int& count)
             char base[baseLength];
             FillBytes(base, baseLength, ' ');
             MoveBytes(base, dialogueName, std::min(shown, baseLength));
-            LineWriter().Int(p, 2).Blanks(2).Field(base, baseLength).Blanks(2).Field(title, titleLength).End();
+            // the title is the file's own text: a '_' or '<' in it must not end the line early
+            LineWriter()
+                .Literal()
+                .Int(p, 2)
+                .Blanks(2)
+                .Field(base, baseLength)
+                .Blanks(2)
+                .Field(title, titleLength)
+                .End();
             PutLine(plant.lineBuffer);
         }
         if (count > 0 && p == count) return;

@@ -11,6 +11,7 @@
 #include "plant/plant_test_support.h"
 #include "shell/console.h"
 #include "shell/program.h"
+#include "shell/text.h"
 #include "support/session.h"
 
 using plant_test::FileOf;
@@ -113,6 +114,16 @@ TEST_F(Editor, BlankAnswersGiveTheStartValues)
     EXPECT_EQ(t.designColdTemp, 70.0f);
     EXPECT_EQ(t.designDryBulb, 60.0f);
     EXPECT_EQ(t.designWetBulb, 50.0f);
+}
+
+TEST_F(Editor, TitleWithMarkerCharactersIsShownOnItsOwnLine)
+{
+    StartSession();
+    SetField(plant.title, titleLength, "UNIT_1 <A>");
+    RunEditor("\n", true);
+    EXPECT_EQ(ScreenLine(6), "UNIT_1 <A>");
+    EXPECT_EQ(ScreenLine(7), "enter 60-character title (blank to accept)");
+    EXPECT_EQ(std::string(plant.title, 10), "UNIT_1 <A>");  // kept by the blank answer
 }
 
 TEST_F(Editor, BlankTitleOrNoUnitsQuitsWithoutAnError)

@@ -89,6 +89,20 @@ TEST_F(FileDialogue, ListShowsPlantFilesInNameOrderWithTheirTitles)
     EXPECT_EQ(Chosen(), std::string(12, ' '));
 }
 
+TEST_F(FileDialogue, MarkerCharactersInATitleAreListedAsThemselves)
+{
+    // a '_' or '<' must neither end the list line early nor join the next file's line to it
+    WriteFileBytes("A.PCS", std::string("UNIT_1 <A> \0B\r\n\x1a", 16));
+    WriteFileBytes("B.PCS", "BEE\r\n\x1a");
+    StartSession();
+    int count = 0;
+    ListPlantFiles(count);
+    EXPECT_EQ(ScreenLine(2), " 1  A         UNIT_1 <A>  B");
+    EXPECT_EQ(ScreenLine(3), " 2  B         BEE");
+    EXPECT_EQ(screen.row, 3);
+    EXPECT_EQ(screen.column, 0);
+}
+
 TEST_F(FileDialogue, NoFilesListsNothingOrSaysSorry)
 {
     StartSession();
