@@ -64,6 +64,8 @@ int main(int argc, char** argv)
         std::signal(SIGINT, EndOnSignal);
         std::signal(SIGTERM, EndOnSignal);
         std::signal(SIGHUP, EndOnSignal);
+        // a reader that stops reading the transcript must not end the run before the spool file is done
+        std::signal(SIGPIPE, SIG_IGN);
     }
     UseBackend(backend);
     return RunProgram(commandLine);

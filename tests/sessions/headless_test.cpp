@@ -1,12 +1,18 @@
 // The real program run headless: keys from a pipe, the transcript on standard output.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <string>
 
 #include "support/session.h"
+
+extern char** environ;
 
 namespace {
 
@@ -64,6 +70,40 @@ TEST(Headless, AnAnswerLineIsTheBytesOfTheScript)
     ASSERT_EQ(RunBrona("2TITLE\n\t1\n \n", "", transcript), 0);
     EXPECT_NE(transcript.find("enter number of units (1-6) \t1\n"), std::string::npos);
     EXPECT_NE(transcript.find("error code:  1  read error or incorrect syntax"), std::string::npos);
+}
+
+TEST(Headless, AClosedTranscriptDoesNotStopTheRun)
+{
+    // standard output is a pipe nobody reads: the run still ends through its exit sequence
+    TempDir dir;
+    WriteFileBytes("keys.txt", "p\r");
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    close(fds[0]);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "keys.txt", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+    std::string program = BRONA_BINARY;
+    char word[] = "x.lst";
+    char* argv[] = {program.data(), word, nullptr};
+    pid_t pid;
+    ASSERT_EQ(posix_spawn(&pid, program.c_str(), &actions, &attributes, argv, environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    close(fds[1]);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(ReadFileBytes("X.LST"), "\f\x1a");
 }
 
 TEST(Headless, HelpAndVersionDoNotStartTheConsole)
