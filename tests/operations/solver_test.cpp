@@ -180,6 +180,45 @@ TEST(Solver, CapabilityScalesTheTowersEffectiveFlow)
     EXPECT_LT(plant.towerTable[0].basinTemp, halfTowerBasin);
 }
 
+// Unit 1 feeds a mechanical tower shared with unit 2 and a natural draft tower of half the split, with
+// a fifth bypassed and four fifths of its capability. The figures come from a separate evaluation of
+// the whole iteration in double precision, which settles after 13 passes; single precision agrees to
+// about 1e-5 F. Another relaxation weight or tolerance stops elsewhere by hundredths of a degree.
+TEST(Solver, SharedAndSplitTowersSettleWhereTheStepByStepEvaluationDoes)
+{
+    MakePlant(2, {{1, 2}, {1}});
+    Unit& second = plant.unitTable[1];
+    second.designFlow = second.ccwFlow = 300000.0f;
+    second.makeupFlow = 15000.0f;
+    second.load = 0;
+    second.level = 0.9f;
+    plant.towerTable[0].designFlow = 800000.0f;
+    Tower& natural = plant.towerTable[1];
+    natural.draft = 'N';
+    natural.split = 0.5f;
+    natural.bypass = 0.2f;
+    natural.capability = 0.8f;
+    SolvePlant();
+    ASSERT_EQ(plant.errorCode, 0);
+
+    const Unit& first = plant.unitTable[0];
+    EXPECT_NEAR(first.inletTemp, 64.64016f, 2e-4f);
+    EXPECT_NEAR(first.exitTemp, 82.91321f, 2e-4f);
+    EXPECT_NEAR(first.resultLevel, 0.997011f, 2e-6f);
+    EXPECT_EQ(first.resultLoad, 1000);
+    EXPECT_NEAR(second.inletTemp, 65.88793f, 2e-4f);
+    EXPECT_NEAR(second.exitTemp, 93.64013f, 2e-4f);
+    EXPECT_EQ(second.resultLoad, 891);
+    const Tower& shared = plant.towerTable[0];
+    EXPECT_FLOAT_EQ(shared.flow, 500000.0f * 2.0f / 3.0f + 300000.0f);
+    EXPECT_NEAR(shared.inletTemp, 87.99439f, 2e-4f);
+    EXPECT_NEAR(shared.exitTemp, 65.58364f, 2e-4f);
+    EXPECT_FLOAT_EQ(natural.flow, 500000.0f / 3.0f);
+    EXPECT_NEAR(natural.inletTemp, 82.91321f, 2e-4f);
+    EXPECT_NEAR(natural.exitTemp, 56.36408f, 2e-4f);
+    EXPECT_NEAR(natural.basinTemp, 61.67391f, 2e-4f);
+}
+
 TEST(Solver, RecirculatingUnitWithoutPositiveSplitGivesCode11)
 {
     MakePlant(1, {{1}});

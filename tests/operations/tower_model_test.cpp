@@ -185,6 +185,32 @@ TEST(TowerModel, ColdWaterRisesWithWetBulbFlowAndNaturalDryBulb)
     }
 }
 
+// Off-design cold water from a separate evaluation of the steps in double precision. Every trial is a
+// midpoint of whole-degree bounds, so the result is one of a few binary fractions and single precision
+// lands on the same one; a different quadrature point, air line, draft term or stop tolerance picks
+// another midpoint, tenths of a degree away.
+TEST(TowerModel, OffDesignColdWaterOfTheStepByStepEvaluation)
+{
+    struct Case {
+        char draft;
+        float flow, hotTemp, dryBulb, wetBulb, coldTemp;
+    };
+    const Case cases[] = {
+        {'M', 100000.0f, 100.0f, 80.0f, 70.0f, 72.63671875f},  // ninth midpoint
+        {'N', 100000.0f, 80.0f, 75.0f, 50.0f, 63.4765625f},    // eighth midpoint
+        {'M', 750000.0f, 110.0f, 70.0f, 60.0f, 79.3359375f},
+        {'N', 750000.0f, 110.0f, 70.0f, 60.0f, 82.0703125f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(1, c.draft) + " flow " + std::to_string(c.flow));
+        Tower t = DesignTower(c.draft);
+        t.inletTemp = c.hotTemp;
+        Outcome r = Cool(t, c.flow, c.dryBulb, c.wetBulb);
+        ASSERT_EQ(r.errorCode, 0);
+        EXPECT_NEAR(r.coldTemp, c.coldTemp, 1e-4f);
+    }
+}
+
 // Also far from design, where the bisection may run all its twenty steps without matching the
 // design characteristic: still inside the interval and no error.
 TEST(TowerModel, ResultStaysBetweenWetBulbAndHotWater)

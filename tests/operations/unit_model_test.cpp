@@ -138,6 +138,52 @@ TEST(UnitModel, CurtailmentStaysWithinToleranceForLoadAndLevel)
     }
 }
 
+// Off-design figures from a separate evaluation of the model's steps in double precision (its own
+// spline, steam fit and heat-rate factor). The single-precision results agree with it to about 1e-5
+// relative; the tolerances are a few times that, far below what one more or one fewer adjustment,
+// an adjustment without its backpressure bound, or a missing flow correction would move.
+TEST(UnitModel, OffDesignFiguresOfTheStepByStepEvaluation)
+{
+    struct Case {
+        const char* name;
+        float maxBackpressure, ccwFlow, cleanliness, inletTemp;
+        int16_t load;
+        float level;  // held when load is 0
+        float resultLevel;
+        int16_t resultLoad;
+        float heatRate, backpressure, exitTemp, steamTemp;
+    };
+    const Case cases[] = {
+        // the third evaluation is 3.00084 in.Hg: inside the stop tolerance but above the limit, so its
+        // forced adjustment curtails; the call then ends at the sixth evaluation, 0.00011 over the limit
+        {"load 900 on 70 % flow, 0.6 clean, limit 3.0", 3.0f, 350000.0f, 0.6f, 70.0f, 900, 0.0f,
+         0.907789f, 877, 9318.862f, 3.000114f, 99.5624f, 115.0174f},
+        // 100 F water never lets the backpressure down to 2.2 in.Hg: the evaluation limit ends the call
+        // with the 50th adjustment's level, the 50th evaluation's load, heat rate and exit temperature,
+        // and the backpressure set to its limit by that curtailing adjustment
+        {"level 0.8 on 100 F water, limit 2.2", 2.2f, 600000.0f, 0.6f, 100.0f, 0, 0.8f,
+         0.120195f, 83, 13075.533f, 2.2f, 102.6701f, 104.5031f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Unit u = ExampleUnit();
+        u.maxBackpressure = c.maxBackpressure;
+        u.ccwFlow = c.ccwFlow;
+        u.cleanliness = c.cleanliness;
+        u.inletTemp = c.inletTemp;
+        u.load = c.load;
+        u.resultLevel = c.level;
+        Outcome r = Respond(u);
+        ASSERT_EQ(r.errorCode, 0);
+        EXPECT_NEAR(r.unit.resultLevel, c.resultLevel, 5e-6f);
+        EXPECT_EQ(r.unit.resultLoad, c.resultLoad);
+        EXPECT_NEAR(r.unit.heatRate, c.heatRate, 0.01f);
+        EXPECT_NEAR(r.unit.backpressure, c.backpressure, 2e-5f);
+        EXPECT_NEAR(r.unit.exitTemp, c.exitTemp, 3e-4f);
+        EXPECT_NEAR(r.steamTemp, c.steamTemp, 3e-4f);
+    }
+}
+
 TEST(UnitModel, LevelCeilingWhenTheLoadCannotBeReached)
 {
     Unit u = ExampleUnit();
