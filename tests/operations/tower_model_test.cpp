@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "operations/tower_model.h"
+#include "support/plants.h"
 
 namespace {
 
@@ -13,12 +14,8 @@ namespace {
 Tower DesignTower(char draft)
 {
     Tower t{};
+    SetStartDesign(t);
     t.draft = draft;
-    t.designFlow = 500000.0f;
-    t.designHotTemp = 100.0f;
-    t.designColdTemp = 70.0f;
-    t.designDryBulb = 60.0f;
-    t.designWetBulb = 50.0f;
     t.inletTemp = 100.0f;
     t.capability = 1.0f;
     t.split = 1.0f;

@@ -3,9 +3,11 @@
 
 #include <cmath>
 #include <functional>
+#include <vector>
 
 #include "operations/unit_model.h"
 #include "properties/steam.h"
+#include "support/plants.h"
 
 namespace {
 
@@ -14,14 +16,8 @@ namespace {
 Unit ExampleUnit()
 {
     Unit u{};
-    u.designLoad = 1000;
-    u.maxLoad = 1200;
-    u.designHeatRate = 9000.0f;
-    u.designBackpressure = 2.0f;
-    u.maxBackpressure = 5.0f;
-    u.designFlow = 500000.0f;
-    u.designInletTemp = 70.0f;
-    u.designCleanliness = 0.85f;
+    SetStartDesign(u);
+    u.designHeatRate = 9000.0f;  // the start design but for its heat rate
     u.load = 1000;
     u.ccwFlow = 500000.0f;
     u.cleanliness = 0.85f;
@@ -197,34 +193,33 @@ TEST(UnitModel, LevelCeilingWhenTheLoadCannotBeReached)
 
 TEST(UnitModel, WorseConditionsRaiseBackpressureAndHeatRateButHoldTheLoad)
 {
-    float lastBackpressure = 0.0f;
-    float lastHeatRate = 0.0f;
-    for (float inlet : {60.0f, 70.0f, 80.0f, 90.0f, 100.0f}) {
-        Unit u = ExampleUnit();
-        u.inletTemp = inlet;
-        Outcome r = Respond(u);
-        SCOPED_TRACE(inlet);
-        ASSERT_EQ(r.errorCode, 0);
-        EXPECT_EQ(r.unit.resultLoad, 1000);
-        EXPECT_GT(r.unit.backpressure, lastBackpressure);
-        EXPECT_GT(r.unit.heatRate, lastHeatRate);
-        lastBackpressure = r.unit.backpressure;
-        lastHeatRate = r.unit.heatRate;
-    }
-    lastBackpressure = 0.0f;
-    lastHeatRate = 0.0f;
-    for (float cleanliness : {1.0f, 0.85f, 0.7f, 0.5f}) {
-        Unit u = ExampleUnit();
-        u.inletTemp = 85.0f;
-        u.cleanliness = cleanliness;
-        Outcome r = Respond(u);
-        SCOPED_TRACE(cleanliness);
-        ASSERT_EQ(r.errorCode, 0);
-        EXPECT_EQ(r.unit.resultLoad, 1000);
-        EXPECT_GT(r.unit.backpressure, lastBackpressure);
-        EXPECT_GT(r.unit.heatRate, lastHeatRate);
-        lastBackpressure = r.unit.backpressure;
-        lastHeatRate = r.unit.heatRate;
+    // each series runs from better to worse conditions
+    struct Series {
+        const char* name;
+        std::vector<float> values;
+        std::function<void(Unit&, float)> set;
+    };
+    const Series series[] = {
+        {"inlet", {60.0f, 70.0f, 80.0f, 90.0f, 100.0f}, [](Unit& u, float v) { u.inletTemp = v; }},
+        {"cleanliness at 85 F inlet", {1.0f, 0.85f, 0.7f, 0.5f},
+         [](Unit& u, float v) { u.inletTemp = 85.0f; u.cleanliness = v; }},
+    };
+    for (const Series& s : series) {
+        SCOPED_TRACE(s.name);
+        float lastBackpressure = 0.0f;
+        float lastHeatRate = 0.0f;
+        for (float value : s.values) {
+            Unit u = ExampleUnit();
+            s.set(u, value);
+            Outcome r = Respond(u);
+            SCOPED_TRACE(value);
+            ASSERT_EQ(r.errorCode, 0);
+            EXPECT_EQ(r.unit.resultLoad, 1000);
+            EXPECT_GT(r.unit.backpressure, lastBackpressure);
+            EXPECT_GT(r.unit.heatRate, lastHeatRate);
+            lastBackpressure = r.unit.backpressure;
+            lastHeatRate = r.unit.heatRate;
+        }
     }
 }
 

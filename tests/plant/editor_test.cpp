@@ -12,6 +12,7 @@
 #include "shell/console.h"
 #include "shell/program.h"
 #include "shell/text.h"
+#include "support/plants.h"
 #include "support/session.h"
 
 using plant_test::FileOf;
@@ -97,23 +98,12 @@ TEST_F(Editor, BlankAnswersGiveTheStartValues)
     EXPECT_EQ(plant.towerCount, 1);
     EXPECT_EQ(std::string(plant.title, 5), "FIRST");
     const Unit& u = plant.unitTable[0];
-    EXPECT_EQ(u.designLoad, 1000);
-    EXPECT_EQ(u.maxLoad, 1200);
-    EXPECT_EQ(u.designBackpressure, 2.0f);
-    EXPECT_EQ(u.maxBackpressure, 5.0f);
-    EXPECT_EQ(u.designHeatRate, 8000.0f);
-    EXPECT_EQ(u.designCleanliness, 0.85f);
-    EXPECT_EQ(u.designFlow, 500000.0f);
-    EXPECT_EQ(u.designInletTemp, 70.0f);
+    ExpectStartDesign(u);
     EXPECT_EQ(u.towerLinks, 1);
     const Tower& t = plant.towerTable[0];
+    ExpectStartDesign(t);
     EXPECT_EQ(t.draft, 'M');
     EXPECT_EQ(t.units[0], 1);
-    EXPECT_EQ(t.designFlow, 500000.0f);
-    EXPECT_EQ(t.designHotTemp, 100.0f);
-    EXPECT_EQ(t.designColdTemp, 70.0f);
-    EXPECT_EQ(t.designDryBulb, 60.0f);
-    EXPECT_EQ(t.designWetBulb, 50.0f);
 }
 
 TEST_F(Editor, TitleWithMarkerCharactersIsShownOnItsOwnLine)

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "plant/plant.h"
+#include "support/plants.h"
 
 namespace {
 
@@ -27,14 +28,7 @@ TEST(PlantRecord, StartsWithoutAPlantButWithTheFirstEditorDefaults)
     EXPECT_EQ(plant.wetBulb, 0.0f);
 
     const Unit& u = plant.unitTable[0];
-    EXPECT_EQ(u.designLoad, 1000);
-    EXPECT_EQ(u.maxLoad, 1200);
-    EXPECT_EQ(u.designBackpressure, 2.0f);
-    EXPECT_EQ(u.maxBackpressure, 5.0f);
-    EXPECT_EQ(u.designHeatRate, 8000.0f);
-    EXPECT_EQ(u.designCleanliness, 0.85f);
-    EXPECT_EQ(u.designFlow, 500000.0f);
-    EXPECT_EQ(u.designInletTemp, 70.0f);
+    ExpectStartDesign(u);
     EXPECT_EQ(u.towerLinks, 0);
     EXPECT_EQ(u.load, 0);
     EXPECT_EQ(u.ccwFlow, 0.0f);
@@ -43,11 +37,7 @@ TEST(PlantRecord, StartsWithoutAPlantButWithTheFirstEditorDefaults)
     EXPECT_EQ(t.draft, '\0');  // unset, so mechanical
     EXPECT_EQ(t.units[0], 1);
     for (int s = 1; s < maxUnits; ++s) EXPECT_EQ(t.units[s], 0);
-    EXPECT_EQ(t.designFlow, 500000.0f);
-    EXPECT_EQ(t.designHotTemp, 100.0f);
-    EXPECT_EQ(t.designColdTemp, 70.0f);
-    EXPECT_EQ(t.designDryBulb, 60.0f);
-    EXPECT_EQ(t.designWetBulb, 50.0f);
+    ExpectStartDesign(t);
     EXPECT_EQ(t.capability, 0.0f);
 
     for (int i = 1; i < maxUnits; ++i) {
