@@ -16,13 +16,7 @@ namespace {
 using ui_test::MakePlant;
 using ui_test::PrintedLines;
 using ui_test::ScreenLines;
-
-const std::vector<std::string> titleLines = {
-    "BRONA/V2.5: cooling system of a steam power plant: units, condensers, towers",
-    "written and maintained by the BRONA developers",
-    "",
-    "TEST.PCS: test plant",
-};
+using ui_test::titleLines;
 
 // The first screen the menu showed, as the transcript recorded it.
 std::string FirstScreen()

@@ -7,9 +7,18 @@
 
 #include "plant/plant.h"
 #include "shell/text.h"
+#include "support/plants.h"
 #include "support/session.h"
 
 namespace ui_test {
+
+// The title lines above the screens of the plant MakePlant builds.
+inline const std::vector<std::string> titleLines = {
+    "BRONA/V2.5: cooling system of a steam power plant: units, condensers, towers",
+    "written and maintained by the BRONA developers",
+    "",
+    "TEST.PCS: test plant",
+};
 
 // Units 1..units; towers 1..towers, each cooling units 1 and 2 (those that exist), so that unit 3
 // and beyond run once-through. The operating state is reset from the design.
@@ -21,14 +30,7 @@ inline void MakePlant(int units, int towers)
     plant.towerCount = static_cast<int16_t>(towers);
     for (int i = 0; i < units; ++i) {
         Unit& unit = plant.unitTable[i];
-        unit.designLoad = 1000;
-        unit.maxLoad = 1200;
-        unit.designBackpressure = 2.0f;
-        unit.maxBackpressure = 5.0f;
-        unit.designHeatRate = 8000.0f;
-        unit.designCleanliness = 0.85f;
-        unit.designFlow = 500000.0f;
-        unit.designInletTemp = 70.0f;
+        SetStartDesign(unit);
         unit.towerLinks = static_cast<int16_t>(i < 2 ? towers : 0);
     }
     for (int t = 0; t < towers; ++t) {
@@ -36,11 +38,7 @@ inline void MakePlant(int units, int towers)
         tower.draft = 'M';
         for (int16_t& slot : tower.units) slot = 0;
         for (int j = 0; j < units && j < 2; ++j) tower.units[j] = static_cast<int16_t>(j + 1);
-        tower.designFlow = 500000.0f;
-        tower.designHotTemp = 100.0f;
-        tower.designColdTemp = 70.0f;
-        tower.designDryBulb = 60.0f;
-        tower.designWetBulb = 50.0f;
+        SetStartDesign(tower);
     }
     ResetOperationsToDesign();
 }

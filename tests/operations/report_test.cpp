@@ -15,13 +15,7 @@ namespace {
 using ui_test::MakePlant;
 using ui_test::PrintedLines;
 using ui_test::ScreenLines;
-
-const std::vector<std::string> titleLines = {
-    "BRONA/V2.5: cooling system of a steam power plant: units, condensers, towers",
-    "written and maintained by the BRONA developers",
-    "",
-    "TEST.PCS: test plant",
-};
+using ui_test::titleLines;
 
 // Two units (unit 2 down) and three towers: a natural draft tower, a mechanical one at half
 // capability, and one whose units send it no water.
