@@ -188,14 +188,16 @@ TEST_F(TerminalSession, KeysArriveAsPcCodesAndEchoAsCodePageGlyphs)
     ASSERT_TRUE(tmux.WaitFor(menuPrompt)) << tmux.Screen();
     // the menu echoes a key it refuses and keeps it in view for the error tone (over half a second)
     std::string prompt = menuPrompt;
-    tmux.Keys("F1");
-    EXPECT_TRUE(tmux.WaitFor(prompt + "╗")) << "F1 is 128 + 59 = 187\n" << tmux.Screen();
-    tmux.Keys("Up");
-    EXPECT_TRUE(tmux.WaitFor(prompt + "╚")) << "Up is 128 + 72 = 200\n" << tmux.Screen();
-    tmux.Keys("é");
-    EXPECT_TRUE(tmux.WaitFor(prompt + "é")) << "é is code 130\n" << tmux.Screen();
-    tmux.Keys("Escape");
-    EXPECT_TRUE(tmux.WaitFor(prompt + "←")) << "Escape is 27\n" << tmux.Screen();
+    struct Key {
+        const char* key;
+        const char* glyph;
+        const char* code;
+    };
+    for (const Key& k : {Key{"F1", "╗", "F1 is 128 + 59 = 187"}, Key{"Up", "╚", "Up is 128 + 72 = 200"},
+                         Key{"é", "é", "é is code 130"}, Key{"Escape", "←", "Escape is 27"}}) {
+        tmux.Keys(k.key);
+        EXPECT_TRUE(tmux.WaitFor(prompt + k.glyph)) << k.code << "\n" << tmux.Screen();
+    }
 }
 
 TEST_F(TerminalSession, SpoolFileEndsWithItsEndByte)
