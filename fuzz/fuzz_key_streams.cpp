@@ -6,27 +6,20 @@
 // so a run holds at most 126 cases of the range of cases, stopped or not); the other bytes are the
 // keys ('\n' is Enter, bytes of 128 and up are the extended keys), at most maxKeys of them so that
 // a stream of solutions (a few ms each under the sanitizers) stays well inside the time-out.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "plant/plant.h"
-#include "plant/plant_file.h"
+#include "fuzz_support.h"
 #include "shell/backends.h"
-#include "shell/console.h"
-#include "shell/printer.h"
 #include "shell/program.h"
 
 namespace fs = std::filesystem;
+using namespace fuzz_support;
 
 namespace {
 
@@ -36,34 +29,18 @@ struct ExampleFile {
 };
 
 std::vector<ExampleFile> examples;
-fs::path scratch;
-int homeDirectory = -1;  // libFuzzer's own directory: corpus and crash files are relative to it
-std::string printed;  // the printer (PRN) is captured: no print job is ever started
 
 constexpr size_t maxKeys = 1024;
-
-std::string ReadAll(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // The scratch directory as every input finds it: the example plants and nothing else, since a run
 // may save plants or overwrite an example.
 void RestoreScratch()
 {
-    std::error_code ignored;
-    for (const auto& entry : fs::directory_iterator(scratch, ignored)) fs::remove_all(entry.path(), ignored);
+    EmptyScratch();
     for (const ExampleFile& example : examples) {
         std::ofstream out(scratch / example.name, std::ios::binary | std::ios::trunc);
         out << example.bytes;
     }
-}
-
-void RemoveScratch()
-{
-    std::error_code ignored;
-    fs::remove_all(scratch, ignored);
 }
 
 }  // namespace
@@ -75,12 +52,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
         std::error_code missing;
         if (fs::is_regular_file(source / name, missing)) examples.push_back({name, ReadAll(source / name)});
     }
-    std::string pattern = (fs::temp_directory_path() / "brona-fuzz-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) std::abort();
-    scratch = pattern;
-    std::atexit(RemoveScratch);
-    homeDirectory = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (homeDirectory < 0) std::abort();
+    MakeScratch("brona-fuzz-XXXXXX");
     return 0;
 }
 
@@ -88,13 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 1) return 0;
     RestoreScratch();
-    fs::current_path(scratch);
-    ResetPlantForTest();
-    ResetPrinterForTest();
-    ResetConsole();
-    ClosePlantFile();
-    printed.clear();
-    CapturePrinterForTest(&printed);
+    StartInput();  // the printer (PRN) is captured
 
     auto backend = std::make_unique<MemoryBackend>();
     // start by reading the first or the second example plant now and then
@@ -110,8 +76,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     int status = RunProgram("");
     if (status != 0 || !backend->finished) std::abort();  // the run ends only through its exit sequence
 
-    UseBackend(nullptr);
-    CapturePrinterForTest(nullptr);
-    if (fchdir(homeDirectory) != 0) std::abort();
+    EndInput();
     return 0;
 }

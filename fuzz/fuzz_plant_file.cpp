@@ -4,18 +4,14 @@
 //
 // Each input runs in a scratch directory that holds only its file, on a memory backend without keys:
 // the one key read (the listing's wait) runs the exit sequence, which ends the input.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 
+#include "fuzz_support.h"
 #include "plant/editor.h"
 #include "plant/file_dialogue.h"
 #include "plant/listing.h"
@@ -23,36 +19,13 @@
 #include "plant/plant_file.h"
 #include "plant/plant_format.h"
 #include "shell/backends.h"
-#include "shell/console.h"
 #include "shell/printer.h"
 #include "shell/program.h"
 #include "shell/text.h"
 
-namespace fs = std::filesystem;
+using namespace fuzz_support;
 
 namespace {
-
-fs::path scratch;
-int homeDirectory = -1;  // libFuzzer's own directory: corpus and crash files are relative to it
-std::string printed;     // the printer is captured: no print job is ever started
-
-std::string ReadAll(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void EmptyScratch()
-{
-    std::error_code ignored;
-    for (const auto& entry : fs::directory_iterator(scratch, ignored)) fs::remove_all(entry.path(), ignored);
-}
-
-void RemoveScratch()
-{
-    std::error_code ignored;
-    fs::remove_all(scratch, ignored);
-}
 
 // The editor on a plant file, as DefinePlant runs it once the file is chosen. False when the file
 // would not open.
@@ -80,30 +53,19 @@ bool SavePlantAs(const char* name)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    std::string pattern = (fs::temp_directory_path() / "brona-fuzz-plant-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) std::abort();
-    scratch = pattern;
-    std::atexit(RemoveScratch);
-    homeDirectory = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (homeDirectory < 0) std::abort();
+    MakeScratch("brona-fuzz-plant-XXXXXX");
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     EmptyScratch();
-    fs::current_path(scratch);
+    StartInput();
+    SetField(printerTarget, 12, "PRN");
     {
         std::ofstream out("FUZZ.PCS", std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     }
-    ResetPlantForTest();
-    ResetPrinterForTest();
-    ResetConsole();
-    ClosePlantFile();
-    SetField(printerTarget, 12, "PRN");
-    printed.clear();
-    CapturePrinterForTest(&printed);
     auto backend = std::make_unique<MemoryBackend>();
     UseBackend(backend.get());
 
@@ -129,8 +91,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
 
     ClosePlantFile();
-    UseBackend(nullptr);
-    CapturePrinterForTest(nullptr);
-    if (fchdir(homeDirectory) != 0) std::abort();
+    EndInput();
     return 0;
 }
