@@ -6,7 +6,7 @@
 
 #include "operations/range_of_cases.h"
 #include "plant/editor.h"
-#include "plant/plant.h"
+#include "record/plant.h"
 #include "plant/plant_file.h"
 #include "shell/backends.h"
 #include "shell/console.h"

@@ -7,7 +7,7 @@
 
 #include "operations/solver.h"
 #include "plant/editor.h"
-#include "plant/plant.h"
+#include "record/plant.h"
 #include "plant/plant_file.h"
 #include "shell/backends.h"
 #include "shell/console.h"

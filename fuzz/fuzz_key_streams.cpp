@@ -16,7 +16,8 @@
 
 #include "fuzz_support.h"
 #include "shell/backends.h"
-#include "shell/program.h"
+#include "program/program.h"
+
 
 namespace fs = std::filesystem;
 using namespace fuzz_support;

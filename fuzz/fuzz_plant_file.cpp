@@ -15,12 +15,13 @@
 #include "plant/editor.h"
 #include "plant/file_dialogue.h"
 #include "plant/listing.h"
-#include "plant/plant.h"
+#include "record/plant.h"
 #include "plant/plant_file.h"
 #include "plant/plant_format.h"
 #include "shell/backends.h"
 #include "shell/printer.h"
-#include "shell/program.h"
+#include "shell/console.h"
+
 #include "shell/text.h"
 
 using namespace fuzz_support;
@@ -87,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 ListPlant();  // its wait finds no key and runs the exit sequence
             }
         }
-    } catch (const ProgramEnded&) {
+    } catch (const InputEnded&) {
     }
 
     ClosePlantFile();

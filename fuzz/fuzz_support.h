@@ -11,7 +11,7 @@
 #include <iterator>
 #include <string>
 
-#include "plant/plant.h"
+#include "record/plant.h"
 #include "plant/plant_file.h"
 #include "shell/backends.h"
 #include "shell/console.h"

@@ -9,7 +9,8 @@
 #include "shell/backends.h"
 #include "shell/console.h"
 #include "shell/printer.h"
-#include "shell/program.h"
+#include "program/program.h"
+
 
 namespace {
 

@@ -7,10 +7,11 @@
 #include <initializer_list>
 
 #include "plant/editor.h"
-#include "plant/plant.h"
+#include "record/plant.h"
 #include "shell/console.h"
 #include "shell/format.h"
-#include "shell/program.h"
+#include "program/program.h"
+
 #include "shell/text.h"
 
 namespace {
@@ -44,7 +45,7 @@ Reply EnterValues(const ValueGroup& group)
     PutText(group.prompt);
     ReadAnswer(group.count);
     if (plant.errorCode != 0) {
-        if (ConsoleInputEnded()) RunExitSequence();
+        if (ConsoleInputEnded()) throw InputEnded{};
         return Reply::unreadable;
     }
     return group.store() ? Reply::accepted : Reply::refused;

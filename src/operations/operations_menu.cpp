@@ -4,11 +4,13 @@
 
 #include "operations/change_dialogs.h"
 #include "operations/solver.h"
-#include "plant/plant.h"
+#include "record/plant.h"
 #include "shell/console.h"
 #include "shell/format.h"
 #include "shell/printer.h"
-#include "shell/program.h"
+#include "shell/title.h"
+#include "shell/error_messages.h"
+
 
 namespace {
 

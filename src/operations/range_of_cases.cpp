@@ -5,12 +5,13 @@
 #include <string_view>
 
 #include "operations/solver.h"
-#include "plant/plant.h"
+#include "record/plant.h"
 #include "properties/psychrometrics.h"
 #include "shell/console.h"
 #include "shell/format.h"
 #include "shell/printer.h"
-#include "shell/program.h"
+#include "shell/title.h"
+
 
 namespace {
 

@@ -2,10 +2,12 @@
 // (when printing is on) printed line for line. It only formats what the solver left in the record.
 #include "operations/report.h"
 
-#include "plant/plant.h"
+#include "record/plant.h"
 #include "shell/console.h"
+#include "shell/printer.h"
 #include "shell/format.h"
-#include "shell/program.h"
+#include "shell/title.h"
+
 
 namespace {
 

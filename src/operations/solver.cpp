@@ -7,7 +7,8 @@
 #include "operations/report.h"
 #include "operations/tower_model.h"
 #include "operations/unit_model.h"
-#include "plant/plant.h"
+#include "record/plant.h"
+#include "shell/error_messages.h"
 #include "shell/console.h"
 #include "shell/format.h"
 
@@ -107,7 +108,7 @@ void SolvePlant()
 
     for (int pass = 1;; ++pass) {
         if (pass > passLimit) {
-            plant.errorCode = 12;
+            plant.errorCode = unstableRecirculation;
             return;
         }
 
@@ -145,7 +146,7 @@ void SolvePlant()
                 }
             }
             if (!(splitSum > 0.0f)) {
-                plant.errorCode = 11;
+                plant.errorCode = singularSplit;
                 return;
             }
             for (int t = 0; t < towerCount; ++t) {
@@ -192,7 +193,7 @@ void SolvePlant()
                 }
             }
             if (!(splitFlow > 0.0f)) {
-                plant.errorCode = 11;
+                plant.errorCode = singularSplit;
                 return;
             }
             const float returnTemp = splitHeat / splitFlow;

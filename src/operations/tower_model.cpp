@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "properties/psychrometrics.h"
+#include "shell/error_messages.h"
 
 namespace {
 
@@ -72,7 +73,7 @@ float MerkelSum(float hotTemp, float coldTemp, float meanTemp, float wetBulb, in
         const float airTemp = static_cast<float>(wetBulb + double(w) * (double(meanTemp) - wetBulb));
         const float drivingForce = PsySatEnthalpy(waterTemp) - PsySatEnthalpy(airTemp);
         if (!(drivingForce > 0.0f)) {
-            errorCode = 13;
+            errorCode = unstableTower;
             return sum;
         }
         sum = static_cast<float>(sum + double(chebyshevWeight) / drivingForce);
@@ -110,7 +111,7 @@ void TowerResponse(Tower& tower, float effectiveFlow, float dryBulb, float wetBu
     else
         badDesign = badDesign || !(designWetBulb < designColdTemp);
     if (badDesign) {
-        errorCode = 13;
+        errorCode = unstableTower;
         return;
     }
     const float designMassFlow = poundsPerHourPerGpm * designFlow;
@@ -127,7 +128,7 @@ void TowerResponse(Tower& tower, float effectiveFlow, float dryBulb, float wetBu
                         Outside(effectiveFlow, lowestFlow, highestFlow) || !(hotTemp > wetBulb);
     if (natural) badOperation = badOperation || !(dryBulb >= wetBulb);
     if (badOperation) {
-        errorCode = 13;
+        errorCode = unstableTower;
         return;
     }
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "plant/plant.h"
+#include "record/plant.h"
 
 // Sum of 0.25 / (H(Tw) - H(Ta)) over the four Chebyshev points; errorCode 13 on a driving force <= 0.
 float MerkelSum(float hotTemp, float coldTemp, float meanTemp, float wetBulb, int16_t& errorCode);

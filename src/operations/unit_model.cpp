@@ -6,7 +6,8 @@
 
 #include "properties/spline.h"
 #include "properties/steam.h"
-#include "shell/format.h"
+#include "properties/rounding.h"
+#include "shell/error_messages.h"
 
 namespace {
 
@@ -129,7 +130,7 @@ void UnitResponse(Unit& unit, float& steamTemp, int16_t& errorCode)
         !(designFlow >= lowestDesignFlow) ||
         Outside(designInletTemp, lowestInletTemp, highestInletTemp) ||
         Outside(designCleanliness, lowestCleanliness, highestCleanliness)) {
-        errorCode = 9;
+        errorCode = designInconsistent;
         return;
     }
 
@@ -139,27 +140,27 @@ void UnitResponse(Unit& unit, float& steamTemp, int16_t& errorCode)
     const float designRise = static_cast<float>(double(designRejectedHeat) * gallonsPerCubicFoot / designFlow /
                                                 minutesPerHour / waterDensity);
     if (Outside(designRise, lowestDesignRise, highestDesignRise)) {
-        errorCode = 9;
+        errorCode = designInconsistent;
         return;
     }
     const float designExitTemp = designInletTemp + designRise;
 
     // operating point
     if (Outside(flow, lowestFlowRatio * designFlow, highestFlowRatio * designFlow)) {
-        errorCode = 2;
+        errorCode = condenserRise;
         return;
     }
     if (Outside(inletTemp, lowestInletTemp, highestInletTemp)) {
-        errorCode = 5;
+        errorCode = condenserExit;
         return;
     }
     if (Outside(cleanliness, lowestCleanliness, highestCleanliness)) {
-        errorCode = 9;
+        errorCode = designInconsistent;
         return;
     }
     const float designSteamTemp = SteamSatTemperature(psiaPerInHg * designBackpressure);
     if (!(designSteamTemp > designExitTemp)) {
-        errorCode = 9;
+        errorCode = designInconsistent;
         return;
     }
 
@@ -188,14 +189,14 @@ void UnitResponse(Unit& unit, float& steamTemp, int16_t& errorCode)
         const float rise = static_cast<float>(double(rejectedHeat) * gallonsPerCubicFoot / flow / minutesPerHour /
                                               waterDensity);
         if (!(rise <= highestRise)) {
-            errorCode = 2;
+            errorCode = condenserRise;
             return;
         }
         unit.exitTemp = inletTemp + rise;
         const float condensingTemp = static_cast<float>(double(inletTemp) + double(rise) / effectiveness);
         steamTemp = condensingTemp;
         if (!(condensingTemp <= highestSteamTemp)) {
-            errorCode = 5;
+            errorCode = condenserExit;
             return;
         }
         unit.backpressure = static_cast<float>(double(SteamSatPressure(condensingTemp)) / psiaPerInHg);

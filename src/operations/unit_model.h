@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "plant/plant.h"
+#include "record/plant.h"
 
 // Steady state of one unit and its condenser; steamTemp receives the condensing temperature, F.
 // errorCode: 0, or 2, 5, 9.

@@ -2,8 +2,9 @@
 #include <string_view>
 
 #include "plant/editor.h"
-#include "plant/plant.h"
+#include "record/plant.h"
 #include "plant/plant_file.h"
+#include "shell/error_messages.h"
 #include "shell/console.h"
 #include "shell/numbers.h"
 #include "shell/text.h"
@@ -15,7 +16,7 @@ void ReadAnswer(int count)
         bool endOfFile = false;
         int status = ReadPlantLine(plant.lineBuffer, lineLength, endOfFile, n);
         if (status != 0 || endOfFile) {
-            plant.errorCode = 1;
+            plant.errorCode = readError;
             return;
         }
         // echo the line as typed; the file's " <label" ends the echo at its marker
@@ -26,7 +27,7 @@ void ReadAnswer(int count)
         PutText(std::string_view(echo, static_cast<size_t>(n) + 1));
     } else {
         if (ReadConsoleLine() != 0) {
-            plant.errorCode = 1;
+            plant.errorCode = readError;
             return;
         }
         n = TrimmedLength(plant.lineBuffer, lineLength);
@@ -37,12 +38,12 @@ void ReadAnswer(int count)
     }
     if (count == 0) return;
     if (n == 0) {
-        plant.errorCode = 7;
+        plant.errorCode = nullSpecification;
         return;
     }
     int16_t position = 0;
     int16_t wanted = static_cast<int16_t>(count);
     int16_t error = 0;
     ParseNumbers(plant.lineBuffer, lineLength, position, plant.values, wanted, error);
-    if (error != 0) plant.errorCode = 1;
+    if (error != 0) plant.errorCode = readError;
 }

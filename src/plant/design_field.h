@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "plant/plant.h"
-#include "shell/format.h"
+#include "record/plant.h"
+#include "properties/rounding.h"
 
 struct DesignField {
     int16_t Unit::*unitInteger = nullptr;  // exactly one of the three is set

@@ -4,8 +4,9 @@
 #include "plant/editor.h"
 
 #include "plant/design_field.h"
-#include "plant/plant.h"
+#include "record/plant.h"
 #include "properties/steam.h"
+#include "shell/error_messages.h"
 #include "shell/console.h"
 #include "shell/format.h"
 #include "shell/text.h"
@@ -13,7 +14,6 @@
 namespace {
 
 constexpr char acceptThese[] = " enter blank to accept these";
-constexpr int rangeError = 8;
 
 // Heat that leaves a unit as electricity, Btu/kWh, and the heat capacity of a gallon of water, Btu/F.
 constexpr double electricHeatRate = 3412.0;
@@ -185,7 +185,7 @@ bool AskValueGroup(const ValueGroup& group)
         message.Text(group.text3).End();
         PutLine(plant.lineBuffer);
         if (plant.readingFile) {
-            plant.errorCode = rangeError;
+            plant.errorCode = specificationError;
             return false;
         }
     }
@@ -209,7 +209,7 @@ bool AskCount(int16_t& count, const char* prompt, int low, bool quitOnZero, cons
         ErrorTone();
         PutText(outOfRange);
         if (plant.readingFile) {
-            plant.errorCode = rangeError;
+            plant.errorCode = specificationError;
             return false;
         }
     }
@@ -246,7 +246,7 @@ bool AskTowerKind(int t)
         if (answer == 'M' || answer == 'N') return true;
         PutText("your response must be either M or N<");
         if (plant.readingFile) {
-            plant.errorCode = rangeError;
+            plant.errorCode = specificationError;
             return false;
         }
     }
@@ -292,7 +292,7 @@ bool AskConnections(int t)
         }
         PutText(failure);
         if (plant.readingFile) {
-            plant.errorCode = rangeError;
+            plant.errorCode = specificationError;
             return false;
         }
     }

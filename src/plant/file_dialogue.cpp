@@ -12,9 +12,10 @@
 #include <vector>
 
 #include "plant/editor.h"
-#include "plant/plant.h"
+#include "record/plant.h"
 #include "plant/plant_file.h"
 #include "plant/plant_format.h"
+#include "shell/error_messages.h"
 #include "shell/console.h"
 #include "shell/format.h"
 #include "shell/numbers.h"
@@ -25,8 +26,6 @@ namespace {
 constexpr int answerLength = 8;   // a typed name or list position
 constexpr int baseLength = 8;     // characters of a plant file name before its extension
 constexpr int extensionRoom = 9;  // ".PCS" goes at a '.' or blank among the first 9 characters
-constexpr int writeError = 4;
-constexpr int noPlant = 6;
 
 char dialogueName[fileNameLength];  // the dialogue's own name field, blank-filled
 

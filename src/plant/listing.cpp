@@ -2,10 +2,12 @@
 // feed which towers.
 #include "plant/listing.h"
 
-#include "plant/plant.h"
+#include "record/plant.h"
 #include "shell/console.h"
+#include "shell/printer.h"
 #include "shell/format.h"
-#include "shell/program.h"
+#include "shell/title.h"
+
 #include "shell/text.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "plant/plant.h"
+#include "record/plant.h"
 #include "shell/text.h"
 
 namespace {

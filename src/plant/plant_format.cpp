@@ -3,7 +3,7 @@
 #include "plant/plant_format.h"
 
 #include "plant/design_field.h"
-#include "plant/plant.h"
+#include "record/plant.h"
 #include "plant/plant_file.h"
 #include "shell/format.h"
 

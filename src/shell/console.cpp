@@ -5,10 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "plant/plant.h"
+#include "record/plant.h"
 #include "shell/backend.h"
-#include "shell/printer.h"
-#include "shell/program.h"
 #include "shell/text.h"
 
 Screen screen;
@@ -127,17 +125,6 @@ void NewLine()
     PutText("<");
 }
 
-void DisplayAndPrint(std::string_view text)
-{
-    PutText(text);
-    if (plant.printResults) PrintText(text);
-}
-
-void DisplayAndPrintLine(const char* line)
-{
-    DisplayAndPrint(std::string_view(line, lineLength));
-}
-
 void TeletypeChar(int c)
 {
     switch (c) {
@@ -175,7 +162,7 @@ int ReadKeyAfter(PresentReason reason)
 {
     ActiveBackend().Present(screen, reason);
     int key = ActiveBackend().ReadKey();
-    if (key == endOfInput) RunExitSequence();
+    if (key == endOfInput) throw InputEnded{};
     return key;
 }
 
@@ -396,7 +383,7 @@ void SetCommandLine(const std::string& text)
 
 void CommandLineWord(int n, char* buffer)
 {
-    FillBytes(buffer, 12, ' ');
+    FillBytes(buffer, commandWordLength, ' ');
     // the first character is the blank after the program name
     size_t i = 1;
     int word = 1;
@@ -408,7 +395,7 @@ void CommandLineWord(int n, char* buffer)
     for (int k = 0; i < commandLine.size(); ++i) {
         char c = commandLine[i];
         if (c == ' ' || c == ',' || c == '\r') break;
-        if (k < 12) buffer[k++] = c;
+        if (k < commandWordLength) buffer[k++] = c;
     }
 }
 

@@ -43,12 +43,15 @@ void ClearLine();
 void PutText(std::string_view text);
 void PutLine(const char* line);   // the 80 characters of a composed line (lineBuffer, defaultLine)
 void NewLine();                   // PutText("<")
-void DisplayAndPrint(std::string_view text);
-void DisplayAndPrintLine(const char* line);  // DisplayAndPrint of an 80-character composed line
 void TeletypeChar(int c);         // echo rules: CR, LF, BS and BEL interpreted
 void TeletypeText(std::string_view text);
 
 // Keyboard
+
+// Thrown by a key read that finds the console's input ended (a key script ran out). Only RunProgram
+// catches it, after the dialogs have unwound, and runs the exit sequence.
+struct InputEnded {};
+
 int GetKey();
 int GetKeyEcho();
 bool KeyPressed();
@@ -64,7 +67,8 @@ void WaitToContinue();
 void Tone(int frequency, int ticks);
 void ErrorTone();  // Tone(32, 10), the one tone of the program
 bool HasMathCoprocessor();
-void CommandLineWord(int n, char* buffer);
+constexpr int commandWordLength = 12;  // characters kept of a command-line word
+void CommandLineWord(int n, char* buffer);  // buffer: commandWordLength characters, blank-filled
 void SetCommandLine(const std::string& text);  // the text after the program name, with its leading blank
 
 // A test seam for the coprocessor question (the host always has floating point).

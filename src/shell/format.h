@@ -1,17 +1,10 @@
-// Fixed-width fields composed into an 80-character line, and the program's two roundings.
+// Fixed-width fields composed into an 80-character line.
 #pragma once
 
 #include <cstdint>
 
-#include "plant/plant.h"
-
-// Nearest integer, halves away from zero (typed loads, counts, unit numbers, integer temperatures).
-// Saturates to the int32 range; NaN gives 0.
-int32_t RoundHalfAway(double x);
-// Integer part of x + 0.5 (flows and heat rates shown or stored as whole numbers). Saturates like above.
-int32_t RoundUp(double x);
-// Clamps to the 16-bit range of the record's integer fields.
-int16_t SaturateInt16(int32_t x);
+#include "properties/rounding.h"
+#include "record/plant.h"
 
 // Composes a line from left to right. The constructor blank-fills the 80 characters; fields that
 // would run past column 80 are cut. Numbers too wide for their field show as w asterisks.

@@ -10,10 +10,13 @@
 #include <cstring>
 #include <string>
 
+#include "record/plant.h"
 #include "shell/console.h"
 #include "shell/text.h"
 
 extern char** environ;
+
+char printerTarget[commandWordLength];
 
 namespace {
 
@@ -245,4 +248,15 @@ void ResetPrinterForTest()
     name.clear();
     EndPrintJob();
     jobFailed = false;
+}
+
+void DisplayAndPrint(std::string_view text)
+{
+    PutText(text);
+    if (plant.printResults) PrintText(text);
+}
+
+void DisplayAndPrintLine(const char* line)
+{
+    DisplayAndPrint(std::string_view(line, lineLength));
 }

@@ -4,9 +4,18 @@
 #include <string>
 #include <string_view>
 
+#include "shell/console.h"
+#include "shell/printer.h"
+
+// The command-line word as typed; "PRN" when empty, "NUL" for "CON".
+extern char printerTarget[commandWordLength];
+
 // 0 = set, 1 = name too long, 2 = spool file refused. Shows its messages with the teletype rules.
 int SetPrinterDestination(std::string_view name);
 void PrintText(std::string_view text);
+// Shows the text on the screen, and prints it too while printing is on.
+void DisplayAndPrint(std::string_view text);
+void DisplayAndPrintLine(const char* line);  // DisplayAndPrint of an 80-character composed line
 void PrintFormFeed();
 void PrintChar(char c);
 

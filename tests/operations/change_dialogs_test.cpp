@@ -7,8 +7,9 @@
 
 #include "operations/change_dialogs.h"
 #include "operations/operations_ui_plant.h"
-#include "plant/plant.h"
-#include "shell/program.h"
+#include "record/plant.h"
+#include "shell/console.h"
+
 #include "support/session.h"
 
 namespace {
@@ -331,19 +332,17 @@ TEST(ChangeDialogs, TheEndOfTheConsoleInputEndsTheRunInsteadOfAskingForever)
         SCOPED_TRACE(keys);
         StartSession(keys);
         MakePlant(1, 1);
-        EXPECT_THROW(ChangeWeather(), ProgramEnded);
-        EXPECT_TRUE(Memory().finished);
-        EXPECT_NE(Memory().exitLines.find("Stop - Program terminated.\n"), std::string::npos);
+        EXPECT_THROW(ChangeWeather(), InputEnded);
     }
     StartSession("\n");
     MakePlant(1, 1);
-    EXPECT_THROW(ChangeLoadAndCleanliness(), ProgramEnded);
+    EXPECT_THROW(ChangeLoadAndCleanliness(), InputEnded);
     StartSession("\n");
     MakePlant(1, 1);
-    EXPECT_THROW(ChangeFlows(), ProgramEnded);
+    EXPECT_THROW(ChangeFlows(), InputEnded);
     StartSession("\n\n");
     MakePlant(1, 1);
-    EXPECT_THROW(ChangeTowerSettings(), ProgramEnded);
+    EXPECT_THROW(ChangeTowerSettings(), InputEnded);
 }
 
 }  // namespace

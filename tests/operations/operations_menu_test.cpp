@@ -6,9 +6,9 @@
 
 #include "operations/operations_menu.h"
 #include "operations/operations_ui_plant.h"
-#include "plant/plant.h"
+#include "record/plant.h"
 #include "shell/console.h"
-#include "shell/program.h"
+
 #include "support/session.h"
 
 namespace {
@@ -68,7 +68,7 @@ TEST(OperationsMenu, PrintingTogglesAndTurningItOffSendsOneFormFeed)
 {
     StartSession("p");
     MakePlant(1, 1);
-    EXPECT_THROW(OperationsMenu(), ProgramEnded);  // the keys ran out at the menu
+    EXPECT_THROW(OperationsMenu(), InputEnded);  // the keys ran out at the menu
     EXPECT_EQ(FindOnScreen(" P. do NOT list results to printer"), FindOnScreen(" 6. solve") + 1);
 
     StartSession("pP\n");

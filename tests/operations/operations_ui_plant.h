@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "plant/plant.h"
+#include "record/plant.h"
 #include "shell/text.h"
 #include "support/plants.h"
 #include "support/session.h"

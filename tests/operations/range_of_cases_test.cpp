@@ -7,7 +7,7 @@
 
 #include "operations/operations_ui_plant.h"
 #include "operations/range_of_cases.h"
-#include "plant/plant.h"
+#include "record/plant.h"
 #include "support/session.h"
 
 namespace {

@@ -6,8 +6,9 @@
 #include "operations/solver.h"
 #include "operations/tower_model.h"
 #include "operations/unit_model.h"
-#include "plant/plant.h"
-#include "shell/program.h"
+#include "record/plant.h"
+#include "shell/error_messages.h"
+
 #include "support/session.h"
 
 namespace {

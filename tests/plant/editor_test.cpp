@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "plant/editor.h"
-#include "plant/plant.h"
+#include "record/plant.h"
 #include "plant/plant_test_support.h"
 #include "shell/console.h"
-#include "shell/program.h"
+
 #include "shell/text.h"
 #include "support/plants.h"
 #include "support/session.h"
@@ -34,7 +34,7 @@ void RunEditor(const std::string& keys, bool keepRecord = false)
     plant.errorCode = 0;
     try {
         EditPlant();
-    } catch (const ProgramEnded&) {
+    } catch (const InputEnded&) {
     }
 }
 

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "plant/file_dialogue.h"
-#include "plant/plant.h"
+#include "record/plant.h"
 #include "plant/plant_file.h"
 #include "plant/plant_test_support.h"
 #include "shell/console.h"
-#include "shell/program.h"
+
 #include "support/session.h"
 
 namespace {
@@ -27,7 +27,7 @@ protected:
         StartSession(keys);
         try {
             return ChoosePlantFile(purpose);
-        } catch (const ProgramEnded&) {
+        } catch (const InputEnded&) {
             ended_ = true;
             return false;
         }

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "plant/listing.h"
-#include "plant/plant.h"
+#include "record/plant.h"
 #include "plant/plant_test_support.h"
-#include "shell/program.h"
+
 #include "support/session.h"
 
 namespace {

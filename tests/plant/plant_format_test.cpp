@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "plant/plant.h"
+#include "record/plant.h"
 #include "plant/plant_test_support.h"
 #include "shell/text.h"
 #include "support/session.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "plant/editor.h"
-#include "plant/plant.h"
+#include "record/plant.h"
 #include "plant/plant_file.h"
 #include "plant/plant_format.h"
 

@@ -5,9 +5,12 @@
 #include <filesystem>
 #include <string>
 
-#include "plant/plant.h"
+#include "record/plant.h"
 #include "shell/console.h"
-#include "shell/program.h"
+#include "shell/title.h"
+#include "shell/error_messages.h"
+#include "program/program.h"
+
 #include "support/session.h"
 
 namespace {

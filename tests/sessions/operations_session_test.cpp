@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "plant/plant.h"
+#include "record/plant.h"
 #include "support/session.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "plant/plant.h"
+#include "record/plant.h"
 #include "plant/plant_test_support.h"
 #include "support/session.h"
 

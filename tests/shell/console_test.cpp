@@ -4,9 +4,10 @@
 #include <cstring>
 #include <string>
 
-#include "plant/plant.h"
+#include "record/plant.h"
 #include "shell/console.h"
-#include "shell/program.h"
+#include "program/program.h"
+
 #include "shell/text.h"
 #include "support/session.h"
 
@@ -186,11 +187,11 @@ TEST_F(Console, WaitToContinueTakesAnyKeyAndClearsItsLine)
     EXPECT_EQ(Memory().nextKey, 1u);
 }
 
-TEST_F(Console, AKeyReadAtTheEndOfInputRunsTheExitSequence)
+TEST_F(Console, AKeyReadAtTheEndOfInputEndsTheDialogWithoutEndingTheRun)
 {
-    EXPECT_THROW(GetKey(), ProgramEnded);
-    EXPECT_TRUE(Memory().finished);
-    EXPECT_NE(Memory().exitLines.find("Stop - Program terminated."), std::string::npos);
+    // the exit sequence is the program's, run once after the dialogs have unwound
+    EXPECT_THROW(GetKey(), InputEnded);
+    EXPECT_FALSE(Memory().finished);
 }
 
 TEST_F(Console, KeyPressedDiscardsTheWaitingKey)

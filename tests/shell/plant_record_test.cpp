@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "plant/plant.h"
+#include "record/plant.h"
 #include "support/plants.h"
 
 namespace {

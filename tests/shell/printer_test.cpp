@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "plant/plant.h"
+#include "record/plant.h"
 #include "shell/console.h"
 #include "shell/printer.h"
 #include "support/session.h"

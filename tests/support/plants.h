@@ -2,7 +2,7 @@
 // checked where the program should have produced them.
 #pragma once
 
-#include "plant/plant.h"
+#include "record/plant.h"
 
 // The start design of a unit: 1000 MW (1200 MW maximum) at 2.0 in.Hg (5.0 in.Hg maximum) and
 // 8000 Btu/kWh, cleanliness 0.85, 500000 gpm of 70 F water. Only these eight values are set.

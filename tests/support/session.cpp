@@ -7,10 +7,11 @@
 #include <fstream>
 #include <sstream>
 
-#include "plant/plant.h"
+#include "record/plant.h"
 #include "shell/console.h"
 #include "shell/printer.h"
-#include "shell/program.h"
+#include "program/program.h"
+
 
 namespace {
 

@@ -3,17 +3,20 @@
 #include "operations/range_of_cases.h"
 #include "plant/file_dialogue.h"
 #include "plant/listing.h"
-#include "plant/plant.h"
+#include "record/plant.h"
 #include "properties/steam.h"
 #include "shell/console.h"
 #include "shell/format.h"
 #include "shell/printer.h"
-#include "shell/program.h"
+#include "shell/title.h"
+#include "shell/error_messages.h"
+#include "program/program.h"
 #include "shell/text.h"
 
 namespace {
 
-void AskAboutCoprocessor()
+// True when the user goes on without one.
+bool AskAboutCoprocessor()
 {
     PutText("<");
     PutText("I  don't  recommend  running  this  program  without  a math<");
@@ -24,45 +27,48 @@ void AskAboutCoprocessor()
         if (key == 'Y') {
             PutText("<");
             PutText("<");
-            return;
+            return true;
         }
         if (key == 'N') {
             PutText("<");
-            RunExitSequence();
+            return false;
         }
         ErrorTone();
         ClearLine();
     }
 }
 
-void StartUp()
+// False when the run must end at once: a refused spool file, or no coprocessor wanted.
+bool StartUp()
 {
     ShowTitleScreen(false);
     CommandLineWord(1, printerTarget);
-    if (TrimmedLength(printerTarget, 12) == 0) SetField(printerTarget, 12, "PRN");
-    if (FieldIs(printerTarget, 12, "CON")) SetField(printerTarget, 12, "NUL");
-    if (!FieldIs(printerTarget, 12, "PRN")) {
+    if (TrimmedLength(printerTarget, commandWordLength) == 0) SetField(printerTarget, commandWordLength, "PRN");
+    if (FieldIs(printerTarget, commandWordLength, "CON")) SetField(printerTarget, commandWordLength, "NUL");
+    if (!FieldIs(printerTarget, commandWordLength, "PRN")) {
         BeginExitEcho();
-        auto word = std::string_view(printerTarget, static_cast<size_t>(TrimmedLength(printerTarget, 12)));
+        auto word = std::string_view(printerTarget, static_cast<size_t>(TrimmedLength(printerTarget, commandWordLength)));
         plant.errorCode = static_cast<int16_t>(SetPrinterDestination(word));
-        if (plant.errorCode != 0) RunExitSequence();
+        if (plant.errorCode != 0) return false;
         EndExitEcho();
     }
-    if (!HasMathCoprocessor())
-        AskAboutCoprocessor();
-    else
+    if (!HasMathCoprocessor()) {
+        if (!AskAboutCoprocessor()) return false;
+    } else {
         PutText("<");
+    }
     PutText("please wait for initialization_");
     SteamSatTemperature(1.0f);  // builds the inverse steam table before the first menu
+    return true;
 }
 
 void ShowMainMenu()
 {
     ShowTitleScreen(false);
-    if (FieldIs(printerTarget, 12, "PRN"))
+    if (FieldIs(printerTarget, commandWordLength, "PRN"))
         PutText("to spool printer output to file use: BRONA FILE<");
     else {
-        LineWriter().Literal().Text("printer output spooled to: ").Field(printerTarget, 12).End();
+        LineWriter().Literal().Text("printer output spooled to: ").Field(printerTarget, commandWordLength).End();
         PutLine(plant.lineBuffer);
     }
     PutText("<");
@@ -110,7 +116,7 @@ void MainMenu()
             plant.printResults = !plant.printResults;
             continue;
         } else if (key == keyEnter) {
-            RunExitSequence();
+            return;
         } else {
             ErrorTone();
             continue;
@@ -128,10 +134,9 @@ int RunProgram(const std::string& commandLine)
 {
     SetCommandLine(commandLine);
     try {
-        StartUp();
-        MainMenu();
-    } catch (const ProgramEnded& end) {
-        return end.status;
+        if (StartUp()) MainMenu();
+    } catch (const InputEnded&) {
+        // the key script ran out inside a dialog: the run ends as if the user had quit
     }
-    return 0;
+    return RunExitSequence();
 }

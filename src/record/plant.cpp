@@ -1,4 +1,4 @@
-#include "plant/plant.h"
+#include "record/plant.h"
 
 #include <cstring>
 

@@ -1,0 +1,19 @@
+#include "record/plant.h"
+#include "program/program.h"
+#include "shell/backend.h"
+#include "shell/console.h"
+#include "shell/printer.h"
+#include "shell/text.h"
+
+int RunExitSequence()
+{
+    // the end of a key script can come at a prompt: the closing lines start on a line of their own
+    if (screen.column != 0) NewLine();
+    if (!EchoingExit()) BeginExitEcho();
+    if (plant.printResults) PrintFormFeed();
+    if (!FieldIs(printerTarget, commandWordLength, "PRN")) SetPrinterDestination("PRN");
+    PutText("Stop - Program terminated.<");
+    FinishPrinting();
+    ActiveBackend().Finish(screen, ExitEcho());
+    return 0;
+}

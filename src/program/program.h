@@ -1,0 +1,15 @@
+// The whole program: start-up, the main menu and the exit sequence.
+#pragma once
+
+#include <string>
+
+// The whole program on the active backend: start-up, main menu, exit. Returns the exit status.
+int RunProgram(const std::string& commandLine);
+
+// The main menu loop; returns when Enter is pressed.
+void MainMenu();
+
+// The one way out of the run, run once by RunProgram: form feed if printing, spool closed and the
+// destination back to the printer, "Stop - Program terminated.", the backend finished.
+// Returns the exit status.
+int RunExitSequence();
