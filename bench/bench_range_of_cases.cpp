@@ -5,41 +5,25 @@
 #include <string>
 
 #include "operations/range_of_cases.h"
-#include "plant/editor.h"
 #include "record/plant.h"
-#include "plant/plant_file.h"
+#include "plant/plant_io.h"
+#include "program/program.h"
 #include "shell/backends.h"
 #include "shell/console.h"
+#include "shell/error_messages.h"
 #include "shell/printer.h"
 #include "shell/text.h"
 
 namespace {
 
-// Reads a plant file through the editor, as main-menu item 1 does; false when it cannot.
-bool ReadPlant(const char* name)
-{
-    plant.readingFile = true;
-    plant.errorCode = 0;
-    int status = OpenPlantFile(name, -1);
-    if (status == 0) EditPlant();
-    ClosePlantFile();
-    plant.readingFile = false;
-    if (status != 0 || plant.errorCode != 0 || plant.unitCount == 0) return false;
-    ResetOperationsToDesign();
-    SetField(plant.fileName, fileNameLength, name);  // the title screens name it, as after item 1
-    return true;
-}
-
 void RangeOfCasesSixBySix(benchmark::State& state)
 {
     MemoryBackend backend;
     UseBackend(&backend);
-    ResetConsole();
-    ResetPrinterForTest();
-    ResetPlantForTest();
+    ResetProgramForTest();
     std::string printed;
     CapturePrinterForTest(&printed);
-    if (!ReadPlant("SIXBYSIX.PCS")) {
+    if (!ReadPlantFile("SIXBYSIX.PCS") || plant.errorCode != noError) {
         state.SkipWithError("SIXBYSIX.PCS not readable here: run from the examples directory");
         return;
     }

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "operations/solver.h"
-#include "plant/editor.h"
 #include "record/plant.h"
-#include "plant/plant_file.h"
+#include "plant/plant_io.h"
+#include "program/program.h"
 #include "shell/backends.h"
 #include "shell/console.h"
 
@@ -24,22 +24,13 @@ std::string LoadExamplePlant()
 {
     static std::string outcome = [] {
         UseBackend(&backend);
-        ResetConsole();
-        ResetPlantForTest();
+        ResetProgramForTest();
         namespace fs = std::filesystem;
         if (!fs::exists(exampleName)) {
             const fs::path examples = fs::path(__FILE__).parent_path().parent_path() / "examples";
             if (fs::exists(examples / exampleName)) fs::current_path(examples);
         }
-        plant.readingFile = true;
-        const int status = OpenPlantFile(exampleName, -1);
-        if (status != 0) {
-            plant.readingFile = false;
-            return std::string(exampleName) + " could not be opened (status " + std::to_string(status) + ")";
-        }
-        EditPlant();
-        ClosePlantFile();
-        plant.readingFile = false;
+        if (!ReadPlantFile(exampleName)) return std::string(exampleName) + " could not be opened";
         if (plant.errorCode != 0 || plant.unitCount == 0)
             return std::string(exampleName) + " could not be read (error code " + std::to_string(plant.errorCode) +
                    ")";

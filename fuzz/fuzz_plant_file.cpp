@@ -17,40 +17,15 @@
 #include "plant/listing.h"
 #include "record/plant.h"
 #include "plant/plant_file.h"
-#include "plant/plant_format.h"
+#include "plant/plant_io.h"
 #include "shell/backends.h"
 #include "shell/printer.h"
 #include "shell/console.h"
+#include "shell/error_messages.h"
 
 #include "shell/text.h"
 
 using namespace fuzz_support;
-
-namespace {
-
-// The editor on a plant file, as DefinePlant runs it once the file is chosen. False when the file
-// would not open.
-bool ReadPlant(const char* name)
-{
-    if (OpenPlantFile(name, -1) != 0) return false;
-    plant.readingFile = true;
-    plant.errorCode = 0;
-    EditPlant();
-    plant.readingFile = false;
-    ClosePlantFile();
-    return true;
-}
-
-bool SavePlantAs(const char* name)
-{
-    int status = OpenPlantFile(name, 0);
-    if (status == 0) status = WritePlantDescription();
-    if (status == 0) status = EndPlantFileOutput();
-    ClosePlantFile();
-    return status == 0;
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
@@ -62,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     EmptyScratch();
     StartInput();
-    SetField(printerTarget, 12, "PRN");
+    SetField(printerTarget, commandWordLength, "PRN");
     {
         std::ofstream out("FUZZ.PCS", std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
@@ -74,18 +49,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         int count = 0;
         ListPlantFiles(count);  // reads the file's first line as its title
         if (count != 1) std::abort();
-        if (!ReadPlant("FUZZ.PCS    ")) std::abort();
+        if (!ReadPlantFile("FUZZ.PCS    ")) std::abort();
         if (plant.errorCode == 0 && plant.unitCount != 0) {
             // what reads without error saves, and its saved file is a fixed point of read and save
             // (a first read may hold values finer than the file's precision; the second cannot)
-            ResetOperationsToDesign();
-            if (!SavePlantAs("ONE.PCS     ")) std::abort();
-            if (!ReadPlant("ONE.PCS     ")) std::abort();
+            if (!(SavePlantFile("ONE.PCS     ") && plant.errorCode == noError)) std::abort();
+            if (!ReadPlantFile("ONE.PCS     ")) std::abort();
             if (plant.errorCode == 0 && plant.unitCount != 0) {
-                if (!SavePlantAs("TWO.PCS     ")) std::abort();
+                if (!(SavePlantFile("TWO.PCS     ") && plant.errorCode == noError)) std::abort();
                 if (ReadAll("ONE.PCS") != ReadAll("TWO.PCS")) std::abort();
                 plant.printResults = (size & 1) != 0;
-                ListPlant();  // its wait finds no key and runs the exit sequence
+                ListPlant();  // its wait finds no key: the input has ended
             }
         }
     } catch (const InputEnded&) {

@@ -11,8 +11,7 @@
 #include <iterator>
 #include <string>
 
-#include "record/plant.h"
-#include "plant/plant_file.h"
+#include "program/program.h"
 #include "shell/backends.h"
 #include "shell/console.h"
 #include "shell/printer.h"
@@ -60,10 +59,7 @@ inline void MakeScratch(const char* name)
 inline void StartInput()
 {
     fs::current_path(scratch);
-    ResetPlantForTest();
-    ResetPrinterForTest();
-    ResetConsole();
-    ClosePlantFile();
+    ResetProgramForTest();
     printed.clear();
     CapturePrinterForTest(&printed);
 }

@@ -14,7 +14,7 @@
 #include "plant/editor.h"
 #include "record/plant.h"
 #include "plant/plant_file.h"
-#include "plant/plant_format.h"
+#include "plant/plant_io.h"
 #include "shell/error_messages.h"
 #include "shell/console.h"
 #include "shell/format.h"
@@ -216,6 +216,13 @@ const char* DialogueFileName()
     return dialogueName;
 }
 
+void ResetFileDialogue()
+{
+    FillBytes(dialogueName, fileNameLength, ' ');
+    foundNames.clear();
+    nextFound = 0;
+}
+
 void FindFirstFile(char* name)
 {
     // the pattern is "*.EXT"
@@ -306,13 +313,23 @@ bool ChoosePlantFile(FilePurpose purpose)
 
 void DefinePlant()
 {
-    if (plant.readingFile && !ChoosePlantFile(FilePurpose::Reading)) {
-        ClosePlantFile();
+    if (plant.readingFile) {
+        if (!ChoosePlantFile(FilePurpose::Reading)) {
+            ClosePlantFile();
+            return;
+        }
+        ReadOpenPlantFile(dialogueName);
+        if (plant.errorCode == noPlant) return;
+        if (plant.errorCode != noError) {
+            NewLine();
+            WaitToContinue();
+            return;
+        }
+        NewLine();
         return;
     }
     EditPlant();
-    if (plant.readingFile) ClosePlantFile();
-    if (plant.errorCode != 0) {
+    if (plant.errorCode != noError) {
         plant.unitCount = 0;
         NewLine();
         WaitToContinue();
@@ -320,18 +337,13 @@ void DefinePlant()
     }
     plant.errorCode = noPlant;
     if (plant.unitCount == 0) return;
-    plant.errorCode = 0;
+    plant.errorCode = noError;
     ResetOperationsToDesign();
-    if (plant.readingFile) {
-        MoveBytes(plant.fileName, dialogueName, fileNameLength);
-        NewLine();
-        return;
-    }
     NewLine();
     if (!AskYesNo("Do you want to save system configuration in a file?(Y/N)_")) return;
     NewLine();
     SavePlant();
-    if (plant.errorCode != 0) {
+    if (plant.errorCode != noError) {
         NewLine();
         WaitToContinue();
     }
@@ -340,12 +352,5 @@ void DefinePlant()
 void SavePlant()
 {
     if (!ChoosePlantFile(FilePurpose::Saving)) return;
-    if (WritePlantDescription() != 0) {
-        plant.errorCode = writeError;
-        ClosePlantFile();
-        return;
-    }
-    if (EndPlantFileOutput() != 0) plant.errorCode = writeError;
-    ClosePlantFile();
-    if (plant.errorCode == 0) MoveBytes(plant.fileName, dialogueName, fileNameLength);
+    SaveOpenPlantFile(dialogueName);
 }

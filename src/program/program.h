@@ -13,3 +13,8 @@ void MainMenu();
 // destination back to the printer, "Stop - Program terminated.", the backend finished.
 // Returns the exit status.
 int RunExitSequence();
+
+// Every layer back to its start state: the plant record, the console, the printer (no job, no
+// spool file, destination word blank), the plant file and the file dialogue. Tests, fuzz targets
+// and benchmarks call it between cases; the caller installs its backend.
+void ResetProgramForTest();

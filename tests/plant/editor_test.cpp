@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "plant/plant_io.h"
 #include "plant/editor.h"
 #include "record/plant.h"
 #include "plant/plant_test_support.h"
+#include "shell/error_messages.h"
 #include "shell/console.h"
 
 #include "shell/text.h"
@@ -331,7 +333,7 @@ protected:
     {
         StartSession();
         WriteFileBytes("READ.PCS", bytes);
-        ASSERT_TRUE(plant_test::ReadPlantFile("READ.PCS"));
+        ASSERT_TRUE(ReadPlantFile("READ.PCS"));
     }
 };
 
@@ -400,14 +402,15 @@ TEST_F(EditorReadingFile, BrokenFiles)
 
 TEST_F(EditorReadingFile, QuietEndsAndAcceptedVariations)
 {
-    // 0 units: the line is echoed and the run ends without a plant or an error
+    // 0 units: the line is echoed and the editor ends without a plant or an error of its own; the
+    // read reports that no plant was defined
     Read(ExampleWith(1, "0 <number of units"));
-    EXPECT_EQ(plant.errorCode, 0);
+    EXPECT_EQ(plant.errorCode, noPlant);
     EXPECT_EQ(plant.unitCount, 0);
     EXPECT_EQ(ScreenLine(screen.row), "0") << ScreenText();
 
     Read(ExampleWith(0, ""));
-    EXPECT_EQ(plant.errorCode, 0);
+    EXPECT_EQ(plant.errorCode, noPlant);
     EXPECT_EQ(plant.unitCount, 0);
 
     struct Case {

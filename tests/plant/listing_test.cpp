@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "plant/plant_io.h"
 #include "plant/listing.h"
 #include "record/plant.h"
 #include "plant/plant_test_support.h"
@@ -19,7 +20,7 @@ protected:
     {
         StartSession(" ");
         WriteFileBytes("EXAMPLE.PCS", plant_test::ExampleFileBytes());
-        ASSERT_TRUE(plant_test::ReadPlantFile("EXAMPLE.PCS"));
+        ASSERT_TRUE(ReadPlantFile("EXAMPLE.PCS"));
         ASSERT_EQ(plant.errorCode, 0);
         plant.printResults = printing;
         ListPlant();

@@ -5,12 +5,12 @@
 #include <string>
 
 #include "record/plant.h"
+#include "plant/plant_io.h"
 #include "plant/plant_test_support.h"
+#include "shell/error_messages.h"
 #include "shell/text.h"
 #include "support/session.h"
 
-using plant_test::ReadPlantFile;
-using plant_test::SavePlantFile;
 
 namespace {
 
@@ -55,7 +55,7 @@ protected:
 TEST_F(PlantFormat, ExamplePlantIsWrittenByteForByte)
 {
     PutExamplePlant();
-    ASSERT_EQ(SavePlantFile("EXAMPLE.PCS"), 0);
+    ASSERT_TRUE(SavePlantFile("EXAMPLE.PCS") && plant.errorCode == noError);
     EXPECT_EQ(ReadFileBytes("EXAMPLE.PCS"), plant_test::ExampleFileBytes());
     // the shipped example is that very file
     EXPECT_EQ(ReadFileBytes(SourcePath("examples/EXAMPLE.PCS")), plant_test::ExampleFileBytes());
@@ -66,7 +66,7 @@ TEST_F(PlantFormat, PlantWithoutTowersHasElevenLinesAndSlotsBeyondTheCountsAreWr
     PutExamplePlant();
     plant.towerCount = 0;
     plant.unitCount = 1;  // unit 2 keeps its values and is written with them
-    ASSERT_EQ(SavePlantFile("NOTOWER.PCS"), 0);
+    ASSERT_TRUE(SavePlantFile("NOTOWER.PCS") && plant.errorCode == noError);
     std::string bytes = ReadFileBytes("NOTOWER.PCS");
     std::vector<std::string> lines = Lines(bytes);
     ASSERT_EQ(lines.size(), 11u);
@@ -82,7 +82,7 @@ TEST_F(PlantFormat, MechanicalTowerLinesAndSixTowers)
     WriteFileBytes("SIXBYSIX.PCS", ReadFileBytes(SourcePath("examples/SIXBYSIX.PCS")));
     ASSERT_TRUE(ReadPlantFile("SIXBYSIX.PCS"));
     ASSERT_EQ(plant.errorCode, 0);
-    ASSERT_EQ(SavePlantFile("SIX.PCS"), 0);
+    ASSERT_TRUE(SavePlantFile("SIX.PCS") && plant.errorCode == noError);
     std::vector<std::string> lines = Lines(ReadFileBytes("SIX.PCS"));
     ASSERT_EQ(lines.size(), 28u);
     EXPECT_EQ(lines[5], "M <is tower 2 mechanical draft");
@@ -97,7 +97,7 @@ TEST_F(PlantFormat, FileHoldsValuesToItsPrecision)
     plant.unitTable[0].designHeatRate = 8000.4f;
     plant.unitTable[0].designBackpressure = 2.04f;
     plant.unitTable[0].maxBackpressure = 5.0f;
-    ASSERT_EQ(SavePlantFile("P.PCS"), 0);
+    ASSERT_TRUE(SavePlantFile("P.PCS") && plant.errorCode == noError);
     std::vector<std::string> lines = Lines(ReadFileBytes("P.PCS"));
     EXPECT_EQ(lines[7], "     2.0     2.5     0.0     0.0     0.0     0.0 <design BP(s) [in.Hg]");
     EXPECT_EQ(lines[9], "    8000    8200       0       0       0       0 <design condenser heatrate(s)");
@@ -119,7 +119,7 @@ TEST_F(PlantFormat, ReadingThenWritingGivesTheSameBytes)
         WriteFileBytes(example, original);
         ASSERT_TRUE(ReadPlantFile(example));
         ASSERT_EQ(plant.errorCode, 0);
-        ASSERT_EQ(SavePlantFile("COPY.PCS"), 0);
+        ASSERT_TRUE(SavePlantFile("COPY.PCS") && plant.errorCode == noError);
         EXPECT_EQ(ReadFileBytes("COPY.PCS"), original);
     }
 }

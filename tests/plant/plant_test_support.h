@@ -66,28 +66,6 @@ inline std::string FileOf(std::initializer_list<const char*> lines, bool closed 
     return closed ? bytes + "\x1a" : bytes;
 }
 
-// Runs the editor on a plant file as main menu item 1 does once the file is chosen. Returns false
-// when the file would not open.
-inline bool ReadPlantFile(const std::string& name)
-{
-    if (OpenPlantFile(Name(name).c_str(), -1) != 0) return false;
-    plant.readingFile = true;
-    plant.errorCode = 0;
-    EditPlant();
-    plant.readingFile = false;
-    ClosePlantFile();
-    return true;
-}
-
-// Writes the plant into a file as a save does; returns the first failing status, 0 when saved.
-inline int SavePlantFile(const std::string& name)
-{
-    int status = OpenPlantFile(Name(name).c_str(), 0);
-    if (status == 0) status = WritePlantDescription();
-    if (status == 0) status = EndPlantFileOutput();
-    ClosePlantFile();
-    return status;
-}
 
 // While it lives, a regular file cannot grow past `bytes`: a write beyond fails with EFBIG. This
 // makes a write fail even for root, for whom permissions are no obstacle.

@@ -22,9 +22,7 @@ std::string printed;
 
 MemoryBackend& StartSession(const std::string& keys)
 {
-    ResetPlantForTest();
-    ResetPrinterForTest();
-    ResetConsole();
+    ResetProgramForTest();
     printed.clear();
     CapturePrinterForTest(&printed);
     backend = std::make_unique<MemoryBackend>(keys);

@@ -1,0 +1,23 @@
+// Reading a plant from a plant file and saving it into one, without the file dialogue: main menu
+// items 1 and 2 use these once a name is chosen, and so do the batch tool, the tests and the
+// benchmarks.
+#pragma once
+
+// Reads the plant from the named plant file (a 12-character field or a shorter C string): the
+// editor takes its answers from the file's lines, echoing them on the console. Returns false, with
+// the plant as it was, when the file cannot be opened. Otherwise plant.errorCode tells the outcome:
+// 0 with the operating state reset to design and plant.fileName the name, or the code of the
+// failure with no plant defined (noPlant for a description of no units).
+bool ReadPlantFile(const char* name);
+
+// The same on a file already opened for reading (the dialogue opens it to check the choice).
+void ReadOpenPlantFile(const char* name);
+
+// Saves the plant description into the named file, which is replaced only once all of it is
+// written. Returns false, with nothing written, when the file cannot be opened for writing;
+// otherwise errorCode is 0 with plant.fileName the name, or writeError with any earlier file
+// unchanged.
+bool SavePlantFile(const char* name);
+
+// The same into a file already opened for writing.
+void SaveOpenPlantFile(const char* name);

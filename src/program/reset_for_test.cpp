@@ -1,0 +1,17 @@
+#include "plant/file_dialogue.h"
+#include "plant/plant_file.h"
+#include "program/program.h"
+#include "record/plant.h"
+#include "shell/console.h"
+#include "shell/printer.h"
+#include "shell/text.h"
+
+void ResetProgramForTest()
+{
+    ResetPlantForTest();
+    ResetPrinterForTest();
+    FillBytes(printerTarget, commandWordLength, '\0');  // as a static array starts
+    ResetConsole();
+    ClosePlantFile();
+    ResetFileDialogue();
+}
