@@ -94,10 +94,16 @@ void RunCases()
 
 void RunRangeOfCases()
 {
-    bool printing = plant.printResults;
+    // the run prints whatever the print setting and never pauses; both are back on every way out
+    struct Settings {
+        bool printing = plant.printResults;
+        ~Settings()
+        {
+            plant.printResults = printing;
+            plant.pauseAfterReport = true;
+        }
+    } kept;
     plant.pauseAfterReport = false;
     plant.printResults = true;
     RunCases();
-    plant.printResults = printing;
-    plant.pauseAfterReport = true;
 }

@@ -11,13 +11,6 @@
 
 namespace {
 
-// readingFile is set for exactly as long as the editor replays the file, whatever way it is left.
-struct ReadingFileScope {
-    bool was = plant.readingFile;
-    ReadingFileScope() { plant.readingFile = true; }
-    ~ReadingFileScope() { plant.readingFile = was; }
-};
-
 // The name as a blank-filled field of fileNameLength characters.
 void NameField(char* field, const char* name)
 {
@@ -31,7 +24,7 @@ void ReadOpenPlantFile(const char* name)
 {
     plant.errorCode = noError;
     {
-        ReadingFileScope reading;
+        ReadingFileScope reading;  // the editor answers from the file
         EditPlant();
     }
     ClosePlantFile();

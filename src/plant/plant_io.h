@@ -3,6 +3,18 @@
 // benchmarks.
 #pragma once
 
+#include "record/plant.h"
+
+// Sets readingFile for the life of the scope, whatever way it is left: while it is set, the editor
+// and the dialogue take the plant from a file.
+struct ReadingFileScope {
+    bool was = plant.readingFile;
+    ReadingFileScope() { plant.readingFile = true; }
+    ~ReadingFileScope() { plant.readingFile = was; }
+    ReadingFileScope(const ReadingFileScope&) = delete;
+    ReadingFileScope& operator=(const ReadingFileScope&) = delete;
+};
+
 // Reads the plant from the named plant file (a 12-character field or a shorter C string): the
 // editor takes its answers from the file's lines, echoing them on the console. Returns false, with
 // the plant as it was, when the file cannot be opened. Otherwise plant.errorCode tells the outcome:

@@ -3,6 +3,7 @@
 #include "operations/range_of_cases.h"
 #include "plant/file_dialogue.h"
 #include "plant/listing.h"
+#include "plant/plant_io.h"
 #include "record/plant.h"
 #include "properties/steam.h"
 #include "shell/console.h"
@@ -98,9 +99,8 @@ void MainMenu()
         PutText("<");
         bool defined = false;
         if (key == '1') {
-            plant.readingFile = true;
+            ReadingFileScope reading;
             DefinePlant();
-            plant.readingFile = false;
             defined = true;
         } else if (key == '2') {
             DefinePlant();
