@@ -10,7 +10,6 @@
 #include "record/plant.h"
 #include "shell/console.h"
 #include "shell/format.h"
-#include "program/program.h"
 
 #include "shell/text.h"
 
