@@ -12,7 +12,7 @@ namespace {
 // n evenly spaced arguments from low to high, cycled through by the benchmark loop
 template <int n>
 struct Sweep {
-    float values[n];
+    float values[static_cast<std::size_t>(n)];
     Sweep(float low, float high)
     {
         for (int i = 0; i < n; ++i) values[i] = low + (high - low) * static_cast<float>(i) / (n - 1);

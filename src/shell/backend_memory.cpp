@@ -17,10 +17,10 @@ void MemoryBackend::AddKey(int code)
     keys.push_back(code);
 }
 
-void MemoryBackend::Present(const Screen& screen, PresentReason reason)
+void MemoryBackend::Present(const Screen& shown, PresentReason reason)
 {
     if (reason == PresentReason::Refresh) return;
-    std::string entry = TranscriptEntry(screen);
+    std::string entry = TranscriptEntry(shown);
     if (entry != lastEntry) {
         transcript += entry;
         lastEntry = entry;
@@ -46,9 +46,9 @@ void MemoryBackend::Tone(int frequency, int ticks)
     lastTicks = ticks;
 }
 
-void MemoryBackend::Finish(const Screen& screen, const std::string& lines)
+void MemoryBackend::Finish(const Screen& shown, const std::string& lines)
 {
-    Present(screen, PresentReason::End);
+    Present(shown, PresentReason::End);
     finished = true;
     exitLines = lines;
 }

@@ -147,7 +147,7 @@ void InstallSignalHandlers()
     for (int signal : {SIGINT, SIGTERM, SIGHUP}) Install(signal, EndOnSignal, 0);
     // the crash signals, and the other signals whose default action dumps core (Ctrl-\ too)
     for (int signal : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGQUIT, SIGTRAP, SIGSYS, SIGXCPU, SIGXFSZ})
-        Install(signal, RestoreOnCrash, SA_RESETHAND | SA_NODEFER);
+        Install(signal, RestoreOnCrash, static_cast<int>(SA_RESETHAND | SA_NODEFER));
     Install(SIGTSTP, SuspendOnStop, 0, &stopAction);
     Install(SIGCONT, RedrawOnContinue, 0);
 }
