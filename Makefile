@@ -1,75 +1,107 @@
-# Front door: make run, make test, make test-sanitize, make bench, make fuzz, make install.
+# Front door: make run, make test, make test-sanitize, make bench, make fuzz, make install (and
+# bench-programs, fuzz-programs: the build alone).
+# Each target first installs the Debian packages it needs (tools/need_packages.sh); only make itself
+# must be there first.
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
 BENCH_BUILD ?= build-bench
 FUZZ_BUILD ?= build-fuzz
+RUN_DIR ?= run
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 ARGS ?=
 FUZZ_SECONDS ?= 60
+# more cmake options, e.g. CMAKE_FLAGS=-DBRONA_WERROR=ON (given, they reconfigure the build folder)
+CMAKE_FLAGS ?=
 
-DEBIAN_PACKAGES = cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev libncurses-dev
+# The Debian packages of each target, one list a target.
+RUN_PACKAGES = cmake g++ libncurses-dev
+BATCH_PACKAGES = libcli11-dev nlohmann-json3-dev libplplot-dev pkg-config
+TEST_PACKAGES = $(RUN_PACKAGES) $(BATCH_PACKAGES) libgtest-dev tmux
+BENCH_PACKAGES = $(RUN_PACKAGES) libbenchmark-dev
+FUZZ_PACKAGES = $(RUN_PACKAGES) clang
+INSTALL_PACKAGES = $(RUN_PACKAGES) $(BATCH_PACKAGES)
 
-.PHONY: all run build test test-sanitize bench fuzz install check-deps clean
+NEED = @sh tools/need_packages.sh
+
+# configure(folder, options[, cache line]): when the folder has no build yet, when CMAKE_FLAGS is
+# given, or when its cache lacks the line
+configure = @if [ ! -f $(1)/CMakeCache.txt ] || [ -n "$(CMAKE_FLAGS)" ] $(if $(3),|| ! grep -qs '^$(3)$$' $(1)/CMakeCache.txt); \
+  then cmake -S . -B $(1) $(2) $(CMAKE_FLAGS); fi
+
+.PHONY: all run build test test-sanitize bench-programs bench fuzz-programs fuzz install clean
 
 all: build
 
-check-deps:
-	@missing=""; \
-	command -v cmake >/dev/null 2>&1 || missing="$$missing cmake"; \
-	command -v g++ >/dev/null 2>&1 || missing="$$missing g++"; \
-	[ -f /usr/include/gtest/gtest.h ] || missing="$$missing libgtest-dev"; \
-	[ -f /usr/include/gmock/gmock.h ] || missing="$$missing libgmock-dev"; \
-	[ -f /usr/include/benchmark/benchmark.h ] || missing="$$missing libbenchmark-dev"; \
-	[ -f /usr/include/ncursesw/curses.h ] || [ -f /usr/include/curses.h ] || missing="$$missing libncurses-dev"; \
-	if [ -n "$$missing" ]; then \
-	  echo "missing packages:$$missing"; \
-	  echo "install them with: sudo apt-get install $(DEBIAN_PACKAGES)"; \
-	  exit 1; \
-	fi
-
-build: check-deps
-	@[ -f $(BUILD)/CMakeCache.txt ] || cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
-	cmake --build $(BUILD) -j $(JOBS)
-
-run: check-deps
-	@[ -f $(BUILD)/CMakeCache.txt ] || cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
+# The program alone needs no test packages: a build folder made by make run has the tests off until
+# make test turns them on.
+run:
+	$(NEED) $(RUN_PACKAGES)
+	$(call configure,$(BUILD),-DCMAKE_BUILD_TYPE=Release -DBRONA_TESTS=OFF)
 	cmake --build $(BUILD) -j $(JOBS) --target brona
-	./$(BUILD)/brona $(ARGS)
+	@[ -d $(RUN_DIR) ] || { mkdir -p $(RUN_DIR) && cp examples/*.PCS $(RUN_DIR)/ && \
+	  echo "made $(RUN_DIR)/ with copies of the example plants: the program runs there"; }
+	cd $(RUN_DIR) && $(abspath $(BUILD))/brona $(ARGS)
+
+build:
+	$(NEED) $(TEST_PACKAGES)
+	$(call configure,$(BUILD),-DCMAKE_BUILD_TYPE=Release -DBRONA_TESTS=ON,BRONA_TESTS:BOOL=ON)
+	cmake --build $(BUILD) -j $(JOBS)
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-test-sanitize: check-deps
-	@[ -f $(SANITIZE_BUILD)/CMakeCache.txt ] || cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=Debug -DBRONA_SANITIZE=ON
+test-sanitize:
+	$(NEED) $(TEST_PACKAGES)
+	$(call configure,$(SANITIZE_BUILD),-DCMAKE_BUILD_TYPE=Debug -DBRONA_SANITIZE=ON)
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	cd $(SANITIZE_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
-bench: check-deps
-	@[ -f $(BENCH_BUILD)/CMakeCache.txt ] || cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DBRONA_BENCH=ON -DBRONA_TESTS=OFF
+# Every benchmark runs from examples/, where it finds its plant files; one that stops with an error
+# (a plant it cannot read, a solution that fails) fails the target.
+bench-programs:
+	$(NEED) $(BENCH_PACKAGES)
+	$(call configure,$(BENCH_BUILD),-DCMAKE_BUILD_TYPE=Release -DBRONA_BENCH=ON -DBRONA_TESTS=OFF)
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
-	@for b in $(BENCH_BUILD)/bench/bench_*; do [ -x "$$b" ] && (cd examples && ../$$b) || true; done
 
-fuzz: check-deps
-	@command -v clang++ >/dev/null 2>&1 || { echo "fuzzing needs clang: sudo apt-get install clang"; exit 1; }
-	@[ -f $(FUZZ_BUILD)/CMakeCache.txt ] || CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRONA_FUZZ=ON -DBRONA_TESTS=OFF
-	cmake --build $(FUZZ_BUILD) -j $(JOBS)
-	@for f in $(FUZZ_BUILD)/fuzz/fuzz_*; do \
-	  [ -x "$$f" ] || continue; \
-	  echo "== $$f ($(FUZZ_SECONDS) s)"; \
-	  mkdir -p $(FUZZ_BUILD)/corpus/$$(basename $$f); \
-	  seeds=fuzz/seeds/$$(basename $$f); [ -d $$seeds ] || seeds=; \
-	  if ! $$f -max_total_time=$(FUZZ_SECONDS) -timeout=10 $(FUZZ_BUILD)/corpus/$$(basename $$f) $$seeds \
-	       > $(FUZZ_BUILD)/$$(basename $$f).log 2>&1; then \
-	    tail -n 40 $(FUZZ_BUILD)/$$(basename $$f).log; exit 1; \
-	  fi; \
-	  tail -n 1 $(FUZZ_BUILD)/$$(basename $$f).log; \
+bench: bench-programs
+	@for b in $(abspath $(BENCH_BUILD))/bench/bench_*; do \
+	  [ -x "$$b" ] || continue; \
+	  (cd examples && "$$b" --benchmark_out="$$b.json" --benchmark_out_format=json) || { echo "$$b failed"; exit 1; }; \
+	  if grep -q '"error_occurred": true' "$$b.json"; then echo "$$b: a benchmark stopped with an error"; exit 1; fi; \
 	done
 
-install: build
-	install -d $(DESTDIR)$(PREFIX)/bin $(DESTDIR)$(PREFIX)/share/man/man1
-	install -m 755 $(BUILD)/brona $(DESTDIR)$(PREFIX)/bin/brona
-	[ ! -f brona.1 ] || install -m 644 brona.1 $(DESTDIR)$(PREFIX)/share/man/man1/brona.1
+# The key-stream target gets long streams from the start (-len_control=0): grown slowly from short
+# ones, its inputs rarely reach past the first dialog.
+FUZZ_LONG = fuzz_key_streams
+FUZZ_LONG_OPTIONS = -len_control=0 -max_len=1025
+
+fuzz-programs:
+	$(NEED) $(FUZZ_PACKAGES)
+	$(call configure,$(FUZZ_BUILD),-DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRONA_FUZZ=ON -DBRONA_TESTS=OFF)
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+
+fuzz: fuzz-programs
+	@for f in $(FUZZ_BUILD)/fuzz/fuzz_*; do \
+	  [ -x "$$f" ] || continue; \
+	  name=$$(basename $$f); \
+	  options=; case " $(FUZZ_LONG) " in *" $$name "*) options="$(FUZZ_LONG_OPTIONS)" ;; esac; \
+	  echo "== $$f ($(FUZZ_SECONDS) s) $$options"; \
+	  mkdir -p $(FUZZ_BUILD)/corpus/$$name; \
+	  seeds=fuzz/seeds/$$name; [ -d $$seeds ] || seeds=; \
+	  if ! $$f -max_total_time=$(FUZZ_SECONDS) -timeout=10 $$options $(FUZZ_BUILD)/corpus/$$name $$seeds \
+	       > $(FUZZ_BUILD)/$$name.log 2>&1; then \
+	    tail -n 40 $(FUZZ_BUILD)/$$name.log; exit 1; \
+	  fi; \
+	  tail -n 1 $(FUZZ_BUILD)/$$name.log; \
+	done
+
+# DESTDIR works as usual for a staged install.
+install:
+	$(NEED) $(INSTALL_PACKAGES)
+	$(call configure,$(BUILD),-DCMAKE_BUILD_TYPE=Release -DBRONA_TESTS=OFF)
+	cmake --build $(BUILD) -j $(JOBS)
+	cmake --install $(BUILD) --prefix $(PREFIX)
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD)

@@ -1,0 +1,33 @@
+#!/bin/sh
+# Checks that every folder of src/ includes only from itself and the folders below it. The layers,
+# bottom to top, are listed here; a folder of src/ missing from the list is reported too, so that a
+# new folder is given its place.
+set -eu
+cd "$(dirname "$0")/../src"
+layers="properties record shell plant operations program batch"
+
+faults=$(
+    for folder in */; do
+        folder=${folder%/}
+        case " $layers " in *" $folder "*) ;; *) echo "src/$folder: not a layer listed in tools/check_layers.sh" ;; esac
+    done
+    below=""
+    for layer in $layers; do
+        below="$below $layer"
+        [ -d "$layer" ] || continue
+        # every include that names a folder: the first part is a layer, or a system folder (sys/stat.h)
+        grep -rHnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*["<][^">]*/' "$layer" |
+        while IFS= read -r hit; do
+            target=$(printf '%s\n' "$hit" | sed -E 's/^[^#]*#[[:space:]]*include[[:space:]]*["<]([^">]*)[">].*/\1/')
+            first=${target%%/*}
+            case "$target" in ../*|*/../*) echo "src/$hit: includes by a relative path"; continue ;; esac
+            case " $layers " in *" $first "*) ;; *) continue ;; esac
+            case " $below " in *" $first "*) ;; *) echo "src/$hit: $layer includes from $first, a layer above it" ;; esac
+        done
+    done
+)
+if [ -n "$faults" ]; then
+    printf '%s\n' "$faults"
+    exit 1
+fi
+echo "layers: every include in src/ runs downwards"
