@@ -22,6 +22,7 @@ BENCH_PACKAGES = $(RUN_PACKAGES) libbenchmark-dev
 FUZZ_PACKAGES = $(RUN_PACKAGES) clang
 INSTALL_PACKAGES = $(RUN_PACKAGES) $(BATCH_PACKAGES)
 
+MAKEFLAGS += --no-print-directory
 NEED = @sh tools/need_packages.sh
 
 # configure(folder, options[, cache line]): when the folder has no build yet, when CMAKE_FLAGS is
