@@ -14,9 +14,6 @@
 
 namespace {
 
-using ui_test::Count;
-using ui_test::MakePlant;
-
 // Runs a dialog on these keys and checks that it consumed them all and left no error behind.
 template <class Dialog>
 void RunDialog(Dialog dialog, const std::string& keys)
@@ -51,7 +48,7 @@ TEST(ChangeLoad, LoadsLevelsAndDownAgainstTheMaximumLoad)
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.typed) + " with maximum " + std::to_string(c.maxLoad));
         StartSession();
-        MakePlant(1, 1);
+        MakePlant(1, {{1}});
         plant.unitTable[0].maxLoad = static_cast<int16_t>(c.maxLoad);
         // a refused load is followed by 0 (unit down); the cleanliness is kept
         RunDialog(ChangeLoadAndCleanliness, std::string(c.typed) + "\n" + (c.accepted ? "" : "0\n") + "\n");
@@ -64,7 +61,7 @@ TEST(ChangeLoad, LoadsLevelsAndDownAgainstTheMaximumLoad)
 TEST(ChangeLoad, OneValueForThreeUnitsTakesTheOthersDown)
 {
     StartSession();
-    MakePlant(3, 1);
+    MakePlant(3, {{1, 2}});
     RunDialog(ChangeLoadAndCleanliness, "500\n\n");
     EXPECT_EQ(plant.unitTable[0].load, 500);
     for (int i : {1, 2}) {
@@ -76,7 +73,7 @@ TEST(ChangeLoad, OneValueForThreeUnitsTakesTheOthersDown)
 TEST(ChangeLoad, ValuesBeforeARefusedOneStayStoredAndTheDefaultLineShowsThem)
 {
     StartSession();
-    MakePlant(3, 1);
+    MakePlant(3, {{1, 2}});
     plant.unitTable[2].level = 0.8f;
     plant.unitTable[2].load = 0;
     RunDialog(ChangeLoadAndCleanliness, "500 2.0 700\n\n\n");
@@ -92,7 +89,7 @@ TEST(ChangeLoad, ValuesBeforeARefusedOneStayStoredAndTheDefaultLineShowsThem)
 TEST(ChangeLoad, ScreenTextsInOrder)
 {
     StartSession();
-    MakePlant(2, 1);
+    MakePlant(2, {{1, 2}});
     plant.unitTable[1].cleanliness = 0.857f;
     RunDialog(ChangeLoadAndCleanliness, "\n\n");
     const std::vector<std::string> expected = {
@@ -117,7 +114,7 @@ TEST(ChangeLoad, ScreenTextsInOrder)
 TEST(ChangeCleanliness, RangeAndAnUnreadableReplyAskAgain)
 {
     StartSession();
-    MakePlant(2, 1);
+    MakePlant(2, {{1, 2}});
     // refused, then a line that is not numbers, then good
     RunDialog(ChangeLoadAndCleanliness, "\n0.9 0.995\nabc\n0.50 0.99\n");
     EXPECT_EQ(Count(ScreenText(), "cleanliness must be between .50 and .99"), 1);
@@ -128,7 +125,7 @@ TEST(ChangeCleanliness, RangeAndAnUnreadableReplyAskAgain)
     EXPECT_EQ(Count(ScreenText(), "cleanliness must be"), 1);
 
     StartSession();
-    MakePlant(1, 1);
+    MakePlant(1, {{1}});
     RunDialog(ChangeLoadAndCleanliness, "\n0.49\n0.75\n");
     EXPECT_EQ(plant.unitTable[0].cleanliness, 0.75f);
 }
@@ -146,7 +143,7 @@ TEST(ChangeFlows, CondenserFlowRangeAndZeroOnlyForAUnitThatIsDown)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
         StartSession();
-        MakePlant(1, 0);
+        MakePlant(1, {});
         if (c.unitDown) plant.unitTable[0].load = 0;
         RunDialog(ChangeFlows, std::string(c.typed) + "\n" + (c.accepted ? "" : "500000\n"));
         EXPECT_EQ(Count(Memory().transcript, "Qcond must be between 1000 and 1000000 gpm") > 0, !c.accepted);
@@ -159,7 +156,7 @@ TEST(ChangeFlows, CondenserFlowRangeAndZeroOnlyForAUnitThatIsDown)
 TEST(ChangeFlows, WithoutTowersOnlyTheCondenserFlowIsAsked)
 {
     StartSession();
-    MakePlant(2, 0);
+    MakePlant(2, {});
     RunDialog(ChangeFlows, "300000.4 400000\n");
     EXPECT_EQ(ScreenLine(1), "changing CCW flow");
     EXPECT_EQ(ScreenLine(4), "  500000  500000       0       0       0       0 current condenser flow");
@@ -171,7 +168,7 @@ TEST(ChangeFlows, WithoutTowersOnlyTheCondenserFlowIsAsked)
 TEST(ChangeFlows, MakeupFollowsTheCondenserFlowAndOnceThroughUnitsIgnoreTheirTypedValue)
 {
     StartSession();
-    MakePlant(3, 1);  // units 1 and 2 on the tower, unit 3 once-through
+    MakePlant(3, {{1, 2}});  // units 1 and 2 on the tower, unit 3 once-through
     plant.unitTable[1].load = 0;  // unit 2 down
     RunDialog(ChangeFlows, "20000 0 400000\n1000 0 5\n");
     const Unit* u = plant.unitTable;
@@ -201,7 +198,7 @@ TEST(ChangeFlows, MakeupFollowsTheCondenserFlowAndOnceThroughUnitsIgnoreTheirTyp
 TEST(ChangeFlows, MakeupAboveTheCondenserFlowGoesBackToTheCondenserFlow)
 {
     StartSession();
-    MakePlant(1, 1);
+    MakePlant(1, {{1}});
     RunDialog(ChangeFlows, "\n500001\n400000\n\n");
     EXPECT_EQ(plant.unitTable[0].ccwFlow, 400000.0f);
     EXPECT_EQ(plant.unitTable[0].makeupFlow, 25000.0f);
@@ -216,7 +213,7 @@ TEST(ChangeFlows, MakeupAboveTheCondenserFlowGoesBackToTheCondenserFlow)
 TEST(ChangeFlows, AnUnreadableMakeupReplyAsksForTheMakeupAgain)
 {
     StartSession();
-    MakePlant(1, 1);
+    MakePlant(1, {{1}});
     RunDialog(ChangeFlows, "\nzz\n\n");
     std::string screenText = ScreenText();
     EXPECT_EQ(Count(screenText, " current condenser flow"), 1);
@@ -227,7 +224,7 @@ TEST(ChangeFlows, AnUnreadableMakeupReplyAsksForTheMakeupAgain)
 TEST(ChangeTowers, RangesAndRestartPoints)
 {
     StartSession();
-    MakePlant(1, 2);
+    MakePlant(1, {{1}, {1}});
     RunDialog(ChangeTowerSettings,
         "0.49 1\n0.5 1.5\n"       // capability
         "0.09 1\n1 1.01\n0.1 1\n"  // split
@@ -252,7 +249,7 @@ TEST(ChangeTowers, RangesAndRestartPoints)
 TEST(ChangeTowers, ScreenTexts)
 {
     StartSession();
-    MakePlant(1, 1);
+    MakePlant(1, {{1}});
     RunDialog(ChangeTowerSettings, "\n\n\n");
     const std::vector<std::string> expected = {
         "changing tower capability, split, and bypass",
@@ -279,7 +276,7 @@ TEST(ChangeTowers, ScreenTexts)
 TEST(ChangeWeather, RiverRangeAndTheAirTogether)
 {
     StartSession();
-    MakePlant(1, 1);
+    MakePlant(1, {{1}});
     RunDialog(ChangeWeather, "31\n121\n32\n80 80\n");
     EXPECT_EQ(Count(ScreenText(), "Triver must be between 32 and 120"), 2);
     EXPECT_EQ(plant.riverTemp, 32.0f);
@@ -302,7 +299,7 @@ TEST(ChangeWeather, ARefusedAirShowsBothRulesAndStoresNeither)
     for (const char* typed : {"80 81", "141 50", "80 4.9", "4 4"}) {
         SCOPED_TRACE(typed);
         StartSession();
-        MakePlant(1, 1);
+        MakePlant(1, {{1}});
         RunDialog(ChangeWeather, std::string("120\n") + typed + "\n\n");
         EXPECT_EQ(plant.riverTemp, 120.0f);
         EXPECT_EQ(plant.dryBulb, 60.0f);
@@ -317,7 +314,7 @@ TEST(ChangeWeather, ARefusedAirShowsBothRulesAndStoresNeither)
 TEST(ChangeWeather, WithoutTowersOnlyTheRiver)
 {
     StartSession();
-    MakePlant(1, 0);
+    MakePlant(1, {});
     plant.dryBulb = 12.0f;
     RunDialog(ChangeWeather, "99.5\n");
     EXPECT_EQ(ScreenLine(1), "changing Triver");
@@ -331,17 +328,17 @@ TEST(ChangeDialogs, TheEndOfTheConsoleInputEndsTheRunInsteadOfAskingForever)
     for (const char* keys : {"", "50\n", "zz\n", "\nabc\n"}) {
         SCOPED_TRACE(keys);
         StartSession(keys);
-        MakePlant(1, 1);
+        MakePlant(1, {{1}});
         EXPECT_THROW(ChangeWeather(), InputEnded);
     }
     StartSession("\n");
-    MakePlant(1, 1);
+    MakePlant(1, {{1}});
     EXPECT_THROW(ChangeLoadAndCleanliness(), InputEnded);
     StartSession("\n");
-    MakePlant(1, 1);
+    MakePlant(1, {{1}});
     EXPECT_THROW(ChangeFlows(), InputEnded);
     StartSession("\n\n");
-    MakePlant(1, 1);
+    MakePlant(1, {{1}});
     EXPECT_THROW(ChangeTowerSettings(), InputEnded);
 }
 

@@ -13,7 +13,6 @@
 
 namespace {
 
-using ui_test::MakePlant;
 using ui_test::PrintedLines;
 using ui_test::ScreenLines;
 using ui_test::titleLines;
@@ -35,7 +34,7 @@ std::string Joined(const std::vector<std::string>& lines)
 TEST(OperationsMenu, WithTowersOffersEveryItem)
 {
     StartSession("\n");
-    MakePlant(2, 1);
+    MakePlant(2, {{1, 2}});
     OperationsMenu();
     std::vector<std::string> expected = titleLines;
     for (const char* line : {"", "change/list operations and solve for response", "",
@@ -51,7 +50,7 @@ TEST(OperationsMenu, WithTowersOffersEveryItem)
 TEST(OperationsMenu, WithoutTowersHidesTheTowerItemAndThreeSoundsTheTone)
 {
     StartSession("3x\n");
-    MakePlant(2, 0);
+    MakePlant(2, {});
     OperationsMenu();
     std::vector<std::string> expected = titleLines;
     for (const char* line : {"", "change/list operations and solve for response", "",
@@ -67,12 +66,12 @@ TEST(OperationsMenu, WithoutTowersHidesTheTowerItemAndThreeSoundsTheTone)
 TEST(OperationsMenu, PrintingTogglesAndTurningItOffSendsOneFormFeed)
 {
     StartSession("p");
-    MakePlant(1, 1);
+    MakePlant(1, {{1}});
     EXPECT_THROW(OperationsMenu(), InputEnded);  // the keys ran out at the menu
     EXPECT_EQ(FindOnScreen(" P. do NOT list results to printer"), FindOnScreen(" 6. solve") + 1);
 
     StartSession("pP\n");
-    MakePlant(1, 1);
+    MakePlant(1, {{1}});
     OperationsMenu();
     EXPECT_FALSE(plant.printResults);
     EXPECT_EQ(Printed(), "\f");
@@ -82,7 +81,7 @@ TEST(OperationsMenu, PrintingTogglesAndTurningItOffSendsOneFormFeed)
 TEST(OperationsMenu, EveryPassStartsWithTheErrorCodeCleared)
 {
     StartSession("\n");
-    MakePlant(1, 1);
+    MakePlant(1, {{1}});
     plant.errorCode = 9;
     OperationsMenu();
     EXPECT_EQ(plant.errorCode, 0);
@@ -92,7 +91,7 @@ TEST(OperationsMenu, EveryPassStartsWithTheErrorCodeCleared)
 TEST(OperationsMenu, ItemFiveListsAndComesBack)
 {
     StartSession("5 \n");
-    MakePlant(1, 1);
+    MakePlant(1, {{1}});
     OperationsMenu();
     EXPECT_NE(Memory().transcript.find("Triver    Tdb    Twb"), std::string::npos);
     EXPECT_EQ(FindOnScreen("enter selection (or ENTER for main menu)"), 16);
@@ -102,7 +101,7 @@ TEST(OperationsMenu, ItemFiveListsAndComesBack)
 TEST(OperationsMenu, AFailedSolutionShowsItsErrorLineAndWaits)
 {
     StartSession("6 \n");
-    MakePlant(1, 1);
+    MakePlant(1, {{1}});
     plant.unitTable[0].ccwFlow = 0.5f;  // almost no cooling water: the unit model refuses it
     OperationsMenu();
     const std::string& shown = Memory().transcript;
@@ -117,7 +116,7 @@ TEST(OperationsMenu, AFailedSolutionShowsItsErrorLineAndWaits)
 TEST(OperationsMenu, ASolutionShowsTheReportAndComesBackWithoutAnErrorLine)
 {
     StartSession("6 \n");
-    MakePlant(2, 1);
+    MakePlant(2, {{1, 2}});
     OperationsMenu();
     const std::string& shown = Memory().transcript;
     EXPECT_NE(shown.find("Triver= 70.0   Tdb= 60.0   Twb= 50.0"), std::string::npos);
@@ -128,7 +127,7 @@ TEST(OperationsMenu, ASolutionShowsTheReportAndComesBackWithoutAnErrorLine)
 // Three units run at a level, down and at a load; the flows show their whole gpm.
 void SetOperations()
 {
-    MakePlant(3, 1);
+    MakePlant(3, {{1, 2}});
     Unit* u = plant.unitTable;
     u[0].level = 0.8f;
     u[0].load = 0;

@@ -12,19 +12,14 @@
 
 namespace {
 
-using ui_test::Count;
-using ui_test::MakePlant;
-
 // The printed lines from the table's first header line on, or nothing when there is no table.
 std::vector<std::string> TableLines()
 {
-    std::vector<std::string> lines;
     const std::string& text = Printed();
     size_t at = text.find("           <-unit 1->");
-    if (at == std::string::npos) return lines;
-    at = text.rfind("\r\n", at) + 2;
-    for (size_t end; (end = text.find("\r\n", at)) != std::string::npos; at = end + 2)
-        lines.push_back(text.substr(at, end - at));
+    if (at == std::string::npos) return {};
+    std::vector<std::string> lines = CrLfSplit(text.substr(text.rfind("\r\n", at) + 2));
+    lines.pop_back();  // what follows the last line end
     return lines;
 }
 
@@ -33,7 +28,7 @@ protected:
     void SetUp() override
     {
         StartSession();
-        MakePlant(2, 1);
+        MakePlant(2, {{1, 2}});
     }
 };
 
@@ -73,7 +68,7 @@ TEST_F(RangeOfCases, FirstPassReportsArePrintedAndTheTableFollowsATitleScreen)
     EXPECT_EQ(printed.find("Triver= 32.0"), std::string::npos);
     EXPECT_EQ(Count(printed, "tap the space bar"), 0);
     size_t lastTitle = printed.rfind("\f");
-    EXPECT_EQ(printed.substr(lastTitle, 13), "\fBRONA/V2.5: ");
+    EXPECT_EQ(printed.find(std::string("\f") + titleLine, lastTitle), lastTitle);
     EXPECT_EQ(printed.find("Triver=", lastTitle), std::string::npos);
     // the title screen's four lines, then the line end in front of the header
     EXPECT_NE(printed.find("TEST.PCS: test plant", lastTitle), std::string::npos);
@@ -99,7 +94,7 @@ TEST_F(RangeOfCases, FlagsAreRestoredAndTheOutputIsTheSameWithPrintingOn)
     EXPECT_TRUE(plant.pauseAfterReport);
 
     StartSession();
-    MakePlant(2, 1);
+    MakePlant(2, {{1, 2}});
     plant.printResults = true;
     RunRangeOfCases();
     EXPECT_TRUE(plant.printResults);
@@ -121,7 +116,7 @@ TEST_F(RangeOfCases, AKeyInTheFirstPassStopsWithoutATable)
     EXPECT_TRUE(plant.pauseAfterReport);
 
     StartSession();
-    MakePlant(2, 1);
+    MakePlant(2, {{1, 2}});
     Memory().keyWaitingFromCall = 1;  // before the first case: nothing at all
     RunRangeOfCases();
     EXPECT_TRUE(Printed().empty());

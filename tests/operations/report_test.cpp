@@ -12,7 +12,6 @@
 
 namespace {
 
-using ui_test::MakePlant;
 using ui_test::PrintedLines;
 using ui_test::ScreenLines;
 using ui_test::titleLines;
@@ -21,7 +20,7 @@ using ui_test::titleLines;
 // capability, and one whose units send it no water.
 void SetResults()
 {
-    MakePlant(2, 3);
+    MakePlant(2, {{1, 2}, {1, 2}, {1, 2}});
     plant.riverTemp = 70.0f;
     plant.dryBulb = 61.25f;
     plant.wetBulb = 50.04f;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "operations/solver.h"
 #include "operations/tower_model.h"
@@ -9,43 +10,19 @@
 #include "record/plant.h"
 #include "shell/error_messages.h"
 
+#include "support/plants.h"
 #include "support/session.h"
+#include "support/text.h"
 
 namespace {
 
-// A plant of the editor's start unit (1000 MW, 8000 Btu/kWh, 500000 gpm of 70 F water, design rise
-// 18.3 F) and start tower (500000 gpm from 100 F to 70 F at 50 F wet bulb), copied as often as asked.
-// links[t] lists the units tower t + 1 cools. The operating state is reset from the design values:
-// river 70 F, weather 60 / 50 F, 5 % makeup for recirculating units.
-void MakePlant(int units, std::initializer_list<std::initializer_list<int16_t>> links)
+// A fresh session on a plant of start-design units and towers (MakePlant); the report, if it is
+// shown, does not wait for a key.
+void StartOnPlant(int units, const std::vector<std::vector<int16_t>>& links)
 {
     StartSession("    ");
-    plant.pauseAfterReport = false;  // the report, if it is shown, must not wait for a key
-    const Unit unit = plant.unitTable[0];
-    const Tower tower = plant.towerTable[0];
-    plant.unitCount = static_cast<int16_t>(units);
-    plant.towerCount = static_cast<int16_t>(links.size());
-    for (int i = 0; i < units; ++i) plant.unitTable[i] = unit;
-    int t = 0;
-    for (const auto& list : links) {
-        Tower& tw = plant.towerTable[t++];
-        tw = tower;
-        std::fill(std::begin(tw.units), std::end(tw.units), int16_t{0});
-        int slot = 0;
-        for (int16_t u : list) {
-            tw.units[slot++] = u;
-            ++plant.unitTable[u - 1].towerLinks;
-        }
-    }
-    ResetOperationsToDesign();
-}
-
-int CountOnScreen(const std::string& text)
-{
-    int n = 0;
-    for (int r = 1; r <= 25; ++r)
-        if (ScreenLine(r).find(text) != std::string::npos) ++n;
-    return n;
+    plant.pauseAfterReport = false;
+    MakePlant(units, links);
 }
 
 // The solver relaxes a third of the way per pass and stops once no change reaches 0.05 F, so a
@@ -58,7 +35,7 @@ TEST(Solver, OnceThroughUnitsGetRiverWaterAndTowersStayIdle)
 {
     for (int towers : {0, 2}) {
         SCOPED_TRACE(towers);
-        MakePlant(2, {});
+        StartOnPlant(2, {});
         plant.towerCount = static_cast<int16_t>(towers);  // towers naming no unit
         plant.towerTable[0].units[0] = 0;
         plant.riverTemp = 80.0f;
@@ -93,7 +70,7 @@ TEST(Solver, OnceThroughUnitsGetRiverWaterAndTowersStayIdle)
 
 TEST(Solver, SplitDividesAUnitsFlowAmongItsTowers)
 {
-    MakePlant(1, {{1}, {1}});
+    StartOnPlant(1, {{1}, {1}});
     plant.towerTable[1].split = 0.5f;
     SolvePlant();
     ASSERT_EQ(plant.errorCode, 0);
@@ -107,7 +84,7 @@ TEST(Solver, SplitDividesAUnitsFlowAmongItsTowers)
 
 TEST(Solver, TwoUnitsIntoOneTowerMixByFlow)
 {
-    MakePlant(2, {{1, 2}});
+    StartOnPlant(2, {{1, 2}});
     Unit& second = plant.unitTable[1];
     second.designFlow = second.ccwFlow = 300000.0f;  // design rise 30.6 F
     second.makeupFlow = 0.05f * second.ccwFlow;
@@ -127,7 +104,7 @@ TEST(Solver, TwoUnitsIntoOneTowerMixByFlow)
 TEST(Solver, BypassAndMakeup)
 {
     // no bypass: the basin holds the cooled water; recirculation without makeup returns basin water
-    MakePlant(1, {{1}});
+    StartOnPlant(1, {{1}});
     plant.unitTable[0].makeupFlow = 0.0f;
     SolvePlant();
     ASSERT_EQ(plant.errorCode, 0);
@@ -137,7 +114,7 @@ TEST(Solver, BypassAndMakeup)
     EXPECT_NEAR(plant.unitTable[0].inletTemp, tower.basinTemp, settled);
 
     // all water bypassed: no cooling, the basin holds the hot water; half makeup keeps it settled
-    MakePlant(1, {{1}});
+    StartOnPlant(1, {{1}});
     plant.towerTable[0].bypass = 1.0f;
     plant.unitTable[0].makeupFlow = 0.5f * plant.unitTable[0].ccwFlow;
     SolvePlant();
@@ -147,7 +124,7 @@ TEST(Solver, BypassAndMakeup)
     EXPECT_NEAR(plant.unitTable[0].inletTemp, (tower.basinTemp + plant.riverTemp) / 2.0f, settled);
 
     // makeup equal to the CCW flow: pure river water whatever the tower does
-    MakePlant(1, {{1}});
+    StartOnPlant(1, {{1}});
     plant.riverTemp = 85.0f;
     plant.towerTable[0].bypass = 0.3f;
     plant.unitTable[0].makeupFlow = plant.unitTable[0].ccwFlow;
@@ -159,7 +136,7 @@ TEST(Solver, BypassAndMakeup)
 
 TEST(Solver, CapabilityScalesTheTowersEffectiveFlow)
 {
-    MakePlant(1, {{1}});
+    StartOnPlant(1, {{1}});
     plant.towerTable[0].capability = 0.5f;
     plant.towerTable[0].bypass = 0.2f;
     SolvePlant();
@@ -174,7 +151,7 @@ TEST(Solver, CapabilityScalesTheTowersEffectiveFlow)
 
     // a tower of half its capability returns warmer water than a whole one
     const float halfTowerBasin = plant.towerTable[0].basinTemp;
-    MakePlant(1, {{1}});
+    StartOnPlant(1, {{1}});
     plant.towerTable[0].bypass = 0.2f;
     SolvePlant();
     ASSERT_EQ(plant.errorCode, 0);
@@ -187,7 +164,7 @@ TEST(Solver, CapabilityScalesTheTowersEffectiveFlow)
 // about 1e-5 F. Another relaxation weight or tolerance stops elsewhere by hundredths of a degree.
 TEST(Solver, SharedAndSplitTowersSettleWhereTheStepByStepEvaluationDoes)
 {
-    MakePlant(2, {{1, 2}, {1}});
+    StartOnPlant(2, {{1, 2}, {1}});
     Unit& second = plant.unitTable[1];
     second.designFlow = second.ccwFlow = 300000.0f;
     second.makeupFlow = 15000.0f;
@@ -222,14 +199,14 @@ TEST(Solver, SharedAndSplitTowersSettleWhereTheStepByStepEvaluationDoes)
 
 TEST(Solver, RecirculatingUnitWithoutPositiveSplitGivesCode11)
 {
-    MakePlant(1, {{1}});
+    StartOnPlant(1, {{1}});
     plant.towerTable[0].units[0] = 0;  // linked, but named by no tower
     SolvePlant();
     EXPECT_EQ(plant.errorCode, 11);
-    EXPECT_EQ(CountOnScreen("UNIT=1"), 1);
-    EXPECT_EQ(CountOnScreen("TOWER="), 0);
+    EXPECT_EQ(Count(ScreenText(), "UNIT=1"), 1);
+    EXPECT_EQ(Count(ScreenText(), "TOWER="), 0);
 
-    MakePlant(1, {{1}});
+    StartOnPlant(1, {{1}});
     plant.towerTable[0].split = 0.0f;
     SolvePlant();
     EXPECT_EQ(plant.errorCode, 11);
@@ -240,7 +217,7 @@ TEST(Solver, RecirculatingUnitWithoutPositiveSplitGivesCode11)
 // more than the convergence tolerance in every pass, but stays far below the unit's limits.
 TEST(Solver, DriftingRecirculationFailsWithCode12)
 {
-    MakePlant(1, {{1}});
+    StartOnPlant(1, {{1}});
     Unit& u = plant.unitTable[0];
     u.load = 0;
     u.level = 0.2f;
@@ -258,27 +235,27 @@ TEST(Solver, DriftingRecirculationFailsWithCode12)
 TEST(Solver, ModelFailureStopsThePassAfterItsProgressLine)
 {
     // unit 1 not down but without water: code 2; unit 2 is not evaluated
-    MakePlant(2, {});
+    StartOnPlant(2, {});
     plant.unitTable[0].ccwFlow = 0.5f;
     SolvePlant();
     EXPECT_EQ(plant.errorCode, 2);
-    EXPECT_EQ(CountOnScreen("UNIT=1"), 1);
-    EXPECT_EQ(CountOnScreen("UNIT=2"), 0);
+    EXPECT_EQ(Count(ScreenText(), "UNIT=1"), 1);
+    EXPECT_EQ(Count(ScreenText(), "UNIT=2"), 0);
 
     // tower 1 with impossible design weather: code 13; tower 2 is not evaluated
-    MakePlant(1, {{1}, {1}});
+    StartOnPlant(1, {{1}, {1}});
     plant.towerTable[0].designWetBulb = 75.0f;
     SolvePlant();
     EXPECT_EQ(plant.errorCode, 13);
-    EXPECT_EQ(CountOnScreen("TOWER=1"), 1);
-    EXPECT_EQ(CountOnScreen("TOWER=2"), 0);
+    EXPECT_EQ(Count(ScreenText(), "TOWER=1"), 1);
+    EXPECT_EQ(Count(ScreenText(), "TOWER=2"), 0);
 }
 
 // Whole progress lines of a solution that fails in its first tower, so that nothing clears them.
 // The bypass flow 250000.546875 gpm is shown truncated after adding 0.4 (the tower flow after 0.5).
 TEST(Solver, ProgressLines)
 {
-    MakePlant(1, {{1}});
+    StartOnPlant(1, {{1}});
     plant.unitTable[0].ccwFlow = 500001.1f;
     plant.towerTable[0].bypass = 0.5f;
     plant.towerTable[0].designWetBulb = 75.0f;
@@ -293,7 +270,7 @@ TEST(Solver, ProgressLines)
 
 TEST(Solver, ProgressFieldsTooWideShowAsterisks)
 {
-    MakePlant(1, {{1}});
+    StartOnPlant(1, {{1}});
     plant.towerTable[0].designWetBulb = 75.0f;  // stop after the tower line
     plant.towerTable[0].capability = 12.5f;     // "12.500" needs six columns
     SolvePlant();

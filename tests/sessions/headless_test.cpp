@@ -11,6 +11,7 @@
 #include <string>
 
 #include "support/session.h"
+#include "support/text.h"
 
 extern char** environ;
 
@@ -30,9 +31,7 @@ TEST(Headless, TranscriptShowsEachWaitAndTheEndAndTheSpoolFileIsComplete)
     TempDir dir;
     std::string transcript;
     ASSERT_EQ(RunBrona("p\r", "x.lst", transcript), 0);
-    const std::string menu =
-        "BRONA/V2.5: cooling system of a steam power plant: units, condensers, towers\n"
-        "written and maintained by the BRONA developers\n"
+    const std::string menu = std::string(titleLine) + "\n" + creditLine + "\n" +
         "\n"
         "no system specified (select or define one)\n"
         "printer output spooled to: x.lst\n"

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "record/plant.h"
 #include "shell/console.h"
@@ -12,15 +13,11 @@
 #include "program/program.h"
 
 #include "support/session.h"
+#include "support/text.h"
 
 namespace {
 
-const char* const titleLines[] = {
-    "BRONA/V2.5: cooling system of a steam power plant: units, condensers, towers",
-    "written and maintained by the BRONA developers",
-    "",
-    "no system specified (select or define one)",
-};
+const std::vector<std::string> titleLines = TitleLines("no system specified (select or define one)");
 
 class MainMenu : public ::testing::Test {
 protected:

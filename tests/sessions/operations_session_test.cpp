@@ -9,15 +9,9 @@
 
 #include "record/plant.h"
 #include "support/session.h"
+#include "support/text.h"
 
 namespace {
-
-int Count(const std::string& s, const std::string& text)
-{
-    int n = 0;
-    for (size_t at = s.find(text); at != std::string::npos; at = s.find(text, at + text.size())) ++n;
-    return n;
-}
 
 // The spool file's text with CR LF as '\n'.
 std::string Unix(std::string text)
@@ -80,7 +74,7 @@ TEST_F(OperationsSession, PrintingSwitchedInTheOperationsMenuCopiesTheListingAnd
     std::string spool = Unix(ReadFileBytes("SIX.LST"));
     // the listing's title screen, the report's, and the form feed that turned printing off
     EXPECT_EQ(Count(spool, "\f"), 3);
-    EXPECT_EQ(spool.find("\fBRONA/V2.5: "), 0u);
+    EXPECT_EQ(spool.find(std::string("\f") + titleLine), 0u);
     EXPECT_NE(spool.find("tower  cap   split  bpass"), std::string::npos);
     EXPECT_NE(spool.find("tower type     gpm     CAP   temp   temp   temp"), std::string::npos);
     EXPECT_EQ(Count(spool, "\n  6  "), 2);  // unit 6 in the listing and in the report

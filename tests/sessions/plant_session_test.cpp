@@ -9,6 +9,7 @@
 #include "record/plant.h"
 #include "plant/plant_test_support.h"
 #include "support/session.h"
+#include "support/text.h"
 
 using plant_test::ExampleAnswers;
 using plant_test::ExampleFileBytes;
@@ -19,13 +20,6 @@ namespace {
 std::string PlantLine()
 {
     return ScreenLine(4);
-}
-
-int Count(const std::string& text, const std::string& part)
-{
-    int n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-    return n;
 }
 
 class PlantSession : public ::testing::Test {

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "support/session.h"
+#include "support/text.h"
 
 namespace {
 
@@ -160,7 +161,7 @@ TEST_F(TerminalSession, MenuKeysAndTheNormalEnd)
     tmux.Start("");
     ASSERT_TRUE(tmux.WaitFor(menuPrompt)) << tmux.Screen();
     std::string screen = tmux.Screen();
-    EXPECT_EQ(screen.rfind("BRONA/V2.5: cooling system of a steam power plant", 0), 0u) << screen;
+    EXPECT_EQ(screen.rfind(titleLine, 0), 0u) << screen;
     EXPECT_NE(screen.find("\n 1. read description of plant from a file\n"), std::string::npos) << screen;
     EXPECT_NE(screen.find("\n P. print results (select BEFORE anything you want printed)\n"), std::string::npos);
     EXPECT_EQ(tmux.Format("#{cursor_x},#{cursor_y}"), "33,10") << "the cursor stands behind the prompt";

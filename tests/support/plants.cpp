@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+
+#include "shell/text.h"
+
 void SetStartDesign(Unit& unit)
 {
     unit.designLoad = 1000;
@@ -42,4 +47,28 @@ void ExpectStartDesign(const Tower& tower)
     EXPECT_EQ(tower.designColdTemp, 70.0f);
     EXPECT_EQ(tower.designDryBulb, 60.0f);
     EXPECT_EQ(tower.designWetBulb, 50.0f);
+}
+
+void MakePlant(int units, const std::vector<std::vector<int16_t>>& links)
+{
+    SetField(plant.title, titleLength, "test plant");
+    SetField(plant.fileName, fileNameLength, "TEST.PCS");
+    plant.unitCount = static_cast<int16_t>(units);
+    plant.towerCount = static_cast<int16_t>(links.size());
+    for (int i = 0; i < units; ++i) {
+        SetStartDesign(plant.unitTable[i]);
+        plant.unitTable[i].towerLinks = 0;
+    }
+    for (size_t t = 0; t < links.size(); ++t) {
+        Tower& tower = plant.towerTable[t];
+        tower.draft = 'M';
+        SetStartDesign(tower);
+        std::fill(std::begin(tower.units), std::end(tower.units), int16_t{0});
+        size_t slot = 0;
+        for (int16_t unit : links[t]) {
+            tower.units[slot++] = unit;
+            ++plant.unitTable[unit - 1].towerLinks;
+        }
+    }
+    ResetOperationsToDesign();
 }

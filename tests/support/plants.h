@@ -2,6 +2,9 @@
 // checked where the program should have produced them.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "record/plant.h"
 
 // The start design of a unit: 1000 MW (1200 MW maximum) at 2.0 in.Hg (5.0 in.Hg maximum) and
@@ -15,3 +18,9 @@ void SetStartDesign(Tower& tower);
 // Expects the values SetStartDesign sets, each compared exactly.
 void ExpectStartDesign(const Unit& unit);
 void ExpectStartDesign(const Tower& tower);
+
+// A plant of `units` start-design units and one start-design mechanical tower for each entry of
+// links, links[t] naming the units tower t + 1 cools (units on no tower run once-through); title
+// "test plant", file TEST.PCS. The operating state is reset from the design: river 70 F, weather
+// 60 / 50 F, 5 % makeup for recirculating units.
+void MakePlant(int units, const std::vector<std::vector<int16_t>>& links);
