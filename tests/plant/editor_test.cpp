@@ -16,6 +16,7 @@
 #include "shell/text.h"
 #include "support/plants.h"
 #include "support/session.h"
+#include "support/text.h"
 
 using plant_test::FileOf;
 
@@ -312,21 +313,19 @@ TEST_F(Editor, MessageNamesTheFirstUnitOutOfRange)
 // Reading a plant file: the same dialogue, answered line by line from the file.
 class EditorReadingFile : public Editor {
 protected:
-    // The example file with line `index` (0-based) replaced, or cut after `index` lines.
+    // The example file with line `index` (0-based) replaced, or cut after `lines` lines.
     static std::string ExampleWith(size_t index, const std::string& line)
     {
-        std::string bytes = plant_test::ExampleFileBytes();
-        size_t start = 0;
-        for (size_t i = 0; i < index; ++i) start = bytes.find("\r\n", start) + 2;
-        size_t end = bytes.find("\r\n", start);
-        return bytes.substr(0, start) + line + bytes.substr(end);
+        std::vector<std::string> parts = CrLfSplit(plant_test::ExampleFileBytes());
+        parts.at(index) = line;
+        return CrLfJoin(parts);
     }
     static std::string ExampleCut(size_t lines)
     {
-        std::string bytes = plant_test::ExampleFileBytes();
-        size_t start = 0;
-        for (size_t i = 0; i < lines; ++i) start = bytes.find("\r\n", start) + 2;
-        return bytes.substr(0, start) + "\x1a";
+        std::vector<std::string> parts = CrLfSplit(plant_test::ExampleFileBytes());
+        parts.resize(lines);
+        parts.push_back("\x1a");
+        return CrLfJoin(parts);
     }
 
     void Read(const std::string& bytes)

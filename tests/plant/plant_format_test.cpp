@@ -10,11 +10,12 @@
 #include "shell/error_messages.h"
 #include "shell/text.h"
 #include "support/session.h"
+#include "support/text.h"
 
 
 namespace {
 
-// The example plant of the documentation, put straight into the record.
+// The plant of the example file, examples/EXAMPLE.PCS, put straight into the record.
 void PutExamplePlant()
 {
     SetField(plant.title, titleLength, "EXAMPLE PLANT");
@@ -37,15 +38,6 @@ void PutExamplePlant()
     tower.designColdTemp = 75.0f;
 }
 
-std::vector<std::string> Lines(const std::string& bytes)
-{
-    std::vector<std::string> lines;
-    size_t start = 0;
-    for (size_t end; (end = bytes.find("\r\n", start)) != std::string::npos; start = end + 2)
-        lines.push_back(bytes.substr(start, end - start));
-    return lines;
-}
-
 class PlantFormat : public ::testing::Test {
 protected:
     void SetUp() override { StartSession(); }
@@ -54,11 +46,31 @@ protected:
 
 TEST_F(PlantFormat, ExamplePlantIsWrittenByteForByte)
 {
+    // the example file, 18 lines and byte 26, as the program writes it; the other tests read it
+    const std::string example = plant_test::FileOf({
+        "EXAMPLE PLANT",
+        "2 <number of units",
+        "1 <number of cooling towers",
+        "N <is tower 1 natural draft",
+        " 1 2 0 0 0 0 <unit(s) is(are) connected to tower 1",
+        "    1000     500       0       0       0       0 <design loads [MW]",
+        "    1200     600       0       0       0       0 <maximum loads [MW]",
+        "     2.0     2.5     0.0     0.0     0.0     0.0 <design BP(s) [in.Hg]",
+        "     5.0     5.0     0.0     0.0     0.0     0.0 <maximum BP(s) [in.Hg]",
+        "    8000    8200       0       0       0       0 <design condenser heatrate(s)",
+        "    0.85    0.85    0.00    0.00    0.00    0.00 <design condenser cleanliness",
+        "  500000  250000       0       0       0       0 <design condenser flow(s) [gpm]",
+        "    70.0    70.0     0.0     0.0     0.0     0.0 <design condenser inlet temp(s)",
+        "  750000       0       0       0       0       0 <design tower flow(s) [gpm]",
+        "   100.0     0.0     0.0     0.0     0.0     0.0 <design tower inlet temp(s)",
+        "    75.0     0.0     0.0     0.0     0.0     0.0 <design tower exit temp(s)",
+        "    60.0     0.0     0.0     0.0     0.0     0.0 <design cooling tower dry-bulb",
+        "    50.0     0.0     0.0     0.0     0.0     0.0 <design cooling tower wet-bulb",
+    });
     PutExamplePlant();
     ASSERT_TRUE(SavePlantFile("EXAMPLE.PCS") && plant.errorCode == noError);
-    EXPECT_EQ(ReadFileBytes("EXAMPLE.PCS"), plant_test::ExampleFileBytes());
-    // the shipped example is that very file
-    EXPECT_EQ(ReadFileBytes(SourcePath("examples/EXAMPLE.PCS")), plant_test::ExampleFileBytes());
+    EXPECT_EQ(ReadFileBytes("EXAMPLE.PCS"), example);
+    EXPECT_EQ(plant_test::ExampleFileBytes(), example);
 }
 
 TEST_F(PlantFormat, PlantWithoutTowersHasElevenLinesAndSlotsBeyondTheCountsAreWritten)
@@ -68,9 +80,9 @@ TEST_F(PlantFormat, PlantWithoutTowersHasElevenLinesAndSlotsBeyondTheCountsAreWr
     plant.unitCount = 1;  // unit 2 keeps its values and is written with them
     ASSERT_TRUE(SavePlantFile("NOTOWER.PCS") && plant.errorCode == noError);
     std::string bytes = ReadFileBytes("NOTOWER.PCS");
-    std::vector<std::string> lines = Lines(bytes);
-    ASSERT_EQ(lines.size(), 11u);
-    EXPECT_EQ(bytes.back(), '\x1a');
+    std::vector<std::string> lines = CrLfSplit(bytes);
+    ASSERT_EQ(lines.size(), 11u + 1u);
+    EXPECT_EQ(lines.back(), "\x1a");
     EXPECT_EQ(lines[1], "1 <number of units");
     EXPECT_EQ(lines[2], "0 <number of cooling towers");
     EXPECT_EQ(lines[3], "    1000     500       0       0       0       0 <design loads [MW]");
@@ -83,8 +95,8 @@ TEST_F(PlantFormat, MechanicalTowerLinesAndSixTowers)
     ASSERT_TRUE(ReadPlantFile("SIXBYSIX.PCS"));
     ASSERT_EQ(plant.errorCode, 0);
     ASSERT_TRUE(SavePlantFile("SIX.PCS") && plant.errorCode == noError);
-    std::vector<std::string> lines = Lines(ReadFileBytes("SIX.PCS"));
-    ASSERT_EQ(lines.size(), 28u);
+    std::vector<std::string> lines = CrLfSplit(ReadFileBytes("SIX.PCS"));
+    ASSERT_EQ(lines.size(), 28u + 1u);  // and byte 26
     EXPECT_EQ(lines[5], "M <is tower 2 mechanical draft");
     EXPECT_EQ(lines[6], " 1 2 0 0 0 0 <unit(s) is(are) connected to tower 2");
     EXPECT_EQ(lines[8], " 0 2 3 0 0 0 <unit(s) is(are) connected to tower 3");
@@ -98,7 +110,7 @@ TEST_F(PlantFormat, FileHoldsValuesToItsPrecision)
     plant.unitTable[0].designBackpressure = 2.04f;
     plant.unitTable[0].maxBackpressure = 5.0f;
     ASSERT_TRUE(SavePlantFile("P.PCS") && plant.errorCode == noError);
-    std::vector<std::string> lines = Lines(ReadFileBytes("P.PCS"));
+    std::vector<std::string> lines = CrLfSplit(ReadFileBytes("P.PCS"));
     EXPECT_EQ(lines[7], "     2.0     2.5     0.0     0.0     0.0     0.0 <design BP(s) [in.Hg]");
     EXPECT_EQ(lines[9], "    8000    8200       0       0       0       0 <design condenser heatrate(s)");
     EXPECT_EQ(lines[10], "    0.86    0.85    0.00    0.00    0.00    0.00 <design condenser cleanliness");

@@ -6,11 +6,14 @@
 
 #include <csignal>
 #include <string>
+#include <vector>
 
 #include "plant/editor.h"
 #include "record/plant.h"
 #include "plant/plant_file.h"
 #include "plant/plant_format.h"
+#include "support/session.h"
+#include "support/text.h"
 
 namespace plant_test {
 
@@ -22,32 +25,10 @@ inline std::string Name(const std::string& text)
     return name;
 }
 
-// The example plant of the documentation as the program writes it: 18 lines, then byte 26.
+// The example plant file, examples/EXAMPLE.PCS (pinned byte for byte by the plant format test).
 inline std::string ExampleFileBytes()
 {
-    const char* const lines[] = {
-        "EXAMPLE PLANT",
-        "2 <number of units",
-        "1 <number of cooling towers",
-        "N <is tower 1 natural draft",
-        " 1 2 0 0 0 0 <unit(s) is(are) connected to tower 1",
-        "    1000     500       0       0       0       0 <design loads [MW]",
-        "    1200     600       0       0       0       0 <maximum loads [MW]",
-        "     2.0     2.5     0.0     0.0     0.0     0.0 <design BP(s) [in.Hg]",
-        "     5.0     5.0     0.0     0.0     0.0     0.0 <maximum BP(s) [in.Hg]",
-        "    8000    8200       0       0       0       0 <design condenser heatrate(s)",
-        "    0.85    0.85    0.00    0.00    0.00    0.00 <design condenser cleanliness",
-        "  500000  250000       0       0       0       0 <design condenser flow(s) [gpm]",
-        "    70.0    70.0     0.0     0.0     0.0     0.0 <design condenser inlet temp(s)",
-        "  750000       0       0       0       0       0 <design tower flow(s) [gpm]",
-        "   100.0     0.0     0.0     0.0     0.0     0.0 <design tower inlet temp(s)",
-        "    75.0     0.0     0.0     0.0     0.0     0.0 <design tower exit temp(s)",
-        "    60.0     0.0     0.0     0.0     0.0     0.0 <design cooling tower dry-bulb",
-        "    50.0     0.0     0.0     0.0     0.0     0.0 <design cooling tower wet-bulb",
-    };
-    std::string bytes;
-    for (const char* line : lines) bytes += std::string(line) + "\r\n";
-    return bytes + "\x1a";
+    return ReadFileBytes(SourcePath("examples/EXAMPLE.PCS"));
 }
 
 // The keyboard answers that describe the example plant from the start record, up to the last value.
@@ -61,9 +42,9 @@ inline std::string ExampleAnswers()
 // Lines joined with CR LF and closed with byte 26, as a plant file holds them.
 inline std::string FileOf(std::initializer_list<const char*> lines, bool closed = true)
 {
-    std::string bytes;
-    for (const char* line : lines) bytes += std::string(line) + "\r\n";
-    return closed ? bytes + "\x1a" : bytes;
+    std::vector<std::string> parts(lines.begin(), lines.end());
+    parts.push_back(closed ? "\x1a" : "");
+    return CrLfJoin(parts);
 }
 
 
