@@ -159,9 +159,10 @@ TEST(Solver, CapabilityScalesTheTowersEffectiveFlow)
 }
 
 // Unit 1 feeds a mechanical tower shared with unit 2 and a natural draft tower of half the split, with
-// a fifth bypassed and four fifths of its capability. The figures come from a separate evaluation of
-// the whole iteration in double precision, which settles after 13 passes; single precision agrees to
-// about 1e-5 F. Another relaxation weight or tolerance stops elsewhere by hundredths of a degree.
+// a fifth bypassed and four fifths of its capability. The figures are those of the reference evaluator,
+// tests/reference/reference.py: the whole iteration in double precision, which settles after 13
+// passes; single precision agrees to about 1e-5 F. Another relaxation weight or tolerance stops
+// elsewhere by hundredths of a degree.
 TEST(Solver, SharedAndSplitTowersSettleWhereTheStepByStepEvaluationDoes)
 {
     StartOnPlant(2, {{1, 2}, {1}});

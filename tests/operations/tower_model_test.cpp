@@ -182,10 +182,10 @@ TEST(TowerModel, ColdWaterRisesWithWetBulbFlowAndNaturalDryBulb)
     }
 }
 
-// Off-design cold water from a separate evaluation of the steps in double precision. Every trial is a
-// midpoint of whole-degree bounds, so the result is one of a few binary fractions and single precision
-// lands on the same one; a different quadrature point, air line, draft term or stop tolerance picks
-// another midpoint, tenths of a degree away.
+// Off-design cold water of the reference evaluator, tests/reference/reference.py: the steps in double
+// precision. Every trial is a midpoint of whole-degree bounds, so the result is one of a few binary
+// fractions and single precision lands on the same one; a different quadrature point, air line, draft
+// term or stop tolerance picks another midpoint, tenths of a degree away.
 TEST(TowerModel, OffDesignColdWaterOfTheStepByStepEvaluation)
 {
     struct Case {

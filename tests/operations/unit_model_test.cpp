@@ -1,4 +1,4 @@
-// Condenser and unit model: the example unit, range checks in their order, curtailment.
+// Condenser and unit model: the test unit on and off design, range checks in their order, curtailment.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,9 +11,9 @@
 
 namespace {
 
-// The example unit: 1000 MW at 9000 Btu/kWh and 2.0 in.Hg (limit 5.0), 500000 gpm of 70 F water,
-// cleanliness 0.85, asked for its design load.
-Unit ExampleUnit()
+// The test unit: the start unit at 9000 Btu/kWh, so 1000 MW at 2.0 in.Hg (limit 5.0), 500000 gpm of
+// 70 F water, cleanliness 0.85, asked for its design load.
+Unit TestUnit()
 {
     Unit u{};
     SetStartDesign(u);
@@ -56,7 +56,7 @@ TEST(UnitModel, DesignPointReproducesDesignValues)
     const float designSteamTemp = SteamSatTemperature(psiaPerInHg * 2.0f);
     for (bool levelGoverns : {false, true}) {
         SCOPED_TRACE(levelGoverns ? "level 1" : "load 1000");
-        Outcome r = levelGoverns ? RespondAtLevel(ExampleUnit(), 1.0f) : Respond(ExampleUnit());
+        Outcome r = levelGoverns ? RespondAtLevel(TestUnit(), 1.0f) : Respond(TestUnit());
         ASSERT_EQ(r.errorCode, 0);
         EXPECT_EQ(r.unit.resultLoad, 1000);
         EXPECT_NEAR(r.unit.resultLevel, 1.0f, 1e-4f);
@@ -68,23 +68,24 @@ TEST(UnitModel, DesignPointReproducesDesignValues)
     }
 }
 
-// The worked example at 85 F inlet water; the figures are the example's rounded values.
+// At 85 F inlet water. The figures here and in the next two tests are those of the reference evaluator
+// (tests/reference/reference.py) rounded to the digits shown.
 TEST(UnitModel, WarmInletLoadGovernedRaisesLevelToHoldTheLoad)
 {
-    Unit u = ExampleUnit();
+    Unit u = TestUnit();
     u.inletTemp = 85.0f;
     Outcome r = Respond(u);
     ASSERT_EQ(r.errorCode, 0);
     EXPECT_NEAR(r.unit.resultLevel, 1.016f, 0.0005f);
     EXPECT_EQ(r.unit.resultLoad, 1000);
-    EXPECT_NEAR(r.unit.heatRate, 9145.3f, 0.5f);  // the example rounds this to "about 9146"
+    EXPECT_NEAR(r.unit.heatRate, 9145.3f, 0.5f);
     EXPECT_NEAR(r.unit.backpressure, 3.07f, 0.005f);
     EXPECT_NEAR(r.unit.exitTemp, 107.9f, 0.05f);
 }
 
 TEST(UnitModel, WarmInletLevelGovernedLosesLoad)
 {
-    Unit u = ExampleUnit();
+    Unit u = TestUnit();
     u.inletTemp = 85.0f;
     Outcome r = RespondAtLevel(u, 1.0f);
     ASSERT_EQ(r.errorCode, 0);
@@ -95,7 +96,7 @@ TEST(UnitModel, WarmInletLevelGovernedLosesLoad)
 
 TEST(UnitModel, CurtailedToMaximumBackpressure)
 {
-    Unit u = ExampleUnit();
+    Unit u = TestUnit();
     u.maxBackpressure = 3.0f;
     u.cleanliness = 0.75f;
     u.inletTemp = 95.0f;
@@ -121,7 +122,7 @@ TEST(UnitModel, CurtailmentStaysWithinToleranceForLoadAndLevel)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Unit u = ExampleUnit();
+        Unit u = TestUnit();
         u.maxBackpressure = c.maxBackpressure;
         u.inletTemp = c.inletTemp;
         u.cleanliness = c.cleanliness;
@@ -134,10 +135,11 @@ TEST(UnitModel, CurtailmentStaysWithinToleranceForLoadAndLevel)
     }
 }
 
-// Off-design figures from a separate evaluation of the model's steps in double precision (its own
-// spline, steam fit and heat-rate factor). The single-precision results agree with it to about 1e-5
-// relative; the tolerances are a few times that, far below what one more or one fewer adjustment,
-// an adjustment without its backpressure bound, or a missing flow correction would move.
+// Off-design figures of the reference evaluator, tests/reference/reference.py: the model's steps in
+// double precision, with its own spline, steam fit and heat-rate factor. The single-precision results
+// agree with it to about 1e-5 relative; the tolerances are a few times that, far below what one more
+// or one fewer adjustment, an adjustment without its backpressure bound, or a missing flow correction
+// would move.
 TEST(UnitModel, OffDesignFiguresOfTheStepByStepEvaluation)
 {
     struct Case {
@@ -162,7 +164,7 @@ TEST(UnitModel, OffDesignFiguresOfTheStepByStepEvaluation)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Unit u = ExampleUnit();
+        Unit u = TestUnit();
         u.maxBackpressure = c.maxBackpressure;
         u.ccwFlow = c.ccwFlow;
         u.cleanliness = c.cleanliness;
@@ -182,7 +184,7 @@ TEST(UnitModel, OffDesignFiguresOfTheStepByStepEvaluation)
 
 TEST(UnitModel, LevelCeilingWhenTheLoadCannotBeReached)
 {
-    Unit u = ExampleUnit();
+    Unit u = TestUnit();
     u.load = 1400;
     Outcome r = Respond(u);
     EXPECT_EQ(r.errorCode, 0);
@@ -209,7 +211,7 @@ TEST(UnitModel, WorseConditionsRaiseBackpressureAndHeatRateButHoldTheLoad)
         float lastBackpressure = 0.0f;
         float lastHeatRate = 0.0f;
         for (float value : s.values) {
-            Unit u = ExampleUnit();
+            Unit u = TestUnit();
             s.set(u, value);
             Outcome r = Respond(u);
             SCOPED_TRACE(value);
@@ -225,7 +227,7 @@ TEST(UnitModel, WorseConditionsRaiseBackpressureAndHeatRateButHoldTheLoad)
 
 TEST(UnitModel, DownUnitReturnsAtOnceWhateverItsDesignData)
 {
-    Unit u = ExampleUnit();
+    Unit u = TestUnit();
     u.designLoad = 5;          // would be code 9
     u.designHeatRate = 100.0f;
     u.ccwFlow = 0.0f;          // would be code 2
@@ -243,7 +245,7 @@ TEST(UnitModel, DownUnitReturnsAtOnceWhateverItsDesignData)
     EXPECT_EQ(r.unit.resultLevel, 0.0f);
 }
 
-// Range checks: each case changes the example unit; the first failing check gives the code, and a
+// Range checks: each case changes the test unit; the first failing check gives the code, and a
 // check that fails before any evaluation leaves exit temperature, backpressure and heat rate as set.
 TEST(UnitModel, RangeChecksInTheirOrder)
 {
@@ -282,7 +284,7 @@ TEST(UnitModel, RangeChecksInTheirOrder)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Unit u = ExampleUnit();
+        Unit u = TestUnit();
         c.change(u);
         Outcome r = Respond(u);
         EXPECT_EQ(r.errorCode, c.errorCode);
@@ -296,7 +298,7 @@ TEST(UnitModel, RangeChecksInTheirOrder)
 
 TEST(UnitModel, ComputedRiseAboveFiftyGivesCode2)
 {
-    Unit u = ExampleUnit();
+    Unit u = TestUnit();
     u.designFlow = 400000.0f;  // design rise 27.9 F
     u.ccwFlow = 200000.0f;     // half of it: about 56 F
     Outcome r = Respond(u);
@@ -309,7 +311,7 @@ TEST(UnitModel, ComputedCondensingAbove212GivesCode5)
 {
     // a condenser of very few transfer units at design (cold design water, high design
     // backpressure, large flow), run on 120 F water at half its cleanliness
-    Unit u = ExampleUnit();
+    Unit u = TestUnit();
     u.designInletTemp = 32.0f;
     u.designBackpressure = 5.0f;
     u.designCleanliness = 1.0f;

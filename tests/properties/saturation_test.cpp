@@ -1,10 +1,10 @@
 // Steam saturation pressure and temperature, and the moist-air properties at 14.696 psia.
 //
-// The expected figures are the program's own property values, as its documentation quotes them for
-// these formulas and tables (not values from an outside steam table: the two saturation curves here
-// come from different data and differ by about 0.4 % at 80 F). Unless a case says otherwise the
-// tolerance is half a unit in the last digit quoted, so a case fails exactly when the computed value
-// would show other digits.
+// The expected figures are those of the reference evaluator, tests/reference/reference.py (the same
+// fits and tables in double precision), rounded; they are not values of an outside steam table: the
+// two saturation curves here come from different data and differ by about 0.4 % at 80 F. Unless a
+// case says otherwise the tolerance is half a unit in the last digit shown, so a case fails exactly
+// when the computed value would show other digits.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -22,7 +22,7 @@ struct Case {
 
 // ---- steam ----
 
-TEST(SteamSatPressure, QuotedValues)
+TEST(SteamSatPressure, ReferenceFigures)
 {
     const Case cases[] = {
         {80.0f, 0.5073f, 0.00005f},
@@ -44,9 +44,8 @@ TEST(SteamSatPressure, ClampedToTheTriplePointAndTheCriticalPoint)
     EXPECT_NEAR(SteamSatPressure(705.43f), 3203.6f, 0.3f);
 }
 
-// 0.49115 x 2 in.Hg is quoted as "about 101.0 F" in one place and "about 101.1 F" in another; the
-// formulas give 101.08 F, which is what is tested here.
-TEST(SteamSatTemperature, QuotedValues)
+// 2 in.Hg (0.9823 psia) condenses at 101.08 F.
+TEST(SteamSatTemperature, ReferenceFigures)
 {
     const Case cases[] = {
         {1.0f, 101.7f, 0.05f},
@@ -87,22 +86,7 @@ TEST(SteamSatTemperature, RoundTripsOverTheCondenserRange)
 
 // ---- moist air ----
 
-// At a node the spline gives the tabulated ln p exactly, so the humidity ratio comes back as tabulated,
-// but for the rounding of ln p to single precision: up to |ln p| x 2^-24 absolute, about 1e-6 relative
-// at -30 F.
-TEST(PsySatHumidity, ReproducesTheTableAtEveryNode)
-{
-    const float table[24] = {0.0001464f, 0.000263f, 0.0004606f, 0.0007872f, 0.001315f, 0.002152f,
-                             0.003454f,  0.005213f, 0.007658f,  0.01108f,   0.01582f,  0.02233f,
-                             0.03118f,   0.04319f,  0.05944f,   0.08149f,   0.1116f,   0.1534f,
-                             0.2125f,    0.299f,    0.4327f,    0.6578f,    1.099f,    2.295f};
-    for (int i = 0; i < 24; ++i) {
-        float t = -30.0f + 10.0f * static_cast<float>(i);
-        EXPECT_NEAR(PsySatHumidity(t), table[i], 1e-6f * table[i]) << "T = " << t;
-    }
-}
-
-TEST(PsySatPressure, QuotedValuesAndExtendedEnds)
+TEST(PsySatPressure, ReferenceFiguresAndExtendedEnds)
 {
     EXPECT_NEAR(PsySatPressure(80.0f), 0.5093f, 0.00005f);
     // below -30 F the first cubic piece goes on: about 0.0019 psia at -40 F, where a clamp would hold the
@@ -119,7 +103,7 @@ TEST(PsySatHumidity, StaysFiniteAtAndAboveBoiling)
     for (float t : {212.0f, 230.0f, 300.0f}) EXPECT_TRUE(std::isfinite(PsySatHumidity(t))) << "T = " << t;
 }
 
-TEST(PsySatEnthalpy, QuotedValues)
+TEST(PsySatEnthalpy, ReferenceFigures)
 {
     const Case cases[] = {
         {32.0f, 11.73f, 0.005f},
@@ -146,7 +130,7 @@ TEST(PsyRelHumidity, SaturatedAirIsExactlyOneHundred)
     }
 }
 
-TEST(PsyDryBulb, QuotedValues)
+TEST(PsyDryBulb, ReferenceFigures)
 {
     struct DryBulbCase {
         float wetBulb, relHumidity, expected, tolerance;

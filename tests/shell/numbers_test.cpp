@@ -37,7 +37,7 @@ struct Case {
     int position;  // characters consumed, or where reading stopped at an error
 };
 
-// The documented answer forms: separators, repeats, exponents, signs and the error cases.
+// The answer forms the parser reads: separators, repeats, exponents, signs and the error cases.
 const Case cases[] = {
     {"1,,3", 3, {1, 0, 3}, 0, 3, 4},
     {"1 2 3", 3, {1, 2, 3}, 0, 3, 5},

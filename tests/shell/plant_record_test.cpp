@@ -1,54 +1,10 @@
-// The shared plant record: its values when the program starts, and the operating state a newly
-// defined plant starts from.
+// The operating state a newly defined plant starts from. (The start values of the record are what
+// blank answers give in the editor, tested there.)
 #include <gtest/gtest.h>
 
-#include <cstring>
-#include <string>
-
 #include "record/plant.h"
-#include "support/plants.h"
 
 namespace {
-
-TEST(PlantRecord, StartsWithoutAPlantButWithTheFirstEditorDefaults)
-{
-    ResetPlantForTest();
-    EXPECT_EQ(plant.errorCode, 0);
-    EXPECT_EQ(plant.unitCount, 0);
-    EXPECT_EQ(plant.towerCount, 1);
-    EXPECT_EQ(std::string(plant.title, titleLength), std::string(titleLength, ' '));
-    EXPECT_EQ(std::string(plant.fileName, fileNameLength), std::string(fileNameLength, ' '));
-    EXPECT_EQ(std::string(plant.version, 4), "V2.5");
-    EXPECT_FALSE(plant.readingFile);
-    EXPECT_FALSE(plant.printResults);
-    EXPECT_TRUE(plant.pauseAfterReport);
-    for (float v : plant.values) EXPECT_EQ(v, 0.0f);
-    EXPECT_EQ(plant.riverTemp, 0.0f);
-    EXPECT_EQ(plant.dryBulb, 0.0f);
-    EXPECT_EQ(plant.wetBulb, 0.0f);
-
-    const Unit& u = plant.unitTable[0];
-    ExpectStartDesign(u);
-    EXPECT_EQ(u.towerLinks, 0);
-    EXPECT_EQ(u.load, 0);
-    EXPECT_EQ(u.ccwFlow, 0.0f);
-
-    const Tower& t = plant.towerTable[0];
-    EXPECT_EQ(t.draft, '\0');  // unset, so mechanical
-    EXPECT_EQ(t.units[0], 1);
-    for (int s = 1; s < maxUnits; ++s) EXPECT_EQ(t.units[s], 0);
-    ExpectStartDesign(t);
-    EXPECT_EQ(t.capability, 0.0f);
-
-    for (int i = 1; i < maxUnits; ++i) {
-        EXPECT_EQ(plant.unitTable[i].designLoad, 0);
-        EXPECT_EQ(plant.unitTable[i].designFlow, 0.0f);
-    }
-    for (int i = 1; i < maxTowers; ++i) {
-        EXPECT_EQ(plant.towerTable[i].designFlow, 0.0f);
-        EXPECT_EQ(plant.towerTable[i].units[0], 0);
-    }
-}
 
 // Two units, unit 1 recirculating through tower 1 and unit 2 once-through, with a third unit's
 // design values left in the record beyond the count.
