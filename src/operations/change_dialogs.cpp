@@ -3,9 +3,11 @@
 // answer to a blank reply, and stores every value that passes its range as soon as it is checked.
 #include "operations/change_dialogs.h"
 
-#include <algorithm>
 #include <initializer_list>
+#include <string>
+#include <string_view>
 
+#include "operations/operation_changes.h"
 #include "plant/editor.h"
 #include "record/plant.h"
 #include "shell/console.h"
@@ -70,9 +72,26 @@ void StartDialog(const char* title)
     PutText("<");
 }
 
-bool UnitIsDown(const Unit& unit)
+// A refusal's lines, each ended as a line of its own.
+bool Refuse(const char* message)
 {
-    return unit.load == 0 && unit.level == 0.0f;
+    std::string_view rest(message);
+    for (;;) {
+        size_t end = rest.find('\n');
+        PutText(std::string(rest.substr(0, end)) + "<");
+        if (end == std::string_view::npos) return false;
+        rest.remove_prefix(end + 1);
+    }
+}
+
+// Stores values[0..count-1] into the units (or towers) in order; the first refusal is shown and
+// ends the group, the values before it stay stored.
+template <typename Item>
+bool StoreEach(Item* items, int count, const char* (*change)(Item&, float))
+{
+    for (int i = 0; i < count; ++i)
+        if (const char* message = change(items[i], plant.values[i])) return Refuse(message);
+    return true;
 }
 
 // Six slots of a fraction with 2 decimals in 5 columns, whatever the number of units or towers.
@@ -86,19 +105,6 @@ void ComposeTowerFractions(LineWriter& line, float Tower::*field)
     for (const Tower& tower : plant.towerTable) line.Real(tower.*field, 5, 2);
 }
 
-bool StoreTowerFractions(float Tower::*field, float least, float most, const char* message)
-{
-    for (int t = 0; t < plant.towerCount; ++t) {
-        float x = plant.values[t];
-        if (!(x >= least && x <= most)) {
-            PutText(message);
-            return false;
-        }
-        plant.towerTable[t].*field = x;
-    }
-    return true;
-}
-
 // Six slots of a flow as whole gpm in 8 columns.
 void ComposeFlows(LineWriter& line, float Unit::*field)
 {
@@ -106,10 +112,6 @@ void ComposeFlows(LineWriter& line, float Unit::*field)
 }
 
 // --- loads and cleanliness
-
-constexpr float leastLevel = 0.1f;  // fraction of design load
-constexpr float mostLevel = 1.2f;
-constexpr int leastLoad = 3;        // MW, whatever the maximum load
 
 // A unit's field is its level when it runs at one, otherwise its load in MW.
 void ComposeLoads(LineWriter& line)
@@ -125,33 +127,9 @@ void ComposeLoads(LineWriter& line)
     line.Text("current load/level");
 }
 
-// 0 takes the unit down; 0.1 to 1.2 is a power level; anything else is a load in MW.
 bool StoreLoads()
 {
-    for (int i = 0; i < plant.unitCount; ++i) {
-        Unit& unit = plant.unitTable[i];
-        float v = plant.values[i];
-        if (v == 0.0f) {
-            unit.load = 0;
-            unit.level = 0.0f;
-            continue;
-        }
-        if (v >= leastLevel && v <= mostLevel) {
-            unit.level = v;
-            unit.load = 0;
-            continue;
-        }
-        // a huge typed load saturates and is refused below
-        int16_t load = SaturateInt16(RoundHalfAway(v));
-        int least = std::max(leastLoad, unit.maxLoad / 10);
-        if (load < least || load > unit.maxLoad) {
-            PutText("load outside allowable range<");
-            return false;
-        }
-        unit.load = load;
-        unit.level = 0.0f;
-    }
-    return true;
+    return StoreEach(plant.unitTable, plant.unitCount, ChangeUnitLoad);
 }
 
 void ComposeCleanliness(LineWriter& line)
@@ -162,21 +140,10 @@ void ComposeCleanliness(LineWriter& line)
 
 bool StoreCleanliness()
 {
-    for (int i = 0; i < plant.unitCount; ++i) {
-        float x = plant.values[i];
-        if (!(x >= 0.50f && x <= 0.99f)) {
-            PutText("cleanliness must be between .50 and .99<");
-            return false;
-        }
-        plant.unitTable[i].cleanliness = x;
-    }
-    return true;
+    return StoreEach(plant.unitTable, plant.unitCount, ChangeUnitCleanliness);
 }
 
 // --- flows
-
-constexpr float leastCondenserFlow = 1000.0f;    // gpm
-constexpr float mostCondenserFlow = 1000000.0f;  // gpm
 
 void ComposeCondenserFlows(LineWriter& line)
 {
@@ -184,23 +151,9 @@ void ComposeCondenserFlows(LineWriter& line)
     line.Text(" current condenser flow");
 }
 
-// A down unit may have no flow. The makeup never exceeds the condenser flow, and a once-through
-// unit takes its whole flow from the river.
 bool StoreCondenserFlows()
 {
-    for (int i = 0; i < plant.unitCount; ++i) {
-        Unit& unit = plant.unitTable[i];
-        float q = plant.values[i];
-        bool inRange = q >= leastCondenserFlow && q <= mostCondenserFlow;
-        if (!inRange && !(q == 0.0f && UnitIsDown(unit))) {
-            PutText("Qcond must be between 1000 and 1000000 gpm<");
-            return false;
-        }
-        unit.ccwFlow = q;
-        unit.makeupFlow = std::min(unit.makeupFlow, q);
-        if (unit.towerLinks == 0) unit.makeupFlow = unit.ccwFlow;
-    }
-    return true;
+    return StoreEach(plant.unitTable, plant.unitCount, ChangeCondenserFlow);
 }
 
 void ComposeMakeupFlows(LineWriter& line)
@@ -209,20 +162,9 @@ void ComposeMakeupFlows(LineWriter& line)
     line.Text(" current makeup flow");
 }
 
-// Once-through units are skipped: their makeup stays equal to their condenser flow.
 bool StoreMakeupFlows()
 {
-    for (int i = 0; i < plant.unitCount; ++i) {
-        Unit& unit = plant.unitTable[i];
-        if (unit.towerLinks == 0) continue;
-        float m = plant.values[i];
-        if (!(m >= 0.0f && m <= unit.ccwFlow)) {
-            PutText("makeup flow must be between 0 and Qcond<");
-            return false;
-        }
-        unit.makeupFlow = m;
-    }
-    return true;
+    return StoreEach(plant.unitTable, plant.unitCount, ChangeMakeupFlow);
 }
 
 // --- weather
@@ -234,13 +176,8 @@ void ComposeRiver(LineWriter& line)
 
 bool StoreRiver()
 {
-    float t = plant.values[0];
-    if (!(t >= 32.0f && t <= 120.0f)) {
-        PutText("Triver must be between 32 and 120<");
-        return false;
-    }
-    plant.riverTemp = t;
-    return true;
+    const char* message = ChangeRiverTemp(plant.values[0]);
+    return message == nullptr || Refuse(message);
 }
 
 void ComposeAir(LineWriter& line)
@@ -248,19 +185,10 @@ void ComposeAir(LineWriter& line)
     line.Real(plant.dryBulb, 5, 1).Real(plant.wetBulb, 6, 1).Text(" current Tdb,Twb");
 }
 
-// The two are stored together or not at all, and both rules are shown whichever failed.
 bool StoreAir()
 {
-    float dryBulb = plant.values[0];
-    float wetBulb = plant.values[1];
-    if (dryBulb >= 5.0f && dryBulb <= 140.0f && wetBulb >= 5.0f && wetBulb <= dryBulb) {
-        plant.dryBulb = dryBulb;
-        plant.wetBulb = wetBulb;
-        return true;
-    }
-    PutText("Tdb must be between 5 and 140<");
-    PutText("Twb must be between 5 and Tdb<");
-    return false;
+    const char* message = ChangeAirTemps(plant.values[0], plant.values[1]);
+    return message == nullptr || Refuse(message);
 }
 
 }  // namespace
@@ -305,10 +233,7 @@ void ChangeTowerSettings()
                               ComposeTowerFractions(line, &Tower::capability);
                               line.Text(" current capability");
                           },
-                          [] {
-                              return StoreTowerFractions(&Tower::capability, 0.5f, 1.5f,
-                                                         "capability must be between .5 and 1.5<");
-                          }});
+                          [] { return StoreEach(plant.towerTable, plant.towerCount, ChangeTowerCapability); }});
     NewLine();
     AskUntilAccepted({"Split is meaningless unless you have more than one<",
                       "tower connected to the same unit.<",
@@ -318,10 +243,7 @@ void ChangeTowerSettings()
                           ComposeTowerFractions(line, &Tower::split);
                           line.Text(" current split");
                       },
-                      [] {
-                          return StoreTowerFractions(&Tower::split, 0.1f, 1.0f,
-                                                     "split must be between 0.1 and 1.0<");
-                      }});
+                      [] { return StoreEach(plant.towerTable, plant.towerCount, ChangeTowerSplit); }});
     NewLine();
     AskUntilAccepted({"Bypass is the fraction of the tower flow that bypasses<",
                       "the tower. This is typically a de-icing procedure.<",
@@ -331,10 +253,7 @@ void ChangeTowerSettings()
                           ComposeTowerFractions(line, &Tower::bypass);
                           line.Text(" current bypass");
                       },
-                      [] {
-                          return StoreTowerFractions(&Tower::bypass, 0.0f, 1.0f,
-                                                     "bypass fraction must be between 0 and 1<");
-                      }});
+                      [] { return StoreEach(plant.towerTable, plant.towerCount, ChangeTowerBypass); }});
 }
 
 void ChangeWeather()
