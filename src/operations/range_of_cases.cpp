@@ -19,19 +19,10 @@ namespace {
 constexpr int firstPassFrom = 35;
 constexpr int firstPassTo = 95;
 constexpr int firstPassStep = 5;
-constexpr int tablePassFrom = 32;
-constexpr int tablePassTo = 99;
+constexpr int tablePassFrom = rangeTableFrom;
+constexpr int tablePassTo = rangeTableTo;
 
 constexpr float caseRelHumidity = 60.0f;  // percent, the air of every case
-
-// Triver = T; the wet bulb rises linearly from -10 F at 32 F to 90 F at 90 F; the dry bulb is the one
-// at which that wet bulb means 60 % relative humidity.
-void SetCaseWeather(int t)
-{
-    plant.riverTemp = static_cast<float>(t);
-    plant.wetBulb = static_cast<float>((t - 32) * 100) / 58.0f - 10.0f;
-    plant.dryBulb = PsyDryBulb(plant.wetBulb, caseRelHumidity);
-}
 
 // Each case starts clean, so that a failure left by the case before does not count against it.
 void SolveCase(int t)
@@ -91,6 +82,15 @@ void RunCases()
 }
 
 }  // namespace
+
+// Triver = T; the wet bulb rises linearly from -10 F at 32 F to 90 F at 90 F; the dry bulb is the one
+// at which that wet bulb means 60 % relative humidity.
+void SetCaseWeather(int t)
+{
+    plant.riverTemp = static_cast<float>(t);
+    plant.wetBulb = static_cast<float>((t - 32) * 100) / 58.0f - 10.0f;
+    plant.dryBulb = PsyDryBulb(plant.wetBulb, caseRelHumidity);
+}
 
 void RunRangeOfCases()
 {

@@ -1,0 +1,591 @@
+#include "batch/batch_case.h"
+
+#include <cmath>
+#include <cstring>
+#include <regex>
+
+#include <nlohmann/json.hpp>
+
+#include "batch/batch_plant.h"
+#include "operations/operation_changes.h"
+#include "operations/range_of_cases.h"
+#include "operations/solver.h"
+#include "properties/rounding.h"
+#include "record/plant.h"
+#include "shell/error_messages.h"
+#include "shell/format.h"
+#include "shell/numbers.h"
+#include "shell/printer.h"
+
+const std::vector<std::string> weatherKeys = {"river_f", "dry_bulb_f", "wet_bulb_f"};
+const std::vector<std::string> unitKeys = {
+    "level", "load_mw", "heat_rate_btu_per_kwh", "backpressure_inhg", "inlet_f", "exit_f",
+    "ccw_flow_gpm", "makeup_flow_gpm", "cleanliness", "curtailed", "down"};
+const std::vector<std::string> towerKeys = {"type", "flow_gpm", "capability", "split", "bypass",
+                                            "inlet_f", "exit_f", "basin_f"};
+
+namespace {
+
+using json = nlohmann::ordered_json;
+
+Plant designOperation;
+std::string printed;  // what the printer routing receives while a report is printed
+
+struct ColumnName {
+    const char* suffix;
+    InputColumn::Kind kind;
+};
+const ColumnName unitColumns[] = {{"load", InputColumn::load},
+                                  {"level", InputColumn::level},
+                                  {"cleanliness", InputColumn::cleanliness},
+                                  {"ccw_flow", InputColumn::ccwFlow},
+                                  {"makeup_flow", InputColumn::makeupFlow}};
+const ColumnName towerColumns[] = {{"capability", InputColumn::capability},
+                                   {"split", InputColumn::split},
+                                   {"bypass", InputColumn::bypass}};
+const ColumnName plantColumns[] = {{"case", InputColumn::label},
+                                   {"hours", InputColumn::hours},
+                                   {"river", InputColumn::river},
+                                   {"dry_bulb", InputColumn::dryBulb},
+                                   {"wet_bulb", InputColumn::wetBulb}};
+
+Value Text(const std::string& text)
+{
+    return {Value::string, text};
+}
+
+Value Flag(bool b)
+{
+    return {Value::boolean, b ? "true" : "false"};
+}
+
+Value Whole(int64_t n)
+{
+    return {Value::number, std::to_string(n)};
+}
+
+json JsonValue(const Value& v)
+{
+    switch (v.kind) {
+    case Value::number: return json::parse(v.text);
+    case Value::string: return v.text;
+    case Value::boolean: return v.text == "true";
+    default: return nullptr;
+    }
+}
+
+std::string Joined(const char* message)
+{
+    std::string text(message);
+    for (size_t at; (at = text.find('\n')) != std::string::npos;) text.replace(at, 1, "; ");
+    return text;
+}
+
+// The MW a unit is asked for: its load, or its level of the design load as the solver takes it.
+int AskedMw(const Unit& unit)
+{
+    if (unit.load != 0) return unit.load;
+    return SaturateInt16(RoundHalfAway(double(unit.designLoad) * unit.level));
+}
+
+// The operating state and results in the record, as the results report shows them.
+void Collect(Outcome& out, bool solved)
+{
+    out.weather = {Number(plant.riverTemp, 1), Number(plant.dryBulb, 1), Number(plant.wetBulb, 1)};
+    const Value none;
+    for (int u = 0; u < plant.unitCount; ++u) {
+        const Unit& unit = plant.unitTable[u];
+        bool down = UnitIsDown(unit);
+        int asked = down ? 0 : AskedMw(unit);
+        // a unit curtailed by its backpressure limit reaches less than it is asked
+        bool curtailed = solved && !down &&
+                         (unit.load != 0 ? unit.resultLoad < unit.load : unit.resultLevel < unit.level - 0.0005f);
+        out.units.push_back({solved ? Number(unit.resultLevel, 3) : none,
+                             solved ? Whole(unit.resultLoad) : none,
+                             solved ? Whole(RoundUp(unit.heatRate)) : none,
+                             solved ? Number(unit.backpressure, 2) : none,
+                             solved ? Number(unit.inletTemp, 1) : none,
+                             solved ? Number(unit.exitTemp, 1) : none,
+                             Whole(RoundUp(unit.ccwFlow)),
+                             Whole(RoundUp(unit.makeupFlow)),
+                             Number(unit.cleanliness, 3),
+                             solved ? Flag(curtailed) : none,
+                             Flag(down)});
+        out.askedMw.push_back(asked);
+        out.reachedMw.push_back(solved ? unit.resultLoad : 0);
+        out.heatRate.push_back(solved ? unit.heatRate : 0.0);
+        out.curtailed.push_back(curtailed);
+        out.down.push_back(down);
+    }
+    for (int t = 0; t < plant.towerCount; ++t) {
+        const Tower& tower = plant.towerTable[t];
+        out.towers.push_back({Text(tower.draft == 'N' ? "natr" : "mech"),
+                              solved ? Whole(RoundUp(tower.flow)) : none,
+                              Number(tower.capability, 3),
+                              Number(tower.split, 2),
+                              Number(tower.bypass, 2),
+                              solved ? Number(tower.inletTemp, 1) : none,
+                              solved ? Number(tower.exitTemp, 1) : none,
+                              solved ? Number(tower.basinTemp, 1) : none});
+    }
+}
+
+const std::string* Cell(const std::vector<InputColumn>& columns, const CsvRow& cells, InputColumn::Kind kind,
+                        int index, size_t& at)
+{
+    for (size_t c = 0; c < columns.size(); ++c)
+        if (columns[c].kind == kind && columns[c].index == index && c < cells.size() && !cells[c].empty()) {
+            at = c;
+            return &cells[c];
+        }
+    return nullptr;
+}
+
+std::string Trimmed(const std::string& s)
+{
+    size_t a = s.find_first_not_of(" \t");
+    if (a == std::string::npos) return std::string();
+    return s.substr(a, s.find_last_not_of(" \t") - a + 1);
+}
+
+// Applies the non-empty cells in the order of the change dialogs; the first refusal ends it.
+bool ApplyCells(const std::vector<InputColumn>& columns, const CsvRow& cells, int row, std::string& message)
+{
+    auto refuse = [&](size_t at, const std::string& why) {
+        message = (row > 0 ? "row " + std::to_string(row) + ", " : std::string()) + "column " + columns[at].name +
+                  ": " + why;
+        return false;
+    };
+    // each cell once through the number reader, then the rule of its dialog
+    auto apply = [&](InputColumn::Kind kind, int index, auto change) {
+        size_t at = 0;
+        const std::string* cell = Cell(columns, cells, kind, index, at);
+        if (cell == nullptr) return true;
+        float v = 0.0f;
+        if (!CellNumber(*cell, v)) return refuse(at, "\"" + *cell + "\" is not a number");
+        if (const char* why = change(v)) return refuse(at, Joined(why));
+        return true;
+    };
+    for (int u = 0; u < plant.unitCount; ++u) {
+        Unit& unit = plant.unitTable[u];
+        size_t a = 0, b = 0;
+        if (Cell(columns, cells, InputColumn::load, u, a) && Cell(columns, cells, InputColumn::level, u, b))
+            return refuse(b, "a unit has a load or a level, not both");
+        if (!apply(InputColumn::load, u, [&](float v) { return ChangeUnitLoad(unit, v); })) return false;
+        if (!apply(InputColumn::level, u, [&](float v) { return ChangeUnitLevel(unit, v); })) return false;
+    }
+    for (int u = 0; u < plant.unitCount; ++u) {
+        Unit& unit = plant.unitTable[u];
+        if (!apply(InputColumn::cleanliness, u, [&](float v) { return ChangeUnitCleanliness(unit, v); }))
+            return false;
+    }
+    for (int u = 0; u < plant.unitCount; ++u) {
+        Unit& unit = plant.unitTable[u];
+        if (!apply(InputColumn::ccwFlow, u, [&](float v) { return ChangeCondenserFlow(unit, v); })) return false;
+    }
+    // the makeup is asked only of a plant with towers, after all the condenser flows
+    for (int u = 0; u < plant.unitCount && plant.towerCount != 0; ++u) {
+        Unit& unit = plant.unitTable[u];
+        if (!apply(InputColumn::makeupFlow, u, [&](float v) { return ChangeMakeupFlow(unit, v); })) return false;
+    }
+    using Change = const char* (*)(Tower&, float);
+    const std::pair<InputColumn::Kind, Change> towerChanges[] = {{InputColumn::capability, ChangeTowerCapability},
+                                                                 {InputColumn::split, ChangeTowerSplit},
+                                                                 {InputColumn::bypass, ChangeTowerBypass}};
+    for (const auto& [kind, change] : towerChanges)
+        for (int t = 0; t < plant.towerCount; ++t) {
+            Tower& tower = plant.towerTable[t];
+            if (!apply(kind, t, [&](float v) { return change(tower, v); })) return false;
+        }
+    if (!apply(InputColumn::river, -1, [](float v) { return ChangeRiverTemp(v); })) return false;
+    // the air is asked only of a plant with towers, both values together
+    if (plant.towerCount != 0) {
+        size_t a = 0, b = 0;
+        const std::string* dry = Cell(columns, cells, InputColumn::dryBulb, -1, a);
+        const std::string* wet = Cell(columns, cells, InputColumn::wetBulb, -1, b);
+        if (dry != nullptr || wet != nullptr) {
+            float db = plant.dryBulb, wb = plant.wetBulb;
+            if (dry != nullptr && !CellNumber(*dry, db)) return refuse(a, "\"" + *dry + "\" is not a number");
+            if (wet != nullptr && !CellNumber(*wet, wb)) return refuse(b, "\"" + *wet + "\" is not a number");
+            if (const char* why = ChangeAirTemps(db, wb)) return refuse(dry != nullptr ? a : b, Joined(why));
+        }
+    }
+    return true;
+}
+
+// The message of the solution's error code as the error line shows it, without the code.
+std::string SolutionMessage()
+{
+    std::string line = ErrorLine();
+    size_t at = line.find("  ", std::strlen("error code:"));
+    return at == std::string::npos ? line : line.substr(at + 2);
+}
+
+void PutString(std::string& out, const std::string& s)
+{
+    uint32_t n = static_cast<uint32_t>(s.size());
+    out.append(reinterpret_cast<const char*>(&n), sizeof n);
+    out += s;
+}
+
+template <typename T>
+void PutPod(std::string& out, const T& x)
+{
+    out.append(reinterpret_cast<const char*>(&x), sizeof x);
+}
+
+struct Reader {
+    const std::string& in;
+    size_t at = 0;
+    bool ok = true;
+    template <typename T>
+    T Pod()
+    {
+        T x{};
+        if (at + sizeof x > in.size()) {
+            ok = false;
+            return x;
+        }
+        std::memcpy(&x, in.data() + at, sizeof x);
+        at += sizeof x;
+        return x;
+    }
+    std::string String()
+    {
+        uint32_t n = Pod<uint32_t>();
+        if (!ok || at + n > in.size()) {
+            ok = false;
+            return std::string();
+        }
+        std::string s = in.substr(at, n);
+        at += n;
+        return s;
+    }
+};
+
+void PutValues(std::string& out, const std::vector<Value>& values)
+{
+    PutPod(out, static_cast<uint32_t>(values.size()));
+    for (const Value& v : values) {
+        PutPod(out, v.kind);
+        PutString(out, v.text);
+    }
+}
+
+std::vector<Value> GetValues(Reader& r)
+{
+    std::vector<Value> values(r.Pod<uint32_t>() & 0xFFFF);
+    for (Value& v : values) {
+        v.kind = r.Pod<Value::Kind>();
+        v.text = r.String();
+    }
+    return values;
+}
+
+}  // namespace
+
+Value Number(double value, int decimals)
+{
+    char text[64] = {};
+    FormatReal(text, value, 40, decimals);
+    std::string s = Trimmed(text);
+    if (s.empty() || s.find('*') != std::string::npos) return Value();
+    return {Value::number, s};
+}
+
+bool CellNumber(const std::string& cell, float& value)
+{
+    static const std::regex numberForm(R"([+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?)");
+    std::string text = Trimmed(cell);
+    if (text.size() > lineLength || !std::regex_match(text, numberForm)) return false;
+    int16_t position = 0, count = 1, error = 0;
+    float values[valueSlots] = {};
+    ParseNumbers(text.data(), static_cast<int>(text.size()), position, values, count, error);
+    if (error != 0 || !std::isfinite(values[0])) return false;
+    value = values[0];
+    return true;
+}
+
+bool ParseColumn(const std::string& name, InputColumn& column, std::string& message)
+{
+    column.name = name;
+    column.index = -1;
+    for (const ColumnName& c : plantColumns)
+        if (name == c.suffix) {
+            column.kind = c.kind;
+            return true;
+        }
+    // uN_... and tN_... with N = 1..6
+    if (name.size() > 3 && (name[0] == 'u' || name[0] == 't') && name[1] >= '1' && name[1] <= '6' && name[2] == '_') {
+        const bool isUnit = name[0] == 'u';
+        const std::string suffix = name.substr(3);
+        const int index = name[1] - '1';
+        auto find = [&](const auto& table) {
+            for (const ColumnName& c : table)
+                if (suffix == c.suffix) {
+                    column.kind = c.kind;
+                    column.index = index;
+                    return true;
+                }
+            return false;
+        };
+        if (isUnit ? find(unitColumns) : find(towerColumns)) {
+            const int have = isUnit ? plant.unitCount : plant.towerCount;
+            if (index < have) return true;
+            message = "column " + name + ": the plant has " + std::to_string(have) + (isUnit ? " unit" : " tower") +
+                      (have == 1 ? "" : "s");
+            return false;
+        }
+    }
+    message = "unknown column \"" + name + "\"";
+    return false;
+}
+
+bool ParseHeader(const CsvRow& header, std::vector<InputColumn>& columns, std::string& message)
+{
+    columns.clear();
+    for (const std::string& cell : header) {
+        InputColumn column;
+        if (!ParseColumn(Trimmed(cell), column, message)) return false;
+        for (const InputColumn& other : columns)
+            if (other.name == column.name) {
+                message = "column " + column.name + " given twice";
+                return false;
+            }
+        columns.push_back(column);
+    }
+    return true;
+}
+
+void RememberDesignOperation()
+{
+    plant.printResults = false;
+    plant.pauseAfterReport = false;
+    CapturePrinterForTest(&printed);  // the batch tool never prints; a report is captured
+    designOperation = plant;
+}
+
+Outcome SolveCase(const std::vector<InputColumn>& columns, const CsvRow& cells, int row, std::string* reportLines)
+{
+    plant = designOperation;
+    Outcome out;
+    out.row = row;
+    for (size_t c = 0; c < columns.size(); ++c) {
+        const std::string cell = c < cells.size() ? cells[c] : std::string();
+        if (columns[c].kind == InputColumn::label) out.label = cell;
+        else if (columns[c].kind == InputColumn::hours) out.hasHours = true;
+        else out.inputs.push_back(cell);
+    }
+    std::string message;
+    if (cells.size() != columns.size() && row > 0) {
+        message = "row " + std::to_string(row) + " has " + std::to_string(cells.size()) + " cells, the header " +
+                  std::to_string(columns.size());
+    } else {
+        // hours: a weight of 0 or more
+        for (size_t c = 0; c < columns.size() && message.empty(); ++c) {
+            if (columns[c].kind != InputColumn::hours) continue;
+            const std::string text = Trimmed(cells[c]);
+            char* end = nullptr;
+            double h = std::strtod(text.c_str(), &end);
+            if (text.empty() || *end != '\0' || !std::isfinite(h) || h < 0)
+                message = "row " + std::to_string(row) + ", column hours: \"" + cells[c] +
+                          "\" is not a number of hours";
+            out.hours = h;
+            out.hoursText = text;
+        }
+        if (message.empty()) ApplyCells(columns, cells, row, message);
+    }
+    if (!message.empty()) {
+        out.refused = true;
+        out.errorCode = -1;
+        out.errorMessage = message;
+        return out;
+    }
+    printed.clear();
+    plant.printResults = reportLines != nullptr;
+    plant.errorCode = 0;
+    SolvePlant();
+    plant.printResults = false;
+    out.errorCode = plant.errorCode;
+    if (plant.errorCode != 0) {
+        out.errorMessage = SolutionMessage();
+        if (reportLines != nullptr) *reportLines = ErrorLine() + "\n";
+    } else if (reportLines != nullptr) {
+        reportLines->clear();
+        for (char c : printed)
+            if (c != '\f' && c != '\r') *reportLines += c;
+    }
+    Collect(out, plant.errorCode == 0);
+    return out;
+}
+
+bool ChangeDesignOperation(const std::vector<InputColumn>& columns, const CsvRow& cells, std::string& message)
+{
+    plant = designOperation;
+    if (!ApplyCells(columns, cells, 0, message)) return false;
+    designOperation = plant;
+    return true;
+}
+
+Outcome SolveRangeCase(int t)
+{
+    plant = designOperation;
+    SetCaseWeather(t);
+    plant.errorCode = 0;
+    SolvePlant();
+    Outcome out;
+    out.errorCode = plant.errorCode;
+    if (plant.errorCode != 0) out.errorMessage = SolutionMessage();
+    Collect(out, true);
+    return out;
+}
+
+std::string RangeTable()
+{
+    plant = designOperation;
+    printed.clear();
+    RunRangeOfCases();
+    // the table follows the last title screen: its first line holds the unit labels
+    std::string text;
+    for (char c : printed)
+        if (c != '\r') text += c;
+    size_t at = text.rfind("\f");
+    at = text.find("\n" + std::string(11, ' ') + "<-unit", at == std::string::npos ? 0 : at);
+    return at == std::string::npos ? std::string() : text.substr(at + 1);
+}
+
+CsvRow CsvHeader(const std::vector<InputColumn>& columns, bool caseList)
+{
+    CsvRow header;
+    if (caseList) {
+        header = {"row", "case"};
+        bool hours = false;
+        for (const InputColumn& c : columns) hours = hours || c.kind == InputColumn::hours;
+        if (hours) header.push_back("hours");
+        for (const InputColumn& c : columns)
+            if (c.kind != InputColumn::label && c.kind != InputColumn::hours) header.push_back(c.name);
+    }
+    header.push_back("error_code");
+    header.push_back("error_message");
+    for (const std::string& k : weatherKeys) header.push_back(k);
+    for (int u = 1; u <= plant.unitCount; ++u)
+        for (const std::string& k : unitKeys) header.push_back("u" + std::to_string(u) + "_" + k);
+    for (int t = 1; t <= plant.towerCount; ++t)
+        for (const std::string& k : towerKeys) header.push_back("t" + std::to_string(t) + "_" + k);
+    return header;
+}
+
+CsvRow CsvCells(const Outcome& out, bool caseList)
+{
+    CsvRow row;
+    if (caseList) {
+        row = {std::to_string(out.row), out.label};
+        if (out.hasHours) row.push_back(out.hoursText);
+        for (const std::string& s : out.inputs) row.push_back(s);
+    }
+    row.push_back(std::to_string(out.errorCode));
+    row.push_back(out.errorMessage);
+    auto put = [&](const std::vector<Value>& values, size_t n) {
+        for (size_t i = 0; i < n; ++i) row.push_back(i < values.size() ? values[i].text : std::string());
+    };
+    put(out.weather, weatherKeys.size());
+    for (int u = 0; u < plant.unitCount; ++u)
+        put(u < static_cast<int>(out.units.size()) ? out.units[u] : std::vector<Value>(), unitKeys.size());
+    for (int t = 0; t < plant.towerCount; ++t)
+        put(t < static_cast<int>(out.towers.size()) ? out.towers[t] : std::vector<Value>(), towerKeys.size());
+    return row;
+}
+
+nlohmann::ordered_json JsonRecord(const Outcome& out, const std::vector<InputColumn>& columns, bool caseList)
+{
+    json j;
+    if (caseList) {
+        j["row"] = out.row;
+        j["case"] = out.label;
+        if (out.hasHours) j["hours"] = out.hours;
+        json inputs = json::object();
+        size_t k = 0;
+        for (const InputColumn& c : columns)
+            if (c.kind != InputColumn::label && c.kind != InputColumn::hours) inputs[c.name] = out.inputs[k++];
+        j["inputs"] = inputs;
+    }
+    j["error_code"] = out.errorCode;
+    j["error_message"] = out.errorMessage;
+    for (size_t i = 0; i < weatherKeys.size(); ++i)
+        j[weatherKeys[i]] = i < out.weather.size() ? JsonValue(out.weather[i]) : json(nullptr);
+    j["units"] = json::array();
+    for (int u = 0; u < plant.unitCount; ++u) {
+        json unit;
+        unit["unit"] = u + 1;
+        for (size_t i = 0; i < unitKeys.size(); ++i)
+            unit[unitKeys[i]] = u < static_cast<int>(out.units.size()) ? JsonValue(out.units[u][i]) : json(nullptr);
+        j["units"].push_back(unit);
+    }
+    j["towers"] = json::array();
+    for (int t = 0; t < plant.towerCount; ++t) {
+        json tower;
+        tower["tower"] = t + 1;
+        for (size_t i = 0; i < towerKeys.size(); ++i)
+            tower[towerKeys[i]] =
+                t < static_cast<int>(out.towers.size()) ? JsonValue(out.towers[t][i]) : json(nullptr);
+        j["towers"].push_back(tower);
+    }
+    return j;
+}
+
+std::string Serialize(const Outcome& o)
+{
+    std::string out;
+    PutPod(out, o.row);
+    PutString(out, o.label);
+    PutPod(out, o.hasHours);
+    PutPod(out, o.hours);
+    PutString(out, o.hoursText);
+    PutPod(out, static_cast<uint32_t>(o.inputs.size()));
+    for (const std::string& s : o.inputs) PutString(out, s);
+    PutPod(out, o.refused);
+    PutPod(out, o.errorCode);
+    PutString(out, o.errorMessage);
+    PutValues(out, o.weather);
+    PutPod(out, static_cast<uint32_t>(o.units.size()));
+    for (size_t u = 0; u < o.units.size(); ++u) {
+        PutValues(out, o.units[u]);
+        PutPod(out, o.askedMw[u]);
+        PutPod(out, o.reachedMw[u]);
+        PutPod(out, o.heatRate[u]);
+        PutPod(out, o.curtailed[u]);
+        PutPod(out, o.down[u]);
+    }
+    PutPod(out, static_cast<uint32_t>(o.towers.size()));
+    for (const auto& t : o.towers) PutValues(out, t);
+    return out;
+}
+
+bool Deserialize(const std::string& bytes, Outcome& o)
+{
+    Reader r{bytes};
+    o = Outcome();
+    o.row = r.Pod<int>();
+    o.label = r.String();
+    o.hasHours = r.Pod<bool>();
+    o.hours = r.Pod<double>();
+    o.hoursText = r.String();
+    uint32_t inputs = r.Pod<uint32_t>() & 0xFFFF;
+    for (uint32_t i = 0; i < inputs && r.ok; ++i) o.inputs.push_back(r.String());
+    o.refused = r.Pod<bool>();
+    o.errorCode = r.Pod<int>();
+    o.errorMessage = r.String();
+    o.weather = GetValues(r);
+    uint32_t units = r.Pod<uint32_t>();
+    for (uint32_t u = 0; u < units && u < maxUnits && r.ok; ++u) {
+        o.units.push_back(GetValues(r));
+        o.askedMw.push_back(r.Pod<int>());
+        o.reachedMw.push_back(r.Pod<int>());
+        o.heatRate.push_back(r.Pod<double>());
+        o.curtailed.push_back(r.Pod<char>());
+        o.down.push_back(r.Pod<char>());
+    }
+    uint32_t towers = r.Pod<uint32_t>();
+    for (uint32_t t = 0; t < towers && t < maxTowers && r.ok; ++t) o.towers.push_back(GetValues(r));
+    return r.ok && r.at == bytes.size();
+}

@@ -1,0 +1,90 @@
+// One operating case: the columns of a case list, applied to the design operation with the change
+// rules of the dialogs, solved, and its record of results.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "batch/csv.h"
+
+// A column of a case list (or a --set key).
+struct InputColumn {
+    enum Kind { label, hours, river, dryBulb, wetBulb, load, level, cleanliness, ccwFlow, makeupFlow,
+                capability, split, bypass };
+    Kind kind;
+    int index;  // unit or tower slot, 0-based; -1 for the others
+    std::string name;
+};
+
+// The column a name stands for, checked against the plant in the record; false with a message
+// naming it for an unknown name or a unit or tower the plant does not have.
+bool ParseColumn(const std::string& name, InputColumn& column, std::string& message);
+// A whole header row: every column known, none twice.
+bool ParseHeader(const CsvRow& header, std::vector<InputColumn>& columns, std::string& message);
+
+// One value of a record: null, a number, a text or true/false, as its text.
+struct Value {
+    enum Kind : char { empty, number, string, boolean };
+    Kind kind = empty;
+    std::string text;
+};
+
+// What a case gave, in output order, and the figures its summary needs.
+struct Outcome {
+    int row = 0;                       // row of the case list (the header is row 1), 0 for solve
+    std::string label;                 // the case column
+    bool hasHours = false;
+    double hours = 0.0;
+    std::string hoursText;             // the hours cell as given
+    std::vector<std::string> inputs;   // the input cells as given
+    bool refused = false;              // a cell was not a number or a change rule refused it
+    int errorCode = 0;                 // of the solution; -1 when refused
+    std::string errorMessage;
+    std::vector<Value> weather;        // weatherKeys
+    std::vector<std::vector<Value>> units;   // unitKeys, per unit
+    std::vector<std::vector<Value>> towers;  // towerKeys, per tower
+    // per unit: MW asked for and reached, heat rate (Btu/kWh), curtailed, down
+    std::vector<int> askedMw, reachedMw;
+    std::vector<double> heatRate;
+    std::vector<char> curtailed, down;
+};
+
+extern const std::vector<std::string> weatherKeys;
+extern const std::vector<std::string> unitKeys;
+extern const std::vector<std::string> towerKeys;
+
+// Keeps the record as it is after reading the plant; every case starts from it.
+void RememberDesignOperation();
+
+// Applies the cells (in the order the change dialogs take them) to the design operation and
+// solves. With report set, the results report is printed and its lines (or the error line)
+// come back in reportLines.
+Outcome SolveCase(const std::vector<InputColumn>& columns, const CsvRow& cells, int row,
+                  std::string* reportLines = nullptr);
+
+// Applies the cells to the design operation itself, so that later cases start from them.
+bool ChangeDesignOperation(const std::vector<InputColumn>& columns, const CsvRow& cells, std::string& message);
+
+// The case of river temperature t (F) of the range of cases, the air derived from it; the loads
+// and heat rates are those the solver left, after a failure too, as the table prints them.
+Outcome SolveRangeCase(int t);
+
+// The range of cases as the program runs it: the table lines it prints (line feeds only).
+std::string RangeTable();
+
+// Output of records.
+CsvRow CsvHeader(const std::vector<InputColumn>& columns, bool caseList);
+CsvRow CsvCells(const Outcome& outcome, bool caseList);
+nlohmann::ordered_json JsonRecord(const Outcome& outcome, const std::vector<InputColumn>& columns, bool caseList);
+
+// A number as the program shows it: decimals after the point (0 = whole number as given).
+Value Number(double value, int decimals);
+
+// The program's number reader on one cell: exactly one number and nothing else.
+bool CellNumber(const std::string& cell, float& value);
+
+// Bytes of an outcome, for the worker processes.
+std::string Serialize(const Outcome& outcome);
+bool Deserialize(const std::string& bytes, Outcome& outcome);

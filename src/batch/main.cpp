@@ -1,0 +1,7 @@
+// Entry of brona-batch.
+#include "batch/batch_tool.h"
+
+int main(int argc, char** argv)
+{
+    return RunBatchTool(argc, argv);
+}

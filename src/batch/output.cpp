@@ -1,0 +1,185 @@
+#include "batch/output.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+namespace {
+
+// What a signal handler may touch: fixed arrays, written before the handlers can need them.
+constexpr int slots = 8;
+constexpr int pathSize = 4096;
+char temporaries[slots][pathSize];
+volatile sig_atomic_t used[slots];
+constexpr int workerSlots = 1024;
+volatile pid_t workers[workerSlots];
+
+void EndRun(int signal)
+{
+    for (int i = 0; i < workerSlots; ++i)
+        if (workers[i] > 0) kill(workers[i], SIGKILL);
+    for (int i = 0; i < slots; ++i)
+        if (used[i]) unlink(temporaries[i]);
+    _exit(128 + signal);
+}
+
+bool WriteAll(int fd, const char* data, size_t n, int& error)
+{
+    while (n > 0) {
+        ssize_t w = write(fd, data, n);
+        if (w < 0) {
+            if (errno == EINTR) continue;
+            error = errno;
+            return false;
+        }
+        data += w;
+        n -= static_cast<size_t>(w);
+    }
+    return true;
+}
+
+bool IsStandardOutput(const std::string& path)
+{
+    return path.empty() || path == "-";
+}
+
+}  // namespace
+
+void InstallOutputSignalHandlers()
+{
+    struct sigaction action {};
+    action.sa_handler = EndRun;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGHUP, &action, nullptr);
+    signal(SIGPIPE, SIG_IGN);  // a reader that goes away is a write error, reported
+}
+
+void RegisterWorker(int pid)
+{
+    for (int i = 0; i < workerSlots; ++i)
+        if (workers[i] == 0) {
+            workers[i] = pid;
+            return;
+        }
+}
+
+void ForgetWorkers()
+{
+    for (int i = 0; i < workerSlots; ++i) workers[i] = 0;
+}
+
+bool OutputFile::Allowed(const std::string& path, bool force, std::string& message)
+{
+    if (IsStandardOutput(path)) return true;
+    struct stat st;
+    if (!force && lstat(path.c_str(), &st) == 0) {
+        message = path + ": exists (--force replaces it)";
+        return false;
+    }
+    if (force && stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        message = path + ": not a regular file";
+        return false;
+    }
+    return true;
+}
+
+bool OutputFile::Open(const std::string& path, bool force, std::string& message)
+{
+    path_ = path;
+    force_ = force;
+    if (IsStandardOutput(path)) {
+        fd_ = 1;
+        return true;
+    }
+    if (!Allowed(path, force, message)) return false;
+    namespace fs = std::filesystem;
+    fs::path target(path);
+    std::string dir = target.has_parent_path() ? target.parent_path().string() : ".";
+    std::string ext = target.extension().string();
+    // the extension stays last: a plotting library may choose its format by it
+    std::string pattern = dir + "/." + target.stem().string() + ".partial-XXXXXX" + ext;
+    if (pattern.size() >= pathSize) {
+        message = path + ": name too long";
+        return false;
+    }
+    for (int i = 0; i < slots; ++i)
+        if (!used[i]) {
+            slot_ = i;
+            break;
+        }
+    if (slot_ < 0) {
+        message = path + ": too many outputs";
+        return false;
+    }
+    std::strcpy(temporaries[slot_], pattern.c_str());
+    sigset_t all, previous;
+    sigfillset(&all);
+    sigprocmask(SIG_BLOCK, &all, &previous);
+    fd_ = mkstemps(temporaries[slot_], static_cast<int>(ext.size()));
+    int openError = errno;
+    if (fd_ >= 0) used[slot_] = 1;
+    sigprocmask(SIG_SETMASK, &previous, nullptr);
+    if (fd_ < 0) {
+        message = path + ": " + std::strerror(openError);
+        slot_ = -1;
+        return false;
+    }
+    fcntl(fd_, F_SETFD, FD_CLOEXEC);
+    temporary_ = temporaries[slot_];
+    return true;
+}
+
+void OutputFile::Write(const std::string& bytes)
+{
+    if (fd_ < 0 || failed_) return;
+    if (!WriteAll(fd_, bytes.data(), bytes.size(), error_)) failed_ = true;
+}
+
+bool OutputFile::Commit(std::string& message)
+{
+    const std::string name = IsStandardOutput(path_) ? "standard output" : path_;
+    if (fd_ == 1) {
+        fd_ = -1;
+        if (failed_) message = name + ": " + std::strerror(error_);
+        return !failed_;
+    }
+    if (fd_ < 0) return false;
+    if (!failed_ && fsync(fd_) != 0 && errno != EINVAL) failed_ = true, error_ = errno;
+    if (close(fd_) != 0 && !failed_) failed_ = true, error_ = errno;
+    fd_ = -1;
+    if (!failed_ && force_ && rename(temporary_.c_str(), path_.c_str()) != 0) failed_ = true, error_ = errno;
+    if (!failed_ && !force_ && link(temporary_.c_str(), path_.c_str()) != 0) {
+        // a file that appeared meanwhile is never replaced; without hard links, look first
+        int linkError = errno;
+        struct stat st;
+        bool noLinks = linkError == EPERM || linkError == ENOTSUP || linkError == ENOSYS;
+        if (noLinks && lstat(path_.c_str(), &st) != 0) {
+            if (rename(temporary_.c_str(), path_.c_str()) != 0) failed_ = true, error_ = errno;
+        } else {
+            failed_ = true;
+            error_ = noLinks ? EEXIST : linkError;
+        }
+    }
+    if (failed_) message = name + ": " + std::strerror(error_);
+    unlink(temporary_.c_str());  // gone already after a rename
+    used[slot_] = 0;
+    slot_ = -1;
+    return !failed_;
+}
+
+OutputFile::~OutputFile()
+{
+    if (fd_ > 1) close(fd_);
+    if (slot_ >= 0) {
+        unlink(temporary_.c_str());
+        used[slot_] = 0;
+    }
+}

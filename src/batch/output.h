@@ -1,0 +1,37 @@
+// Output files of the batch tool: written under a temporary name in the target's directory and
+// renamed at the end, so an interrupted run never leaves a half-written file under the final name.
+#pragma once
+
+#include <string>
+
+class OutputFile {
+public:
+    OutputFile() = default;
+    ~OutputFile();
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+
+    // "" or "-" is standard output. An existing file is refused unless force is set.
+    bool Open(const std::string& path, bool force, std::string& message);
+    // Only checks that the file could be opened (an existing file without force).
+    static bool Allowed(const std::string& path, bool force, std::string& message);
+    void Write(const std::string& bytes);
+    // Renames the temporary file to its name; false with a message when a write failed.
+    bool Commit(std::string& message);
+    // The temporary name, for a library that writes the file itself.
+    const std::string& temporaryPath() const { return temporary_; }
+
+private:
+    std::string path_;
+    std::string temporary_;
+    int fd_ = -1;
+    bool force_ = false;
+    bool failed_ = false;
+    int error_ = 0;
+    int slot_ = -1;
+};
+
+// Ctrl-C, SIGTERM and SIGHUP remove the temporary files and end the worker processes.
+void InstallOutputSignalHandlers();
+void RegisterWorker(int pid);
+void ForgetWorkers();
