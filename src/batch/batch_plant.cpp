@@ -540,7 +540,8 @@ nlohmann::ordered_json PlantToJson()
         object["draft"] = tower.draft == 'N' ? "natural" : "mechanical";
         object["unit_slots"] = json::array();
         for (int s = 0; s < plant.unitCount; ++s) object["unit_slots"].push_back(tower.units[s]);
-        for (const auto& [key, value] : TowerToJson(tower).items()) object[key] = value;
+        const json values = TowerToJson(tower);
+        for (const auto& [key, value] : values.items()) object[key] = value;
         j["towers"].push_back(object);
     }
     // spare slots are kept only when they hold something, so that the plant converts back exactly

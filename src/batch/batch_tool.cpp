@@ -461,7 +461,8 @@ int Solve(const Options& opt)
     } else {
         json j;
         j["plant"] = PlantJson();
-        for (const auto& [k, v] : JsonRecord(o, columns, false).items()) j[k] = v;
+        const json record = JsonRecord(o, columns, false);
+        for (const auto& [k, v] : record.items()) j[k] = v;
         out.Write(j.dump(2) + "\n");
     }
     if (!out.Commit(message)) return Fail(message, statusWriteFailed);

@@ -110,6 +110,7 @@ bool WritePlot(const std::string& path, const std::string& device, const PlotSpe
     plscmap0(red, green, blue, colours);
     plinit();
     plfontld(1);
+    plsyax(8, 0);  // heat rates as 8000, not 0.8 x 10^4
     pladv(0);
 
     double xLo = INFINITY, xHi = -INFINITY;
@@ -126,7 +127,7 @@ bool WritePlot(const std::string& path, const std::string& device, const PlotSpe
         for (const PlotSeries& s : panel.series) Range(s.y, yLo, yHi);
         Pad(yLo, yHi, 0.05);
         const double y1 = top - double(k) * (height + gap), y0 = y1 - height;
-        plvpor(0.09, 0.80, y0, y1);
+        plvpor(0.12, 0.80, y0, y1);
         plwind(xLo, xHi, yLo, yHi);
         plcol0(shade);
         for (const auto& [a, b] : spec.shaded) {
@@ -138,7 +139,7 @@ bool WritePlot(const std::string& path, const std::string& device, const PlotSpe
         plwidth(1);
         plschr(0, 0.9);
         plbox("bcnst", 0, 0, "bcnstv", 0, 0);
-        plmtex("l", 5.0, 0.5, 0.5, panel.yLabel.c_str());
+        plmtex("l", 6.0, 0.5, 0.5, panel.yLabel.c_str());
         if (k == 0) {
             plschr(0, 1.1);
             plmtex("t", 1.5, 0.5, 0.5, spec.title.c_str());
@@ -175,7 +176,7 @@ bool WritePlot(const std::string& path, const std::string& device, const PlotSpe
         for (const std::string& t : texts) textPointers.push_back(t.c_str());
         PLFLT width = 0, legendHeight = 0;
         pllegend(&width, &legendHeight, PL_LEGEND_BACKGROUND | PL_LEGEND_BOUNDING_BOX,
-                 PL_POSITION_RIGHT | PL_POSITION_TOP | PL_POSITION_OUTSIDE, 0.02, 0.0, 0.06, background, ink, 1, 0,
+                 PL_POSITION_RIGHT | PL_POSITION_OUTSIDE | PL_POSITION_VIEWPORT, 0.02, 0.0, 0.06, background, ink, 1, 0,
                  0, entries, opt.data(), 1.0, 0.8, 2.0, 0.0, textColours.data(), textPointers.data(),
                  boxColours.data(), boxPatterns.data(), boxScales.data(), boxWidths.data(), lineColours.data(),
                  lineStyles.data(), lineWidths.data(), symbolColours.data(), symbolScales.data(),
