@@ -106,7 +106,7 @@ bool WritePlot(const std::string& path, const std::string& device, const PlotSpe
     }
     plsdev(device.c_str());
     plsfnam(path.c_str());
-    plspage(0, 0, 1000, 360 + 300 * static_cast<PLINT>(spec.panels.size() - 1), 0, 0);
+    plspage(0, 0, 1000, 440 + 300 * static_cast<PLINT>(spec.panels.size() - 1), 0, 0);
     plscmap0(red, green, blue, colours);
     plinit();
     plfontld(1);
