@@ -216,9 +216,10 @@ bool ApplyCells(const std::vector<InputColumn>& columns, const CsvRow& cells, in
 // The message of the solution's error code as the error line shows it, without the code.
 std::string SolutionMessage()
 {
-    std::string line = ErrorLine();
-    size_t at = line.find("  ", std::strlen("error code:"));
-    return at == std::string::npos ? line : line.substr(at + 2);
+    // "error code:", the code in 3 columns, two blanks, the message
+    const std::string line = ErrorLine();
+    const size_t at = std::strlen("error code:") + 3 + 2;
+    return line.size() > at ? line.substr(at) : line;
 }
 
 void PutString(std::string& out, const std::string& s)

@@ -767,6 +767,9 @@ int RunBatchTool(int argc, char** argv)
     CLI::App* check = app.add_subcommand("check", "read a plant and say whether it is sound");
     check->add_option("PLANT", opt.plant, "plant file (.PCS or .json)")->required();
 
+    // CLI11 would only say that a subcommand is required
+    if (argc > 1 && argv[1][0] != '-' && app.get_subcommands([&](CLI::App* sub) { return sub->get_name() == argv[1]; }).empty())
+        return Fail(std::string("unknown command \"") + argv[1] + "\" (try --help)");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

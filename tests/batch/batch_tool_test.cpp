@@ -1,0 +1,309 @@
+// The batch tool's own rules: bad input, convert round trips, worker processes, interrupted runs,
+// the summary of a study and the plots.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <map>
+#include <regex>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "batch/batch_support.h"
+#include "batch/csv.h"
+#include "support/session.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class BatchTool : public ::testing::Test {
+protected:
+    BatchTool()
+    {
+        for (const char* name : {"EXAMPLE.PCS", "SIXBYSIX.PCS"}) fs::copy_file(SourcePath(std::string("examples/") + name), name);
+    }
+    TempDir dir;
+};
+
+TEST_F(BatchTool, BadInputGetsItsMessageAndStatus)
+{
+    std::string bad = ReadFileBytes("EXAMPLE.PCS");
+    bad.replace(bad.find("    1000     500"), 16, "    3000     500");
+    WriteFileBytes("bad.pcs", bad);
+    WriteFileBytes("exists.csv", "keep me");
+    WriteFileBytes("unknown.json", "{\"title\": \"X\", \"unitz\": []}");
+    struct Case {
+        std::vector<std::string> words;
+        std::string input;
+        int status;
+        std::string message;  // on standard error
+    };
+    const Case cases[] = {
+        {{"solve", "EXAMPLE.PCS", "--bogus"}, "", 2, "--bogus"},
+        {{"frobnicate"}, "", 2, "frobnicate"},
+        {{"check", "bad.pcs"}, "", 2, "bad.pcs: unit 1 load out of range (try 25 to 2500)\n"
+                                      "brona-batch: bad.pcs: error code:  8  specification error"},
+        {{"solve", "missing.pcs"}, "", 2, "missing.pcs: no such file"},
+        {{"check", "EXAMPLE.txt"}, "", 2, "a plant is a .PCS or a .json file"},
+        {{"check", "unknown.json"}, "", 2, "unknown key \"unitz\""},
+        {{"cases", "EXAMPLE.PCS", "-"}, "river,foo\n70,1\n", 2, "unknown column \"foo\""},
+        {{"cases", "EXAMPLE.PCS", "-"}, "u3_load\n500\n", 2, "column u3_load: the plant has 2 units"},
+        {{"cases", "EXAMPLE.PCS", "-"}, "t2_split\n1\n", 2, "column t2_split: the plant has 1 tower"},
+        {{"cases", "EXAMPLE.PCS", "-"}, "river,river\n70,71\n", 2, "column river given twice"},
+        {{"cases", "EXAMPLE.PCS", "-", "--output", "exists.csv"}, "river\n70\n", 2, "exists.csv: exists"},
+        {{"cases", "EXAMPLE.PCS", "-"}, "river\n70\nabc\n", 3, "1 of 2 cases failed"},
+        {{"cases", "EXAMPLE.PCS", "-"}, "hours,river\n-1,70\n", 3, "1 of 1 cases failed"},
+        {{"solve", "EXAMPLE.PCS", "--set", "river=200"}, "", 3, "column river: Triver must be between 32 and 120"},
+        {{"solve", "EXAMPLE.PCS", "--set", "u1_load=5000"}, "", 3, "load outside allowable range"},
+        {{"solve", "EXAMPLE.PCS", "--set", "dry_bulb=60", "--set", "wet_bulb=70"}, "", 3,
+         "Tdb must be between 5 and 140; Twb must be between 5 and Tdb"},
+        {{"solve", "EXAMPLE.PCS", "--set", "u1_load=800", "--set", "u1_level=0.9"}, "", 3, "not both"},
+        {{"solve", "EXAMPLE.PCS", "--set", "hours=3"}, "", 2, "only operating values"},
+        {{"range", "EXAMPLE.PCS", "--plot", "r.gif"}, "", 2, "this PLplot writes .svg"},
+    };
+    for (const Case& c : cases) {
+        std::string line;
+        for (const std::string& w : c.words) line += w + " ";
+        SCOPED_TRACE(line);
+        const BatchRun run = Batch(c.words, c.input);
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    }
+    EXPECT_EQ(ReadFileBytes("exists.csv"), "keep me");
+}
+
+// A refused cell is the case's error; the other cases are solved; a failed solution is a result.
+TEST_F(BatchTool, RefusedCellsAndFailedSolutionsAreInTheirRecords)
+{
+    const BatchRun run = Batch({"cases", "EXAMPLE.PCS", "-", "--jobs", "1"},
+                               "case,river,u1_load,u1_ccw_flow\nok,70,,\nbad,7x,,\nrefused,70,2.0,\nfails,70,,1000\n");
+    EXPECT_EQ(run.status, 3);
+    const std::vector<std::string> rows = Lines(run.out);
+    ASSERT_EQ(rows.size(), 5u);
+    EXPECT_EQ(rows[1].find("2,ok,70,,,0,,70.0,"), 0u);
+    EXPECT_EQ(rows[2].find("3,bad,7x,,,-1,\"row 3, column river: \"\"7x\"\" is not a number\",,"), 0u);
+    EXPECT_EQ(rows[3].find("4,refused,70,2.0,,-1,\"row 4, column u1_load: load outside allowable range\""), 0u);
+    EXPECT_EQ(rows[4].find("5,fails,70,,1000,2,condenser rise is unreasonable (increase CCW flow),70.0,"), 0u) << rows[4];
+    EXPECT_NE(run.err.find("2 of 4 cases failed"), std::string::npos);
+}
+
+TEST_F(BatchTool, ConvertRoundTripsGiveTheSameBytes)
+{
+    for (const char* name : {"EXAMPLE.PCS", "SIXBYSIX.PCS"}) {
+        SCOPED_TRACE(name);
+        fs::remove("plant.json");
+        fs::remove("BACK.PCS");
+        ASSERT_EQ(Batch({"convert", name, "plant.json"}).status, 0);
+        ASSERT_EQ(Batch({"convert", "plant.json", "BACK.PCS"}).status, 0);
+        EXPECT_EQ(ReadFileBytes("BACK.PCS"), ReadFileBytes(name));
+        const std::string json = ReadFileBytes("plant.json");
+        ASSERT_EQ(Batch({"convert", "BACK.PCS", "again.json", "--force"}).status, 0);
+        EXPECT_EQ(ReadFileBytes("again.json"), json);
+        EXPECT_NE(json.find("\"design_backpressure_inhg\": 2.0"), std::string::npos);
+    }
+    // a file saved after the plant lost a unit keeps that unit's values in its spare slots
+    std::string spare = ReadFileBytes("EXAMPLE.PCS");
+    spare.replace(spare.find("2 <number of units"), 1, "1");
+    spare.replace(spare.find(" 1 2 0 0 0 0"), 12, " 1 0 0 0 0 0");
+    WriteFileBytes("SPARE.PCS", spare);
+    ASSERT_EQ(Batch({"convert", "SPARE.PCS", "spare.json"}).status, 0);
+    EXPECT_NE(ReadFileBytes("spare.json").find("kept_unit_slots"), std::string::npos);
+    ASSERT_EQ(Batch({"convert", "spare.json", "SPARE2.PCS"}).status, 0);
+    EXPECT_EQ(ReadFileBytes("SPARE2.PCS"), spare);
+    // a converted plant is solved as its file is, by any name and letter case
+    const std::string report = Batch({"solve", "EXAMPLE.PCS", "--format", "csv"}).out;
+    ASSERT_EQ(Batch({"convert", "EXAMPLE.PCS", "example.json"}).status, 0);
+    EXPECT_EQ(Batch({"solve", "example.json", "--format", "csv"}).out, report);
+    fs::copy_file("EXAMPLE.PCS", "example.pcs");
+    EXPECT_EQ(Batch({"solve", dir.path() + "/example.pcs", "--format", "csv"}).out, report);
+}
+
+TEST_F(BatchTool, LineFeedOnlyPlantFilesAreRead)
+{
+    std::string lf;
+    for (char c : ReadFileBytes("EXAMPLE.PCS"))
+        if (c != '\r' && c != '\x1a') lf += c;
+    WriteFileBytes("unix.pcs", lf);
+    const BatchRun run = Batch({"check", "unix.pcs"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "ok: unix.pcs: EXAMPLE PLANT (2 units, 1 tower)\n");
+}
+
+// Worker processes change nothing in the output, CSV or JSON.
+TEST_F(BatchTool, FourJobsGiveTheBytesOfOne)
+{
+    std::string list = "case,hours,river,dry_bulb,wet_bulb,u1_load,t3_capability\n";
+    for (int i = 0; i < 200; ++i)
+        list += "c" + std::to_string(i) + ",1," + std::to_string(40 + i % 55) + "," + std::to_string(50 + i % 50) + "," +
+                std::to_string(40 + i % 45) + "," + (i % 7 == 0 ? "9999" : i % 5 == 0 ? "0" : "") + "," +
+                (i % 3 == 0 ? "0.7" : "") + "\n";
+    for (const char* format : {"csv", "json"}) {
+        SCOPED_TRACE(format);
+        const BatchRun one = Batch({"cases", "SIXBYSIX.PCS", "-", "--jobs", "1", "--format", format}, list);
+        const BatchRun four = Batch({"cases", "SIXBYSIX.PCS", "-", "--jobs", "4", "--format", format}, list);
+        EXPECT_EQ(one.status, 3);
+        EXPECT_EQ(four.status, 3);
+        EXPECT_EQ(four.out, one.out);
+        EXPECT_EQ(four.err, one.err);
+        EXPECT_GT(one.out.size(), 10000u);
+    }
+}
+
+// A run ended by a signal leaves neither the output file nor its temporary file.
+TEST_F(BatchTool, AnInterruptedRunLeavesNoPartialFile)
+{
+    std::string list = "river\n";
+    for (int i = 0; i < 20000; ++i) list += std::to_string(40 + i % 50) + "\n";
+    WriteFileBytes("long.csv", list);
+    const std::string binary = BRONA_BATCH_BINARY;
+    std::vector<std::string> words = {binary, "cases", "SIXBYSIX.PCS", "long.csv", "--jobs", "2", "--output", "out.csv"};
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    pid_t pid;
+    ASSERT_EQ(posix_spawn(&pid, binary.c_str(), nullptr, nullptr, argv.data(), environ), 0);
+    bool partial = false;
+    for (int i = 0; i < 200 && !partial; ++i) {
+        usleep(10000);
+        for (const auto& entry : fs::directory_iterator("."))
+            partial = partial || entry.path().filename().string().rfind(".out.partial-", 0) == 0;
+    }
+    EXPECT_TRUE(partial);
+    kill(pid, SIGTERM);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGTERM);
+    for (const auto& entry : fs::directory_iterator("."))
+        EXPECT_EQ(entry.path().filename().string().find("out"), std::string::npos) << entry.path();
+}
+
+// Hours down, failed and the sums of a case list small enough to check by hand.
+TEST_F(BatchTool, SummarySumsTheHours)
+{
+    const std::string list = "case,hours,river,u2_load\ndesign,2,70,\nunit 2 down,3,70,0\nrefused,5,abc,\n";
+    const BatchRun run = Batch({"cases", "EXAMPLE.PCS", "-", "--format", "json"}, list);
+    EXPECT_EQ(run.status, 3);
+    const auto j = nlohmann::json::parse(run.out);
+    const auto& cases = j["cases"];
+    ASSERT_EQ(cases.size(), 3u);
+    const int l1a = cases[0]["units"][0]["load_mw"].get<int>();
+    const int l2a = cases[0]["units"][1]["load_mw"].get<int>();
+    const int l1b = cases[1]["units"][0]["load_mw"].get<int>();
+    const double hr1a = cases[0]["units"][0]["heat_rate_btu_per_kwh"].get<double>();
+    const double hr1b = cases[1]["units"][0]["heat_rate_btu_per_kwh"].get<double>();
+    const auto& s = j["summary"];
+    EXPECT_EQ(s["cases"], 3);
+    EXPECT_EQ(s["hours"], 10.0);
+    EXPECT_EQ(s["units"][0]["energy_mwh"], 2.0 * l1a + 3.0 * l1b);
+    EXPECT_EQ(s["units"][1]["energy_mwh"], 2.0 * l2a);
+    EXPECT_EQ(s["units"][1]["hours_down"], 3.0);
+    EXPECT_EQ(s["plant"]["hours_down"], 0.0);
+    EXPECT_EQ(s["plant"]["hours_failed"], 5.0);
+    EXPECT_EQ(s["units"][0]["hours_failed"], 5.0);
+    EXPECT_EQ(s["plant"]["energy_mwh"], 2.0 * (l1a + l2a) + 3.0 * l1b);
+    EXPECT_EQ(s["plant"]["lost_mwh"], 2.0 * (1000 - l1a + 500 - l2a) + 3.0 * (1000 - l1b));
+    // heat rates whole as reported, so the hour-weighted mean is within a rounding of theirs
+    EXPECT_NEAR(s["units"][0]["mean_heat_rate_btu_per_kwh"].get<double>(), (2 * hr1a + 3 * hr1b) / 5, 1.0);
+    EXPECT_NE(run.err.find("summary of 3 cases, 10.0 hours"), std::string::npos);
+    EXPECT_NE(run.err.find("unit 2 "), std::string::npos);
+}
+
+// Tags of a small XML document balance, and every attribute is quoted.
+bool WellFormed(const std::string& xml, std::string& why)
+{
+    std::vector<std::string> open;
+    static const std::regex tag(R"(<(/?)([A-Za-z_][\w:.-]*)((?:\s+[\w:.-]+\s*=\s*"[^"]*")*)\s*(/?)>)");
+    size_t at = xml.find("<svg");
+    if (at == std::string::npos) return why = "no svg element", false;
+    for (auto it = std::sregex_iterator(xml.begin() + static_cast<long>(at), xml.end(), tag); it != std::sregex_iterator(); ++it) {
+        const auto& m = *it;
+        if (m[4].length() > 0) continue;
+        if (m[1].length() == 0) {
+            open.push_back(m[2]);
+        } else if (open.empty() || open.back() != m[2]) {
+            return why = "unbalanced </" + m[2].str() + ">", false;
+        } else {
+            open.pop_back();
+        }
+    }
+    // every '<' must have been a tag the pattern took
+    const size_t tags = static_cast<size_t>(std::distance(
+        std::sregex_iterator(xml.begin() + static_cast<long>(at), xml.end(), tag), std::sregex_iterator()));
+    const size_t brackets = static_cast<size_t>(std::count(xml.begin() + static_cast<long>(at), xml.end(), '<'));
+    if (tags != brackets) return why = "a tag that does not parse", false;
+    return open.empty() || (why = "unclosed <" + open.back() + ">", false);
+}
+
+// The text of the document with its character references (&#x41;) resolved.
+std::string Decoded(const std::string& xml)
+{
+    std::string text;
+    for (size_t i = 0; i < xml.size(); ++i) {
+        size_t end = xml.find(';', i);
+        if (xml.compare(i, 3, "&#x") == 0 && end != std::string::npos && end - i < 10) {
+            text += static_cast<char>(std::stoi(xml.substr(i + 3, end - i - 3), nullptr, 16));
+            i = end;
+        } else {
+            text += xml[i];
+        }
+    }
+    return text;
+}
+
+TEST_F(BatchTool, PlotsAreWellFormedWithOneLinePerUnit)
+{
+    ASSERT_EQ(Batch({"range", "SIXBYSIX.PCS", "--set", "u1_load=1200", "--plot", "range.svg", "--format", "csv"}).status, 0);
+    const std::string svg = ReadFileBytes("range.svg");
+    std::string why;
+    EXPECT_TRUE(WellFormed(svg, why)) << why;
+    // the stroke colours of the polylines: ink, background, the curtailed shade, then one per unit,
+    // drawn once in each panel and once in the legend
+    std::map<std::string, int> strokes;
+    static const std::regex polyline(R"re(<polyline[^>]*stroke="(#[0-9A-Fa-f]{6})")re");
+    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), polyline); it != std::sregex_iterator(); ++it)
+        ++strokes[(*it)[1]];
+    int unitColours = 0;
+    for (const auto& [colour, count] : strokes) {
+        if (colour == "#000000" || colour == "#FFFFFF" || colour == "#FFE0CC") continue;
+        ++unitColours;
+        EXPECT_EQ(count, 3) << colour;
+    }
+    EXPECT_EQ(unitColours, 6);
+    EXPECT_NE(svg.find("fill=\"#FFFFFF\""), std::string::npos);  // white background
+    for (const char* text : {"SIX UNITS AND SIX TOWERS", "load (MW)", "heat rate (Btu/kWh)", "river temperature (F)",
+                             "unit 1", "unit 6", "curtailed"})
+        EXPECT_NE(Decoded(svg).find(text), std::string::npos) << text;
+
+    ASSERT_EQ(Batch({"cases", "EXAMPLE.PCS", "-", "--plot", "cases.svg", "--plot-x", "river"},
+                    "river\n40\n60\n80\n").status, 0);
+    EXPECT_TRUE(WellFormed(ReadFileBytes("cases.svg"), why)) << why;
+    EXPECT_NE(Decoded(ReadFileBytes("cases.svg")).find("unit 2"), std::string::npos);
+}
+
+TEST(Csv, QuotesLineEndsAndByteOrderMark)
+{
+    std::istringstream in("\xEF\xBB\xBF" "a,\"b,\"\"c\"\"\"\r\n\"line\nbreak\",\n\nlast");
+    CsvReader reader(in);
+    CsvRow row;
+    std::string error;
+    ASSERT_TRUE(reader.Next(row, error));
+    EXPECT_EQ(row, (CsvRow{"a", "b,\"c\""}));
+    ASSERT_TRUE(reader.Next(row, error));
+    EXPECT_EQ(row, (CsvRow{"line\nbreak", ""}));
+    ASSERT_TRUE(reader.Next(row, error));
+    EXPECT_EQ(row, (CsvRow{""}));
+    ASSERT_TRUE(reader.Next(row, error));
+    EXPECT_EQ(row, (CsvRow{"last"}));
+    EXPECT_FALSE(reader.Next(row, error));
+    EXPECT_EQ(CsvLine({"plain", "a,b", "say \"x\"", " pad"}), "plain,\"a,b\",\"say \"\"x\"\"\",\" pad\"\n");
+}
+
+}  // namespace
