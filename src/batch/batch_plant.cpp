@@ -310,7 +310,7 @@ bool AllZero(const json& object)
 // the plant file's 8 columns.
 template <typename Field, typename Store>
 bool ReadNumbers(const json& object, const Field* fields, size_t n, const std::string& where, Store store,
-                 std::string& message)
+                 std::string& message, bool towerKeys = false)
 {
     if (!object.is_object()) {
         message = where + " is not an object";
@@ -319,7 +319,7 @@ bool ReadNumbers(const json& object, const Field* fields, size_t n, const std::s
     for (const auto& [key, value] : object.items()) {
         bool known = false;
         for (size_t k = 0; k < n; ++k) known = known || key == fields[k].key;
-        if (!known && key != "draft" && key != "unit_slots") {
+        if (!known && !(towerKeys && (key == "draft" || key == "unit_slots"))) {
             message = where + ": unknown key \"" + key + "\"";
             return false;
         }
@@ -352,10 +352,11 @@ bool SetUnit(Unit& unit, const json& object, const std::string& where, std::stri
                        message);
 }
 
-bool SetTower(Tower& tower, const json& object, const std::string& where, std::string& message)
+bool SetTower(Tower& tower, const json& object, const std::string& where, std::string& message, bool active)
 {
     return ReadNumbers(object, towerFields, std::size(towerFields), where,
-                       [&](const TowerField& f, double x) { tower.*f.real = static_cast<float>(x); }, message);
+                       [&](const TowerField& f, double x) { tower.*f.real = static_cast<float>(x); }, message,
+                       active);
 }
 
 // The JSON description into the record, every slot set (the spare ones from the kept slots or 0).
@@ -422,12 +423,12 @@ bool JsonToRecord(const json& j, std::string& message)
         size_t kept = static_cast<size_t>(t - plant.towerCount);
         if (t >= plant.towerCount) {
             if (kept < keptTowers.size() &&
-                !SetTower(tower, keptTowers[kept], "kept tower slot " + std::to_string(t + 1), message))
+                !SetTower(tower, keptTowers[kept], "kept tower slot " + std::to_string(t + 1), message, false))
                 return false;
             continue;
         }
         const json& object = towers[t];
-        if (!SetTower(tower, object, where, message)) return false;
+        if (!SetTower(tower, object, where, message, true)) return false;
         if (!object.contains("draft") || !object["draft"].is_string() ||
             (object["draft"] != "natural" && object["draft"] != "mechanical")) {
             message = where + ": \"draft\" must be \"natural\" or \"mechanical\"";
