@@ -326,6 +326,9 @@ public:
         timespec until{static_cast<time_t>(deadline / 1'000'000'000LL), static_cast<long>(deadline % 1'000'000'000LL)};
         while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR)
             if (redrawPending) Draw();
+        // ncurses notices a resize that came during the sleep only at an update or an interrupted
+        // read: this update queues its KEY_RESIZE, so that the next key read redraws
+        doupdate();
     }
 
     void Finish(const Screen& s, const std::string& exitLines) override
