@@ -287,7 +287,8 @@ TEST(Headless, NoControlByteOfATitleReachesTheTranscript)
     std::string out;
     RunBrona("2\x1b[2J\x1b]0;x\x07\x9b\n", "", out);
     EXPECT_NE(out.find("\n\u2190[2J\u2190]0;x\u2022\u00a2\n"), std::string::npos) << out;
-    for (unsigned char c : out) EXPECT_TRUE(c >= 32 || c == '\n' || c == '\f') << "byte " << int(c);
+    for (char c : out)
+        EXPECT_TRUE(static_cast<unsigned char>(c) >= 32 || c == '\n' || c == '\f') << "byte " << int(c);
 }
 
 TEST(Headless, AFileSizeLimitIsAWriteErrorAndTheRunGoesOn)

@@ -287,7 +287,7 @@ TEST(Transcript, EachCellIsTheUtf8OfItsCodePageGlyph)
     ResetConsole();
     for (int code = 0; code < 256; ++code) screen.cells[code / 64][code % 64] = static_cast<uint8_t>(code);
     std::string entry = TranscriptEntry(screen);
-    for (unsigned char c : entry) EXPECT_TRUE(c >= 32 || c == '\n' || c == '\f') << int(c);
+    for (char c : entry) EXPECT_TRUE(static_cast<unsigned char>(c) >= 32 || c == '\n' || c == '\f') << int(c);
     EXPECT_EQ(entry.rfind(" \u263a\u263b\u2665", 0), 0u);       // codes 0 to 3
     EXPECT_NE(entry.find(" !\"#$%"), std::string::npos);          // 32 to 37
     EXPECT_NE(entry.find("}~\u2302\n\u00c7\u00fc"), std::string::npos);  // 125 to 129
