@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "record/plant.h"
+#include "shell/end_signals.h"
 #include "shell/text.h"
 
 namespace {
@@ -185,7 +186,7 @@ int CreateTemporary()
     std::string pattern = Join(directory, "." + base + ".XXXXXX");
     if (pattern.size() >= sizeof file.temporary) return ENAMETOOLONG;
     std::memcpy(file.temporary, pattern.c_str(), pattern.size() + 1);
-    int fd = mkostemp(file.temporary, O_CLOEXEC);
+    int fd = CreateSaveTemporary(file.temporary);  // a signal that ends the run removes it
     if (fd < 0) {
         int status = SystemError();
         file.temporary[0] = '\0';
@@ -272,6 +273,7 @@ void Reset()
     file.filled = 0;
     file.ended = false;
     file.temporary[0] = '\0';
+    ForgetSaveTemporary();
     file.finished = false;
     file.targetExists = false;
 }

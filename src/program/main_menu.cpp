@@ -1,4 +1,6 @@
 // Start-up sequence and main menu.
+#include <cstdlib>
+
 #include "operations/operations_menu.h"
 #include "operations/range_of_cases.h"
 #include "plant/file_dialogue.h"
@@ -39,8 +41,11 @@ bool AskAboutCoprocessor()
     }
 }
 
-// False when the run must end at once: a refused spool file, or no coprocessor wanted.
-bool StartUp()
+enum class StartUpEnd { toMenu, declined, spoolRefused };
+
+// Whether the run goes on to the main menu, or ends at once: no coprocessor wanted, or a refused
+// spool file.
+StartUpEnd StartUp()
 {
     ShowTitleScreen(false);
     CommandLineWord(1, printerTarget);
@@ -50,17 +55,17 @@ bool StartUp()
         BeginExitEcho();
         auto word = std::string_view(printerTarget, static_cast<size_t>(TrimmedLength(printerTarget, commandWordLength)));
         plant.errorCode = static_cast<int16_t>(SetPrinterDestination(word));
-        if (plant.errorCode != 0) return false;
+        if (plant.errorCode != 0) return StartUpEnd::spoolRefused;
         EndExitEcho();
     }
     if (!HasMathCoprocessor()) {
-        if (!AskAboutCoprocessor()) return false;
+        if (!AskAboutCoprocessor()) return StartUpEnd::declined;
     } else {
         PutText("<");
     }
     PutText("please wait for initialization_");
     SteamSatTemperature(1.0f);  // builds the inverse steam table before the first menu
-    return true;
+    return StartUpEnd::toMenu;
 }
 
 void ShowMainMenu()
@@ -133,10 +138,14 @@ void MainMenu()
 int RunProgram(const std::string& commandLine)
 {
     SetCommandLine(commandLine);
+    StartUpEnd start = StartUpEnd::declined;
     try {
-        if (StartUp()) MainMenu();
+        start = StartUp();
+        if (start == StartUpEnd::toMenu) MainMenu();
     } catch (const InputEnded&) {
         // the key script ran out inside a dialog: the run ends as if the user had quit
     }
-    return RunExitSequence();
+    int status = RunExitSequence();
+    // nothing ran: a script must be able to tell, though the screens are those of a normal end
+    return start == StartUpEnd::spoolRefused ? EXIT_FAILURE : status;
 }

@@ -11,12 +11,16 @@ struct Screen;
 enum class PresentReason { KeyWait, LineStart, Refresh, End };
 
 constexpr int endOfInput = -1;  // ReadKey: the console's input has ended
+// ReadKey adds this to the code of a key that gives no character (a function, cursor or editing
+// key), so that the line editor can tell F1 (128 + 59) from a typed code page glyph (187).
+constexpr int keyWithoutCharacter = 1 << 16;
 
 class Backend {
 public:
     virtual ~Backend() = default;
     virtual void Present(const Screen& screen, PresentReason reason) = 0;
-    // Blocks for one key: its character code, 128 + scan code for keys without one, or endOfInput.
+    // Blocks for one key: its character code, keyWithoutCharacter + 128 + scan code for keys
+    // without one, or endOfInput.
     virtual int ReadKey() = 0;
     // Does not block: true when a key is waiting (the key stays waiting).
     virtual bool KeyWaiting() = 0;

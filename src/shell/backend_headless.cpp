@@ -5,19 +5,20 @@
 #include <string>
 
 #include "shell/backends.h"
+#include "shell/terminal_keys.h"
 
 std::string TranscriptEntry(const Screen& s)
 {
-    std::string lines[screenRows];
-    int last = -1;
+    std::string entry;
+    size_t kept = 0;  // the entry up to the last line that shows anything
     for (int r = 0; r < screenRows; ++r) {
         int n = screenColumns;
-        while (n > 0 && s.cells[r][n - 1] == ' ') --n;
-        lines[r].assign(reinterpret_cast<const char*>(s.cells[r]), static_cast<size_t>(n));
-        if (n > 0) last = r;
+        while (n > 0 && Cp437Glyph(s.cells[r][n - 1]) == U' ') --n;
+        for (int c = 0; c < n; ++c) entry += Cp437Utf8(s.cells[r][c]);
+        entry += '\n';
+        if (n > 0) kept = entry.size();
     }
-    std::string entry;
-    for (int r = 0; r <= last; ++r) entry += lines[r] + '\n';
+    entry.resize(kept);
     entry += "\f\n";
     return entry;
 }

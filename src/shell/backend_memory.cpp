@@ -14,7 +14,7 @@ void MemoryBackend::AddKeys(const std::string& keyBytes)
 
 void MemoryBackend::AddKey(int code)
 {
-    keys.push_back(code);
+    keys.push_back(code >= keyExtended ? code | keyWithoutCharacter : code);
 }
 
 void MemoryBackend::Present(const Screen& shown, PresentReason reason)

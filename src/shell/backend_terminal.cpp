@@ -18,7 +18,7 @@
 #include <string>
 
 #include "shell/backends.h"
-#include "shell/printer.h"
+#include "shell/end_signals.h"
 #include "shell/terminal_keys.h"
 
 namespace {
@@ -87,10 +87,11 @@ void RestoreTerminal()
     }
 }
 
-// Ctrl-C, SIGTERM, SIGHUP: complete the spool file, restore the terminal, end with 128 + signal.
+// Ctrl-C, SIGTERM, SIGHUP: complete the spool file, remove a save's temporary file, restore the
+// terminal, end with 128 + signal.
 void EndOnSignal(int signal)
 {
-    AbandonSpoolFile();
+    CompleteFilesOnSignal();
     RestoreTerminal();
     _exit(128 + signal);
 }
@@ -99,7 +100,7 @@ void EndOnSignal(int signal)
 // handler was reset to the default action on entry).
 void RestoreOnCrash(int signal)
 {
-    AbandonSpoolFile();
+    CompleteFilesOnSignal();
     RestoreTerminal();
     raise(signal);
 }
@@ -144,9 +145,10 @@ void Install(int signal, void (*handler)(int), int flags, struct sigaction* inst
 
 void InstallSignalHandlers()
 {
-    for (int signal : {SIGINT, SIGTERM, SIGHUP}) Install(signal, EndOnSignal, 0);
-    // the crash signals, and the other signals whose default action dumps core (Ctrl-\ too)
-    for (int signal : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGQUIT, SIGTRAP, SIGSYS, SIGXCPU, SIGXFSZ})
+    InstallEndSignalHandler(EndOnSignal);
+    // the crash signals, and the other signals whose default action dumps core (Ctrl-\ too);
+    // SIGXFSZ is ignored by the program, so that a file-size limit is a write error
+    for (int signal : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGQUIT, SIGTRAP, SIGSYS, SIGXCPU})
         Install(signal, RestoreOnCrash, static_cast<int>(SA_RESETHAND | SA_NODEFER));
     Install(SIGTSTP, SuspendOnStop, 0, &stopAction);
     Install(SIGCONT, RedrawOnContinue, 0);
@@ -284,7 +286,12 @@ public:
             }
             failures = 0;
             int key = Decode(kind, character);
-            if (key != terminalKeyIgnored) return key;
+            if (key == terminalKeyIgnored) continue;
+            if (tooSmall_) {
+                RefuseUnseenKey();
+                continue;
+            }
+            return key;
         }
     }
 
@@ -297,10 +304,13 @@ public:
             int kind = get_wch(&character);
             if (kind == ERR) break;
             int key = Decode(kind, character);
-            if (key != terminalKeyIgnored) {
-                pendingKey_ = key;
-                break;
+            if (key == terminalKeyIgnored) continue;
+            if (tooSmall_) {
+                RefuseUnseenKey();
+                continue;
             }
+            pendingKey_ = key;
+            break;
         }
         nodelay(stdscr, FALSE);
         if (redrawPending) Draw();
@@ -316,6 +326,9 @@ public:
         timespec until{static_cast<time_t>(deadline / 1'000'000'000LL), static_cast<long>(deadline % 1'000'000'000LL)};
         while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR)
             if (redrawPending) Draw();
+        // ncurses notices a resize that came during the sleep only at an update or an interrupted
+        // read: this update queues its KEY_RESIZE, so that the next key read redraws
+        doupdate();
     }
 
     void Finish(const Screen& s, const std::string& exitLines) override
@@ -342,7 +355,8 @@ public:
     }
 
 private:
-    // A key from get_wch: a resize redraws and gives no key; the rest goes through the tables.
+    // A key from get_wch: a resize redraws and gives no key; the rest goes through the tables. A
+    // key with no character is marked, so that the line editor can tell F1 from a typed glyph.
     int Decode(int kind, wint_t character)
     {
         if (kind == KEY_CODE_YES) {
@@ -350,10 +364,16 @@ private:
                 Draw();
                 return terminalKeyIgnored;
             }
-            return TerminalKeyCode(static_cast<int>(character));
+            int code = TerminalKeyCode(static_cast<int>(character));
+            if (code >= keyExtended) code |= keyWithoutCharacter;
+            return code;
         }
         return TerminalCharCode(static_cast<char32_t>(character));
     }
+
+    // A key typed while the notice asks for a larger terminal: the user cannot see what it would
+    // do, so it is dropped with the error tone.
+    void RefuseUnseenKey() { ErrorTone(); }
 
     // The model at the top left, or one line asking for room when the terminal is too small.
     void Draw()

@@ -15,15 +15,19 @@ Backend* MakeTerminalBackend();
 Backend* MakeHeadlessBackend(int inFd, int outFd);
 
 // The transcript entry of a screen: its 25 lines without trailing blanks, trailing empty lines
-// dropped, then a line holding one form feed.
+// dropped, then a line holding one form feed. Each cell is the UTF-8 of the code page 437 glyph
+// that the terminal shows for it, so no control byte of user text reaches a terminal.
 std::string TranscriptEntry(const Screen& screen);
 
 // Memory: keys from a list given by the test; the screen, tones and transcript are inspected directly.
 class MemoryBackend : public Backend {
 public:
     MemoryBackend() = default;
-    explicit MemoryBackend(const std::string& keyBytes);  // '\n' and '\r' are Enter
+    // Typed characters: '\n' and '\r' are Enter, bytes 128 to 255 code page characters.
+    explicit MemoryBackend(const std::string& keyBytes);
     void AddKeys(const std::string& keyBytes);
+    // A key as the keyboard gives it: below 128 a character, from 128 on a key without one
+    // (128 + scan code: keyUp, keyLeft, F1 as 128 + 59).
     void AddKey(int code);
 
     void Present(const Screen& screen, PresentReason reason) override;

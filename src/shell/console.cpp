@@ -163,7 +163,7 @@ int ReadKeyAfter(PresentReason reason)
     ActiveBackend().Present(screen, reason);
     int key = ActiveBackend().ReadKey();
     if (key == endOfInput) throw InputEnded{};
-    return key;
+    return key & ~keyWithoutCharacter;
 }
 
 }  // namespace
@@ -273,6 +273,8 @@ int ReadConsoleLine()
             inputEnded = true;
             return 1;
         }
+        bool hasCharacter = (key & keyWithoutCharacter) == 0;
+        key &= ~keyWithoutCharacter;
         if (key == keyEnter) {
             CursorAt(field, static_cast<int>(text.size()));
             LineDown();
@@ -293,43 +295,52 @@ int ReadConsoleLine()
             backend.Present(screen, PresentReason::Refresh);
             continue;
         }
-        switch (key) {
-        case keyBackspace:
-        case 127:
-            if (cursor > 0) text.erase(--cursor, 1);
-            break;
-        case keyDelete:
-            if (cursor < text.size()) text.erase(cursor, 1);
-            break;
-        case keyLeft:
-            if (cursor > 0) --cursor;
-            break;
-        case keyRight:
-            if (cursor < text.size()) ++cursor;
-            break;
-        case keyHome:
-            cursor = 0;
-            break;
-        case keyEnd:
-            cursor = text.size();
-            break;
-        case keyEscape:
-            text.clear();
-            cursor = 0;
-            break;
-        case keyUp:
-        case keyDown:
-            if (key == keyUp && recall > 0) --recall;
-            else if (key == keyDown && recall < lineHistory.size()) ++recall;
-            else break;
-            text = recall < lineHistory.size() ? lineHistory[recall] : std::string();
-            cursor = text.size();
-            break;
-        default:
-            // printable characters and the upper half of the code page; other control keys do nothing
-            if (key < ' ' || key > 255 || text.size() >= static_cast<size_t>(lineLength)) break;
-            text.insert(cursor++, 1, static_cast<char>(key));
-            break;
+        if (!hasCharacter) {
+            // a function, cursor or editing key: the editing keys act, the others are refused
+            switch (key) {
+            case keyDelete:
+                if (cursor < text.size()) text.erase(cursor, 1);
+                break;
+            case keyLeft:
+                if (cursor > 0) --cursor;
+                break;
+            case keyRight:
+                if (cursor < text.size()) ++cursor;
+                break;
+            case keyHome:
+                cursor = 0;
+                break;
+            case keyEnd:
+                cursor = text.size();
+                break;
+            case keyUp:
+            case keyDown:
+                if (key == keyUp && recall > 0) --recall;
+                else if (key == keyDown && recall < lineHistory.size()) ++recall;
+                else break;
+                text = recall < lineHistory.size() ? lineHistory[recall] : std::string();
+                cursor = text.size();
+                break;
+            default:
+                ErrorTone();
+                break;
+            }
+        } else {
+            switch (key) {
+            case keyBackspace:
+            case 127:
+                if (cursor > 0) text.erase(--cursor, 1);
+                break;
+            case keyEscape:
+                text.clear();
+                cursor = 0;
+                break;
+            default:
+                // printable characters and the upper half of the code page; other control keys do nothing
+                if (key < ' ' || key > 255 || text.size() >= static_cast<size_t>(lineLength)) break;
+                text.insert(cursor++, 1, static_cast<char>(key));
+                break;
+            }
         }
         Redraw(field, text, cursor);
         backend.Present(screen, PresentReason::Refresh);

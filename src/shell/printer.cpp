@@ -7,11 +7,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <string>
 
 #include "record/plant.h"
 #include "shell/console.h"
+#include "shell/signal_hold.h"
 #include "shell/text.h"
 
 extern char** environ;
@@ -26,11 +30,15 @@ constexpr int nameLimit = 128;       // characters of a destination name
 constexpr int spoolBufferSize = 512;
 constexpr char endOfFileByte = 26;
 
+// A signal that ends the run completes the spool file from its handler (AbandonSpoolFile), so the
+// handler must never meet a half-made change: mode, spoolFd and the block writes change only with
+// the end signals held, and a byte is stored before the count that takes it in.
 int mode = modePrinter;
 std::string name;                    // as last set, upper-cased
 int spoolFd = -1;
 char buffer[spoolBufferSize];
-int filled = 0;
+volatile sig_atomic_t filled = 0;
+bool spoolWriteFailed = false;       // a write or the close failed; nothing more is written
 
 // The host printer: one lp job per run, fed through a pipe.
 int jobFd = -1;
@@ -94,22 +102,46 @@ void SendToPrinter(char c)
     }
 }
 
-// Async-signal-safe: only write and close.
+// Writes the waiting bytes, all of them or up to a failure, after which nothing more is written,
+// so that the file holds an exact beginning of the output. Async-signal-safe: only write.
 void FlushSpool()
 {
-    if (spoolFd >= 0 && filled > 0) {
-        ssize_t ignored = write(spoolFd, buffer, static_cast<size_t>(filled));
-        (void)ignored;  // a spool write failure is not reported
+    if (spoolFd >= 0 && !spoolWriteFailed) {
+        size_t size = static_cast<size_t>(filled);
+        size_t done = 0;
+        while (done < size) {
+            ssize_t n = write(spoolFd, buffer + done, size - done);
+            if (n > 0) {
+                done += static_cast<size_t>(n);
+            } else if (n < 0 && errno == EINTR) {
+                continue;
+            } else {
+                spoolWriteFailed = true;
+                break;
+            }
+        }
     }
     filled = 0;
 }
 
+// One byte into the spool buffer; a full buffer is written first. A signal handler that
+// interrupts it sees the count before or after the byte, never a byte it has not taken.
+void SpoolByte(char c)
+{
+    if (filled == spoolBufferSize) {
+        EndSignalsHeld held;
+        FlushSpool();
+    }
+    buffer[filled] = c;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    filled = filled + 1;
+}
+
 void CloseSpool()
 {
-    if (filled == spoolBufferSize) FlushSpool();
-    buffer[filled++] = endOfFileByte;
+    SpoolByte(endOfFileByte);
     FlushSpool();
-    close(spoolFd);
+    if (close(spoolFd) != 0) spoolWriteFailed = true;
     spoolFd = -1;
 }
 
@@ -142,9 +174,11 @@ std::string HostPath(const std::string& spoolName)
 
 int SetPrinterDestination(std::string_view newName)
 {
+    EndSignalsHeld held;
     if (mode == modeSpool) {
         ShowMessage("printer output terminated to: " + name);
         CloseSpool();
+        if (spoolWriteFailed) ShowMessage("spool failure - unable to write file");
     }
     mode = modePrinter;
 
@@ -179,6 +213,7 @@ int SetPrinterDestination(std::string_view newName)
     }
     spoolFd = fd;
     filled = 0;
+    spoolWriteFailed = false;
     mode = modeSpool;
     return 0;
 }
@@ -195,8 +230,7 @@ void PrintChar(char c)
         TeletypeChar(static_cast<unsigned char>(c));
         break;
     case modeSpool:
-        if (filled == spoolBufferSize) FlushSpool();
-        buffer[filled++] = c;
+        SpoolByte(c);
         break;
     }
 }
@@ -223,10 +257,17 @@ void PrintFormFeed()
 
 void AbandonSpoolFile()
 {
+    EndSignalsHeld held;
     if (mode == modeSpool && spoolFd >= 0) {
+        if (plant.printResults) SpoolByte('\f');  // the exit sequence's form feed
         CloseSpool();
         mode = modeNone;
     }
+}
+
+bool SpoolWriteFailed()
+{
+    return spoolWriteFailed;
 }
 
 void FinishPrinting()
@@ -241,9 +282,11 @@ void CapturePrinterForTest(std::string* sink)
 
 void ResetPrinterForTest()
 {
+    EndSignalsHeld held;
     if (spoolFd >= 0) close(spoolFd);
     spoolFd = -1;
     filled = 0;
+    spoolWriteFailed = false;
     mode = modePrinter;
     name.clear();
     EndPrintJob();

@@ -19,8 +19,13 @@ void DisplayAndPrintLine(const char* line);  // DisplayAndPrint of an 80-charact
 void PrintFormFeed();
 void PrintChar(char c);
 
-// Completes an open spool file (buffer and byte 26) without any message; safe in a signal handler.
+// Completes an open spool file as the exit sequence does (a form feed while printing is on, the
+// buffer, byte 26) without any message; safe in a signal handler.
 void AbandonSpoolFile();
+
+// A spool write (or its close) failed in this run: the file is cut short. Closing the file shows
+// "spool failure - unable to write file"; nothing more is written to it.
+bool SpoolWriteFailed();
 
 // Ends the print job of the run (the printer receives what was printed when its job closes).
 void FinishPrinting();

@@ -1,6 +1,8 @@
 // Code page 437: the glyph of every cell code, as a PC text console shows it.
 #include "shell/terminal_keys.h"
 
+#include <array>
+
 namespace {
 
 // Unicode code points of the code page 437 glyphs, row by row of 16 codes. The control codes
@@ -24,7 +26,40 @@ constexpr char32_t cp437Glyphs[256] = {
     /* 0xF0 */ U'≡', U'±', U'≥', U'≤', U'⌠', U'⌡', U'÷', U'≈', U'°', U'∙', U'·', U'√', U'ⁿ', U'²', U'■', U'\u00A0',
 };
 
+// The UTF-8 bytes of a code point below 0x10000 (every glyph above is one).
+struct Utf8Glyph {
+    char bytes[3];
+    uint8_t size;
+};
+
+constexpr Utf8Glyph EncodeUtf8(char32_t c)
+{
+    if (c < 0x80) return {{static_cast<char>(c), 0, 0}, 1};
+    if (c < 0x800) return {{static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F)), 0}, 2};
+    return {{static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
+             static_cast<char>(0x80 | (c & 0x3F))},
+            3};
+}
+
+constexpr std::array<Utf8Glyph, 256> cp437Utf8 = [] {
+    std::array<Utf8Glyph, 256> table{};
+    for (int code = 0; code < 256; ++code) table[static_cast<size_t>(code)] = EncodeUtf8(cp437Glyphs[code]);
+    return table;
+}();
+
+static_assert([] {
+    for (char32_t glyph : cp437Glyphs)
+        if (glyph >= 0x10000) return false;
+    return true;
+}());
+
 }  // namespace
+
+std::string_view Cp437Utf8(uint8_t code)
+{
+    const Utf8Glyph& glyph = cp437Utf8[code];
+    return {glyph.bytes, glyph.size};
+}
 
 char32_t Cp437Glyph(uint8_t code)
 {

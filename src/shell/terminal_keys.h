@@ -1,15 +1,19 @@
 // What the terminal backend shows for a cell and what it returns for a key, without ncurses, so
-// that tests can check the tables.
+// that tests can check the tables and the headless transcript shows the same glyphs.
 #pragma once
 
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 // A key that gives no PC code (an unknown function key, a character outside code page 437).
 constexpr int terminalKeyIgnored = -1;
 
 // The Unicode code point of the code page 437 glyph of a cell code (0 and 255 show as blanks).
 char32_t Cp437Glyph(uint8_t code);
+
+// The same glyph in UTF-8, as the headless transcript writes it.
+std::string_view Cp437Utf8(uint8_t code);
 
 // The cell code whose glyph is this character, or terminalKeyIgnored. A character with two codes
 // (the blank) gives the lower one above 0.

@@ -1,10 +1,8 @@
 // Small helpers shared by the plant tests.
 #pragma once
 
-#include <sys/resource.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <string>
 #include <vector>
 
@@ -12,6 +10,7 @@
 #include "record/plant.h"
 #include "plant/plant_file.h"
 #include "plant/plant_format.h"
+#include "support/file_size_limit.h"
 #include "support/session.h"
 #include "support/text.h"
 
@@ -48,30 +47,7 @@ inline std::string FileOf(std::initializer_list<const char*> lines, bool closed 
 }
 
 
-// While it lives, a regular file cannot grow past `bytes`: a write beyond fails with EFBIG. This
-// makes a write fail even for root, for whom permissions are no obstacle.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        previous_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, previous_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit saved_{};
-    void (*previous_)(int) = nullptr;
-};
+using ::FileSizeLimit;
 
 // Permission checks do not apply to root: tests of unreadable files and read-only directories skip.
 inline bool RunningAsRoot()

@@ -83,9 +83,10 @@ TEST_F(MainMenu, SpoolWordCreatesTheFileAndTheExitCompletesIt)
     std::string menu = Memory().transcript;
     EXPECT_NE(menu.find("printer output spooled to: out.lst"), std::string::npos);
 
-    // the same word again: refused, the file untouched, the run ends through the exit sequence
+    // the same word again: refused, the file untouched, the run ends through the exit sequence with
+    // status 1, so that a script can tell that nothing ran
     StartSession("p\r");
-    EXPECT_EQ(RunWholeProgram("out.lst"), 0);
+    EXPECT_EQ(RunWholeProgram("out.lst"), 1);
     EXPECT_EQ(ReadFileBytes("OUT.LST"), "\f\x1a");
     EXPECT_EQ(Memory().nextKey, 0u);
     EXPECT_NE(Memory().transcript.find("spool failure - unable to create/open new file"), std::string::npos);

@@ -220,25 +220,54 @@ TEST_F(TerminalSession, SpoolFileEndsWithItsEndByte)
     tmux.ExpectRestored();
 }
 
-TEST_F(TerminalSession, SigtermCompletesTheSpoolFileAndRestoresTheTerminal)
+TEST_F(TerminalSession, SignalsCompleteTheSpoolFileAndRestoreTheTerminal)
+{
+    struct {
+        const char* name;
+        int signal;
+        bool typed;  // Ctrl-C typed at the terminal, else sent with kill
+    } endings[] = {{"Ctrl-C", SIGINT, true}, {"SIGTERM", SIGTERM, false}, {"SIGHUP", SIGHUP, false}};
+    for (auto ending : endings) {
+        SCOPED_TRACE(ending.name);
+        TempDir dir;
+        TmuxSession tmux(dir.path());
+        tmux.Start("out.lst");
+        ASSERT_TRUE(tmux.WaitFor(menuPrompt)) << tmux.Screen();
+        // on, off (a form feed waits in the spool buffer), on again
+        tmux.Keys("P");
+        ASSERT_TRUE(tmux.WaitFor(" P. do not print results")) << tmux.Screen();
+        tmux.Keys("P");
+        ASSERT_TRUE(tmux.WaitFor(" P. print results")) << tmux.Screen();
+        tmux.Keys("P");
+        ASSERT_TRUE(tmux.WaitFor(" P. do not print results")) << tmux.Screen();
+        pid_t program = tmux.ProgramPid();
+        ASSERT_GT(program, 0);
+        if (ending.typed)
+            tmux.Keys("C-c");
+        else
+            ASSERT_EQ(kill(program, ending.signal), 0);
+        EXPECT_EQ(tmux.WaitForExit(), 128 + ending.signal);
+        // the buffered form feed, the exit sequence's form feed (printing is on), the end byte
+        EXPECT_EQ(ReadFileBytes(dir.path() + "/OUT.LST"), "\f\f\x1a");
+        tmux.ExpectRestored();
+    }
+}
+
+TEST_F(TerminalSession, KeysWithoutACharacterAreRefusedInAnAnswer)
 {
     TempDir dir;
     TmuxSession tmux(dir.path());
-    tmux.Start("out.lst");
+    tmux.Start("");
     ASSERT_TRUE(tmux.WaitFor(menuPrompt)) << tmux.Screen();
-    // on, off (a form feed waits in the spool buffer), on again
-    tmux.Keys("P");
-    ASSERT_TRUE(tmux.WaitFor(" P. do not print results")) << tmux.Screen();
-    tmux.Keys("P");
-    ASSERT_TRUE(tmux.WaitFor(" P. print results")) << tmux.Screen();
-    tmux.Keys("P");
-    ASSERT_TRUE(tmux.WaitFor(" P. do not print results")) << tmux.Screen();
-    pid_t program = tmux.ProgramPid();
-    ASSERT_GT(program, 0);
-    ASSERT_EQ(kill(program, SIGTERM), 0);
-    EXPECT_EQ(tmux.WaitForExit(), 128 + SIGTERM);
-    EXPECT_EQ(ReadFileBytes(dir.path() + "/OUT.LST"), "\f\x1a") << "the buffered form feed, then the end byte";
-    tmux.ExpectRestored();
+    tmux.Keys("2");
+    ASSERT_TRUE(tmux.WaitFor("enter 60-character title (blank to accept)")) << tmux.Screen();
+    tmux.Keys("F1 X F5 NPage Enter");
+    ASSERT_TRUE(tmux.WaitFor("enter number of units (1-6)")) << tmux.Screen();
+    EXPECT_NE(tmux.Screen().find("\nX\n"), std::string::npos) << "only X was kept\n" << tmux.Screen();
+    // in a number, F1 no longer ends the dialog with error 1
+    tmux.Keys("F1 2 Enter");
+    ASSERT_TRUE(tmux.WaitFor("enter number of cooling towers")) << tmux.Screen();
+    EXPECT_EQ(tmux.Screen().find("error code:"), std::string::npos) << tmux.Screen();
 }
 
 TEST_F(TerminalSession, SmallTerminalAsksForRoomAndTheResizeRedraws)
@@ -252,10 +281,15 @@ TEST_F(TerminalSession, SmallTerminalAsksForRoomAndTheResizeRedraws)
     tmux.Resize(60, 20);
     ASSERT_TRUE(tmux.WaitFor("please enlarge the terminal to at least 80 x 25")) << tmux.Screen();
     EXPECT_EQ(tmux.Screen().find(menuPrompt), std::string::npos);
+    // a key typed unseen is dropped (with the tone): this Enter does not quit
+    tmux.Keys("Enter");
+    std::this_thread::sleep_for(300ms);
     tmux.Resize(80, 25);
     ASSERT_TRUE(tmux.WaitFor(menuPrompt)) << tmux.Screen();
     EXPECT_EQ(tmux.Screen(), before) << "the model is drawn again as it was; a resize is no key";
     EXPECT_EQ(tmux.Format("#{cursor_x},#{cursor_y}"), "33,10");
+    tmux.Keys("Enter");
+    EXPECT_EQ(tmux.WaitForExit(), 0);
 }
 
 }  // namespace

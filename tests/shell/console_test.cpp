@@ -5,6 +5,7 @@
 #include <string>
 
 #include "record/plant.h"
+#include "shell/backends.h"
 #include "shell/console.h"
 #include "program/program.h"
 
@@ -246,6 +247,55 @@ TEST_F(Console, LiteralConsoleLinesKeepEveryKeyUpToEnter)
     Memory().AddKeys(std::string(90, '7') + "\n");
     ASSERT_EQ(ReadConsoleLine(), 0);
     EXPECT_EQ(std::string(plant.lineBuffer, 80), std::string(80, '7'));
+}
+
+TEST_F(Console, ConsoleLineRefusesKeysWithoutACharacterAndKeepsTypedGlyphs)
+{
+    // F1, PgUp, Insert and F10 have no character: the error tone, nothing stored. The code page
+    // characters with the same codes (187, 201, 210, 196) are typed characters and are kept.
+    Memory().AddKeys("1");
+    for (int key : {keyExtended + 59, keyPageUp, keyInsert, keyExtended + 68}) Memory().AddKey(key);
+    Memory().AddKeys("2\xbb\xc9\xd2\xc4\n");
+    ASSERT_EQ(ReadConsoleLine(), 0);
+    EXPECT_EQ(std::string(plant.lineBuffer, 7), "12\xbb\xc9\xd2\xc4 ");
+    EXPECT_EQ(Memory().tones, 4);
+    // typed glyphs whose codes are those of the editing keys (Left, Home) are characters too
+    Memory().AddKeys("\xcb\xc7\n");
+    ASSERT_EQ(ReadConsoleLine(), 0);
+    EXPECT_EQ(std::string(plant.lineBuffer, 3), "\xcb\xc7 ");
+}
+
+TEST_F(Console, ReadLineStoresKeysWithoutACharacterAsTheirCode)
+{
+    char buffer[4];
+    Memory().AddKey(keyExtended + 59);  // F1
+    Memory().AddKeys("A\n");
+    ASSERT_EQ(ReadLine(buffer, 4), 0);
+    EXPECT_EQ(std::string(buffer, 4), "\xbb" "A  ");
+    EXPECT_EQ(Memory().tones, 0);
+}
+
+TEST(Transcript, EachCellIsTheUtf8OfItsCodePageGlyph)
+{
+    ResetConsole();
+    // a title holding an escape sequence, a bell and the 8-bit CSI shows them as glyphs
+    PutText("\x1b[2J\x07\x9b\x7f<");
+    // trailing cells that show blank (code 0 and the blank) are dropped like trailing blanks
+    PutText(std::string("x\0 \0", 4) + "<");
+    EXPECT_EQ(TranscriptEntry(screen), "\u2190[2J\u2022\u00a2\u2302\nx\n\f\n");
+    // every code: the glyph's UTF-8, and no byte below 32 in the entry but its line ends and form feed
+    ResetConsole();
+    for (int code = 0; code < 256; ++code) screen.cells[code / 64][code % 64] = static_cast<uint8_t>(code);
+    std::string entry = TranscriptEntry(screen);
+    for (char c : entry) EXPECT_TRUE(static_cast<unsigned char>(c) >= 32 || c == '\n' || c == '\f') << int(c);
+    EXPECT_EQ(entry.rfind(" \u263a\u263b\u2665", 0), 0u);       // codes 0 to 3
+    EXPECT_NE(entry.find(" !\"#$%"), std::string::npos);          // 32 to 37
+    EXPECT_NE(entry.find("}~\u2302\n\u00c7\u00fc"), std::string::npos);  // 125 to 129
+    EXPECT_TRUE(entry.ends_with("\u25a0\u00a0\n\f\n"));            // 254 and 255
+    // the printable characters are themselves, so transcripts of ordinary screens are unchanged
+    ResetConsole();
+    PutText("BRONA/V2.5: ~{|}<");
+    EXPECT_EQ(TranscriptEntry(screen), "BRONA/V2.5: ~{|}\n\f\n");
 }
 
 TEST(CommandLineWord, WordsEndAtBlanksAndCommasInTheCaseTyped)

@@ -9,6 +9,7 @@
 #include "record/plant.h"
 #include "shell/console.h"
 #include "shell/printer.h"
+#include "support/file_size_limit.h"
 #include "support/session.h"
 
 namespace {
@@ -115,12 +116,47 @@ TEST_F(Printer, PrintTextSendsLineEndsOnlyForTheNewLineMarker)
     EXPECT_EQ(Printed(), "abc\r\ndef <-unit 1->\r\n");
 }
 
-TEST_F(Printer, AbandonedSpoolFileIsStillComplete)
+TEST_F(Printer, AbandonedSpoolFileEndsAsTheExitSequenceEndsIt)
 {
-    ASSERT_EQ(SetPrinterDestination("SIG.LST"), 0);
-    PrintText("partial<");
-    AbandonSpoolFile();
-    EXPECT_EQ(ReadFileBytes("SIG.LST"), "partial\r\n\x1a");
+    // a signal completes the file: the exit sequence's form feed while printing is on, then byte 26
+    for (bool printing : {false, true}) {
+        ResetPrinterForTest();
+        std::filesystem::remove("SIG.LST");
+        plant.printResults = printing;
+        ASSERT_EQ(SetPrinterDestination("SIG.LST"), 0);
+        PrintText("partial<");
+        AbandonSpoolFile();
+        EXPECT_EQ(ReadFileBytes("SIG.LST"), printing ? "partial\r\n\f\x1a" : "partial\r\n\x1a");
+    }
+}
+
+TEST_F(Printer, AWriteFailureIsShownWhenTheFileIsClosedAndNothingMoreIsWritten)
+{
+    ASSERT_EQ(SetPrinterDestination("FULL.LST"), 0);
+    {
+        FileSizeLimit limit(600);  // the second 512-byte block is cut short, as on a full disk
+        for (int i = 0; i < 1500; ++i) PrintChar(static_cast<char>('a' + i % 26));
+        EXPECT_TRUE(SpoolWriteFailed());
+    }
+    // room again: still nothing is written, so the file stays an exact beginning of the output
+    PrintText("later<");
+    EXPECT_EQ(SetPrinterDestination("PRN"), 0);
+    std::string expected;
+    for (int i = 0; i < 600; ++i) expected += static_cast<char>('a' + i % 26);
+    EXPECT_EQ(ReadFileBytes("FULL.LST"), expected);
+    EXPECT_EQ(ScreenLine(2), "printer output terminated to: FULL.LST");
+    EXPECT_EQ(ScreenLine(3), "spool failure - unable to write file");
+    EXPECT_EQ(ScreenLine(4), "printer output spooled to: PRN");
+    EXPECT_TRUE(SpoolWriteFailed());
+}
+
+TEST_F(Printer, ASpoolFileThatIsWrittenShowsNoFailure)
+{
+    ASSERT_EQ(SetPrinterDestination("FINE.LST"), 0);
+    for (int i = 0; i < 1500; ++i) PrintChar('x');
+    SetPrinterDestination("PRN");
+    EXPECT_FALSE(SpoolWriteFailed());
+    EXPECT_EQ(FindOnScreen("spool failure"), 0);
 }
 
 }  // namespace
