@@ -1,57 +1,149 @@
-// One design value of all six units or all six towers, as the editor and the plant file reach it.
+// The 13 design values of a plant, one row each: where the value lives, how its six slots are
+// written (the editor's default line and the plant file's value line), the editor's prompt, range
+// and message, and the file line's label. The editor asks them and the file holds them in this order.
 #pragma once
 
 #include <cstdint>
+#include <iterator>
 
-#include "record/plant.h"
 #include "properties/rounding.h"
+#include "record/plant.h"
+
+class LineWriter;
+
+constexpr int fileSlotWidth = 8;  // columns of each of the six slots of a plant file's value line
+
+// How a slot is written.
+enum class Shape {
+    Integer,  // a 16-bit field, as it is
+    Whole,    // a real shown as the integer part of x + 0.5
+    Fixed,    // a real with decimals
+};
+
+struct Range {
+    float low;
+    float high;
+};
+
+// A bound shown in a range message; width 0 = not shown. Decimals 0 shows the integer part of x + 0.5.
+struct ShownBound {
+    int width;
+    int decimals;
+};
+
+// The range of a slot, from that slot's other values: the unit's for a unit field, the tower's for a
+// tower field (the other argument is not looked at).
+using RangeOf = Range (*)(const Unit& unit, const Tower& tower);
 
 struct DesignField {
-    int16_t Unit::*unitInteger = nullptr;  // exactly one of the three is set
-    float Unit::*unitReal = nullptr;
-    float Tower::*towerReal = nullptr;
+    int16_t Unit::*unitInteger;  // exactly one of the three is set
+    float Unit::*unitReal;
+    float Tower::*towerReal;
+    Shape shape;
+    int decimals;           // Fixed only
+    int editorWidth;        // columns of a slot in the editor's default line
+    const char* prompt;
+    RangeOf range;
+    bool highExcluded;      // the upper bound itself is out of range
+    // the range message: "unit "/"tower " i text1 [low] text2 [high] text3
+    const char* text1;
+    ShownBound low;
+    const char* text2;
+    ShownBound high;
+    const char* text3;
+    const char* fileLabel;  // behind the value line's six slots
 
-    bool OfTowers() const { return towerReal != nullptr; }
-    bool IsInteger() const { return unitInteger != nullptr; }
+    constexpr bool OfTowers() const { return towerReal != nullptr; }
 
-    // slot 0..5
-    float Get(int slot) const
+    float Of(const Unit& unit, const Tower& tower) const
     {
-        if (unitInteger) return plant.unitTable[slot].*unitInteger;
-        if (unitReal) return plant.unitTable[slot].*unitReal;
-        return plant.towerTable[slot].*towerReal;
+        if (unitInteger) return unit.*unitInteger;
+        if (unitReal) return unit.*unitReal;
+        return tower.*towerReal;
     }
 
     // Integer fields take the nearest integer, halves away from zero, held to 16 bits (an answer
     // of 80 nines parses to infinity and is stored as 32767, which every range refuses).
-    void Store(int slot, float value) const
+    void Put(Unit& unit, Tower& tower, float value) const
     {
         if (unitInteger)
-            plant.unitTable[slot].*unitInteger = SaturateInt16(RoundHalfAway(value));
+            unit.*unitInteger = SaturateInt16(RoundHalfAway(value));
         else if (unitReal)
-            plant.unitTable[slot].*unitReal = value;
+            unit.*unitReal = value;
         else
-            plant.towerTable[slot].*towerReal = value;
+            tower.*towerReal = value;
     }
+
+    // slot 0..5 of the plant
+    float Get(int slot) const { return Of(plant.unitTable[slot], plant.towerTable[slot]); }
+    void Store(int slot, float value) const { Put(plant.unitTable[slot], plant.towerTable[slot], value); }
+
+    // One slot in width columns, as the default line and the file line show it.
+    void WriteSlot(LineWriter& line, float x, int width) const;
 };
 
-constexpr DesignField UnitField(int16_t Unit::*field)
-{
-    DesignField f;
-    f.unitInteger = field;
-    return f;
-}
+// The ranges that depend on other values of the slot.
+Range MaxLoadRange(const Unit& unit, const Tower&);
+Range MaxBackpressureRange(const Unit& unit, const Tower&);
+Range UnitFlowRange(const Unit& unit, const Tower&);
+Range InletTempRange(const Unit& unit, const Tower&);
+Range ColdTempRange(const Unit&, const Tower& tower);
+Range DryBulbRange(const Unit&, const Tower& tower);
+Range WetBulbRange(const Unit&, const Tower& tower);
 
-constexpr DesignField UnitField(float Unit::*field)
-{
-    DesignField f;
-    f.unitReal = field;
-    return f;
-}
+constexpr ShownBound none{0, 0};
 
-constexpr DesignField TowerField(float Tower::*field)
-{
-    DesignField f;
-    f.towerReal = field;
-    return f;
-}
+constexpr DesignField designFields[] = {
+    {&Unit::designLoad, nullptr, nullptr, Shape::Integer, 0, 5, "enter design load(s) [MW] _",
+     [](const Unit&, const Tower&) { return Range{25.0f, 2500.0f}; }, false,
+     " load out of range (try 25 to 2500)", none, "", none, "", " <design loads [MW]"},
+    {&Unit::maxLoad, nullptr, nullptr, Shape::Integer, 0, 5, "enter maximum load(s) [MW] _",
+     MaxLoadRange, false,
+     " max load out of range (try ", {4, 0}, " to ", {4, 0}, ")", " <maximum loads [MW]"},
+    {nullptr, &Unit::designBackpressure, nullptr, Shape::Fixed, 1, 4, "enter design backpressure(s) [in.Hg] _",
+     [](const Unit&, const Tower&) { return Range{1.0f, 5.0f}; }, false,
+     " BP out of range (try 1 to 5 inches Hg)", none, "", none, "", " <design BP(s) [in.Hg]"},
+    {nullptr, &Unit::maxBackpressure, nullptr, Shape::Fixed, 1, 4, "enter maximum backpressure(s) [in.Hg] _",
+     MaxBackpressureRange, false,
+     " BPmax out of range (try ", {3, 1}, " to 9 inches Hg)", none, "", " <maximum BP(s) [in.Hg]"},
+    {nullptr, &Unit::designHeatRate, nullptr, Shape::Whole, 0, 6, "enter design condenser heatrate(s) _",
+     [](const Unit&, const Tower&) { return Range{7000.0f, 15000.0f}; }, false,
+     " heatrate out of range (try 7000 to 15000)", none, "", none, "", " <design condenser heatrate(s)"},
+    {nullptr, &Unit::designCleanliness, nullptr, Shape::Fixed, 2, 4, "enter design condenser cleanliness factor(s) _",
+     [](const Unit&, const Tower&) { return Range{0.50f, 0.99f}; }, false,
+     " cleanliness out of range (try .50 to .99)", none, "", none, "", " <design condenser cleanliness"},
+    {nullptr, &Unit::designFlow, nullptr, Shape::Whole, 0, 8, "enter design condenser flow(s) [gpm] _",
+     UnitFlowRange, false,
+     " gpm out of range (try ", {6, 0}, " to ", {7, 0}, ")", " <design condenser flow(s) [gpm]"},
+    {nullptr, &Unit::designInletTemp, nullptr, Shape::Fixed, 1, 6, "enter design cond. inlet water temperature(s) _",
+     InletTempRange, true,
+     " Tc out of range (try 35 to ", none, "", {3, 0}, ")", " <design condenser inlet temp(s)"},
+    {nullptr, nullptr, &Tower::designFlow, Shape::Whole, 0, 8, "enter design cooling tower flow(s) [gpm] _",
+     [](const Unit&, const Tower&) { return Range{10000.0f, 1000000.0f}; }, false,
+     " gpm out of range (try ", {5, 0}, " to ", {7, 0}, ")", " <design tower flow(s) [gpm]"},
+    {nullptr, nullptr, &Tower::designHotTemp, Shape::Fixed, 1, 6, "enter design tower inlet water temperature(s) _",
+     [](const Unit&, const Tower&) { return Range{45.0f, 140.0f}; }, false,
+     " Th out of range (try 45 to 140)", none, "", none, "", " <design tower inlet temp(s)"},
+    {nullptr, nullptr, &Tower::designColdTemp, Shape::Fixed, 1, 6, "enter design tower exit water temperature(s) _",
+     ColdTempRange, false,
+     " Tc out of range (try ", {2, 0}, " to ", {3, 0}, ")", " <design tower exit temp(s)"},
+    {nullptr, nullptr, &Tower::designDryBulb, Shape::Fixed, 1, 6, "enter design tower dry-bulb temperature(s) _",
+     DryBulbRange, false,
+     " Tdb out of range (try 30 to ", none, "", {3, 0}, ")", " <design cooling tower dry-bulb"},
+    {nullptr, nullptr, &Tower::designWetBulb, Shape::Fixed, 1, 6, "enter design tower wet-bulb temperature(s) _",
+     WetBulbRange, false,
+     " Twb out of range (try 30 to ", none, "", {3, 0}, ")", " <design cooling tower wet-bulb"},
+};
+
+// The unit values come first, then the tower values: a plant without towers asks and stores only
+// the first unitFieldCount rows.
+constexpr int unitFieldCount = [] {
+    int n = 0;
+    while (n < static_cast<int>(std::size(designFields)) && !designFields[n].OfTowers()) ++n;
+    return n;
+}();
+static_assert([] {
+    for (int i = unitFieldCount; i < static_cast<int>(std::size(designFields)); ++i)
+        if (!designFields[i].OfTowers()) return false;
+    return true;
+}(), "the unit values must all come before the tower values");

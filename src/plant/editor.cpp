@@ -5,7 +5,6 @@
 
 #include "plant/design_field.h"
 #include "record/plant.h"
-#include "properties/steam.h"
 #include "shell/error_messages.h"
 #include "shell/console.h"
 #include "shell/format.h"
@@ -14,109 +13,6 @@
 namespace {
 
 constexpr char acceptThese[] = " enter blank to accept these";
-
-// Heat that leaves a unit as electricity, Btu/kWh, and the heat capacity of a gallon of water, Btu/F.
-constexpr double electricHeatRate = 3412.0;
-constexpr double waterPoundsPerGallon = 8.334;
-constexpr float condenserApproach = 5.0f;  // F the cooling water must stay below condensing
-
-// The default-line columns of a value group's six slots.
-enum class Shape {
-    Integer,  // a 16-bit field
-    Whole,    // a real shown as the integer part of x + 0.5
-    Fixed,    // a real with decimals
-};
-
-// A bound shown in a range message; width 0 = not shown. Decimals 0 shows the integer part of x + 0.5.
-struct ShownBound {
-    int width;
-    int decimals;
-};
-
-struct Range {
-    float low;
-    float high;
-};
-
-// One value group: the field, its default line, its prompt, its range and its message
-// prefix i text1 [low] text2 [high] text3, where prefix is "unit " or "tower ".
-struct ValueGroup {
-    DesignField field;
-    Shape shape;
-    int width;
-    int decimals;
-    const char* prompt;
-    Range (*range)(int slot);
-    bool highExcluded;
-    const char* text1;
-    ShownBound low;
-    const char* text2;
-    ShownBound high;
-    const char* text3;
-};
-
-const Unit& UnitAt(int slot) { return plant.unitTable[slot]; }
-const Tower& TowerAt(int slot) { return plant.towerTable[slot]; }
-
-// Upper limit of the design inlet temperature: the water leaving the condenser must stay more than
-// 5 F below the condensing temperature at design backpressure. The rise is the rejected heat (heat
-// rate less the electricity, times the load in kW) over the water's heat capacity flow (gpm x 60 x 8.334).
-float InletTempLimit(int slot)
-{
-    const Unit& u = UnitAt(slot);
-    float rise = static_cast<float>(u.designLoad * (u.designHeatRate - electricHeatRate) * 1000.0 /
-                                    u.designFlow / 60.0 / waterPoundsPerGallon);
-    float condensing = SteamSatTemperature(psiaPerInHg * u.designBackpressure);
-    return condensing - rise - condenserApproach;
-}
-
-const ValueGroup valueGroups[] = {
-    {UnitField(&Unit::designLoad), Shape::Integer, 5, 0, "enter design load(s) [MW] _",
-     [](int) { return Range{25.0f, 2500.0f}; }, false,
-     " load out of range (try 25 to 2500)", {0, 0}, "", {0, 0}, ""},
-    {UnitField(&Unit::maxLoad), Shape::Integer, 5, 0, "enter maximum load(s) [MW] _",
-     [](int s) { return Range{float(UnitAt(s).designLoad), 2.0f * float(UnitAt(s).designLoad)}; }, false,
-     " max load out of range (try ", {4, 0}, " to ", {4, 0}, ")"},
-    {UnitField(&Unit::designBackpressure), Shape::Fixed, 4, 1, "enter design backpressure(s) [in.Hg] _",
-     [](int) { return Range{1.0f, 5.0f}; }, false,
-     " BP out of range (try 1 to 5 inches Hg)", {0, 0}, "", {0, 0}, ""},
-    {UnitField(&Unit::maxBackpressure), Shape::Fixed, 4, 1, "enter maximum backpressure(s) [in.Hg] _",
-     [](int s) { return Range{UnitAt(s).designBackpressure, 9.0f}; }, false,
-     " BPmax out of range (try ", {3, 1}, " to 9 inches Hg)", {0, 0}, ""},
-    {UnitField(&Unit::designHeatRate), Shape::Whole, 6, 0, "enter design condenser heatrate(s) _",
-     [](int) { return Range{7000.0f, 15000.0f}; }, false,
-     " heatrate out of range (try 7000 to 15000)", {0, 0}, "", {0, 0}, ""},
-    {UnitField(&Unit::designCleanliness), Shape::Fixed, 4, 2, "enter design condenser cleanliness factor(s) _",
-     [](int) { return Range{0.50f, 0.99f}; }, false,
-     " cleanliness out of range (try .50 to .99)", {0, 0}, "", {0, 0}, ""},
-    {UnitField(&Unit::designFlow), Shape::Whole, 8, 0, "enter design condenser flow(s) [gpm] _",
-     [](int s) { return Range{200.0f * float(UnitAt(s).designLoad), 1000.0f * float(UnitAt(s).designLoad)}; },
-     false, " gpm out of range (try ", {6, 0}, " to ", {7, 0}, ")"},
-    {UnitField(&Unit::designInletTemp), Shape::Fixed, 6, 1, "enter design cond. inlet water temperature(s) _",
-     [](int s) { return Range{35.0f, InletTempLimit(s)}; }, true,
-     " Tc out of range (try 35 to ", {0, 0}, "", {3, 0}, ")"},
-    {TowerField(&Tower::designFlow), Shape::Whole, 8, 0, "enter design cooling tower flow(s) [gpm] _",
-     [](int) { return Range{10000.0f, 1000000.0f}; }, false,
-     " gpm out of range (try ", {5, 0}, " to ", {7, 0}, ")"},
-    {TowerField(&Tower::designHotTemp), Shape::Fixed, 6, 1, "enter design tower inlet water temperature(s) _",
-     [](int) { return Range{45.0f, 140.0f}; }, false,
-     " Th out of range (try 45 to 140)", {0, 0}, "", {0, 0}, ""},
-    {TowerField(&Tower::designColdTemp), Shape::Fixed, 6, 1, "enter design tower exit water temperature(s) _",
-     [](int s) {
-         float hot = TowerAt(s).designHotTemp;
-         float low = hot - 45.0f;
-         return Range{low > 35.0f ? low : 35.0f, hot - 5.0f};
-     },
-     false, " Tc out of range (try ", {2, 0}, " to ", {3, 0}, ")"},
-    {TowerField(&Tower::designDryBulb), Shape::Fixed, 6, 1, "enter design tower dry-bulb temperature(s) _",
-     [](int s) { return Range{30.0f, TowerAt(s).designHotTemp}; }, false,
-     " Tdb out of range (try 30 to ", {0, 0}, "", {3, 0}, ")"},
-    {TowerField(&Tower::designWetBulb), Shape::Fixed, 6, 1, "enter design tower wet-bulb temperature(s) _",
-     [](int s) { return Range{30.0f, TowerAt(s).designDryBulb}; }, false,
-     " Twb out of range (try 30 to ", {0, 0}, "", {3, 0}, ")"},
-};
-
-constexpr int firstTowerGroup = 8;  // groups 0..7 are per unit, 8..12 per tower
 
 void ShowDefaultLine()
 {
@@ -132,32 +28,24 @@ void ShowBound(LineWriter& line, ShownBound shown, float value)
         line.Real(value, shown.width, shown.decimals);
 }
 
-bool InRange(const ValueGroup& group, float x, Range range)
+bool InRange(const DesignField& field, float x, Range range)
 {
     // written so that a NaN is refused too
     if (!(x >= range.low)) return false;
-    return group.highExcluded ? x < range.high : x <= range.high;
+    return field.highExcluded ? x < range.high : x <= range.high;
 }
 
-// Asks one value group for its units or towers until every value is in range. Returns false when
+// Asks one design value for its units or towers until every value is in range. Returns false when
 // the dialogue must end (errorCode set).
-bool AskValueGroup(const ValueGroup& group)
+bool AskDesignValue(const DesignField& field)
 {
-    int count = group.field.OfTowers() ? plant.towerCount : plant.unitCount;
+    int count = field.OfTowers() ? plant.towerCount : plant.unitCount;
     for (;;) {
         LineWriter line(plant.defaultLine);
-        for (int slot = 0; slot < maxUnits; ++slot) {
-            float x = group.field.Get(slot);
-            if (group.shape == Shape::Fixed)
-                line.Real(x, group.width, group.decimals);
-            else if (group.shape == Shape::Whole)
-                line.Int(RoundUp(x), group.width);
-            else
-                line.Int(static_cast<int32_t>(x), group.width);
-        }
+        for (int slot = 0; slot < maxUnits; ++slot) field.WriteSlot(line, field.Get(slot), field.editorWidth);
         line.Text(acceptThese).End();
         ShowDefaultLine();
-        PutText(group.prompt);
+        PutText(field.prompt);
         ReadAnswer(count);
         if (plant.errorCode != 0) return false;
 
@@ -165,9 +53,9 @@ bool AskValueGroup(const ValueGroup& group)
         int refused = -1;
         Range range{};
         for (int i = 0; i < count; ++i) {
-            group.field.Store(i, plant.values[i]);
-            range = group.range(i);
-            if (!InRange(group, group.field.Get(i), range)) {
+            field.Store(i, plant.values[i]);
+            range = field.range(plant.unitTable[i], plant.towerTable[i]);
+            if (!InRange(field, field.Get(i), range)) {
                 refused = i;
                 break;
             }
@@ -176,13 +64,13 @@ bool AskValueGroup(const ValueGroup& group)
 
         ErrorTone();
         LineWriter message;
-        message.Text(group.field.OfTowers() ? "tower " : "unit ")
+        message.Text(field.OfTowers() ? "tower " : "unit ")
             .Int(refused + 1, 1)
-            .Text(group.text1);
-        ShowBound(message, group.low, range.low);
-        message.Text(group.text2);
-        ShowBound(message, group.high, range.high);
-        message.Text(group.text3).End();
+            .Text(field.text1);
+        ShowBound(message, field.low, range.low);
+        message.Text(field.text2);
+        ShowBound(message, field.high, range.high);
+        message.Text(field.text3).End();
         PutLine(plant.lineBuffer);
         if (plant.readingFile) {
             plant.errorCode = specificationError;
@@ -336,10 +224,10 @@ void EditPlant()
     }
     NewLine();
 
-    for (int g = 0; g < firstTowerGroup; ++g)
-        if (!AskValueGroup(valueGroups[g])) return;
+    for (int f = 0; f < unitFieldCount; ++f)
+        if (!AskDesignValue(designFields[f])) return;
     if (plant.towerCount == 0) return;
     NewLine();
-    for (const ValueGroup& group : valueGroups)
-        if (group.field.OfTowers() && !AskValueGroup(group)) return;
+    for (int f = unitFieldCount; f < static_cast<int>(std::size(designFields)); ++f)
+        if (!AskDesignValue(designFields[f])) return;
 }

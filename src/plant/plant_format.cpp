@@ -9,59 +9,18 @@
 
 namespace {
 
-constexpr int valueWidth = 8;  // columns of each of the six slots of a value line
-
-enum class Shape {
-    Integer,  // a 16-bit field, as it is
-    Whole,    // a real shown as the integer part of x + 0.5
-    Fixed,    // a real with decimals
-};
-
-struct ValueLine {
-    DesignField field;
-    Shape shape;
-    int decimals;
-    const char* label;
-};
-
-// The design value lines, in the editor's order of the value groups; the tower lines exist only
-// when the plant has towers.
-const ValueLine valueLines[] = {
-    {UnitField(&Unit::designLoad), Shape::Integer, 0, " <design loads [MW]"},
-    {UnitField(&Unit::maxLoad), Shape::Integer, 0, " <maximum loads [MW]"},
-    {UnitField(&Unit::designBackpressure), Shape::Fixed, 1, " <design BP(s) [in.Hg]"},
-    {UnitField(&Unit::maxBackpressure), Shape::Fixed, 1, " <maximum BP(s) [in.Hg]"},
-    {UnitField(&Unit::designHeatRate), Shape::Whole, 0, " <design condenser heatrate(s)"},
-    {UnitField(&Unit::designCleanliness), Shape::Fixed, 2, " <design condenser cleanliness"},
-    {UnitField(&Unit::designFlow), Shape::Whole, 0, " <design condenser flow(s) [gpm]"},
-    {UnitField(&Unit::designInletTemp), Shape::Fixed, 1, " <design condenser inlet temp(s)"},
-    {TowerField(&Tower::designFlow), Shape::Whole, 0, " <design tower flow(s) [gpm]"},
-    {TowerField(&Tower::designHotTemp), Shape::Fixed, 1, " <design tower inlet temp(s)"},
-    {TowerField(&Tower::designColdTemp), Shape::Fixed, 1, " <design tower exit temp(s)"},
-    {TowerField(&Tower::designDryBulb), Shape::Fixed, 1, " <design cooling tower dry-bulb"},
-    {TowerField(&Tower::designWetBulb), Shape::Fixed, 1, " <design cooling tower wet-bulb"},
-};
-
 // lineBuffer, up to the end of its text, without its trailing blanks
 int WriteLine()
 {
     return WritePlantLine(plant.lineBuffer, lineLength);
 }
 
-void ComposeValueLine(const ValueLine& line)
+void ComposeValueLine(const DesignField& field)
 {
     LineWriter writer;
     // all six slots, those beyond the counts included
-    for (int slot = 0; slot < maxUnits; ++slot) {
-        float x = line.field.Get(slot);
-        if (line.shape == Shape::Fixed)
-            writer.Real(x, valueWidth, line.decimals);
-        else if (line.shape == Shape::Whole)
-            writer.Int(RoundUp(x), valueWidth);
-        else
-            writer.Int(static_cast<int32_t>(x), valueWidth);
-    }
-    writer.Text(line.label);
+    for (int slot = 0; slot < maxUnits; ++slot) field.WriteSlot(writer, field.Get(slot), fileSlotWidth);
+    writer.Text(field.fileLabel);
 }
 
 }  // namespace
@@ -91,9 +50,10 @@ int WritePlantDescription()
         if ((status = WriteLine()) != 0) return status;
     }
 
-    for (const ValueLine& line : valueLines) {
-        if (line.field.OfTowers() && plant.towerCount == 0) break;
-        ComposeValueLine(line);
+    // the tower lines exist only when the plant has towers
+    int lines = plant.towerCount == 0 ? unitFieldCount : static_cast<int>(std::size(designFields));
+    for (int f = 0; f < lines; ++f) {
+        ComposeValueLine(designFields[f]);
         if ((status = WriteLine()) != 0) return status;
     }
     return 0;

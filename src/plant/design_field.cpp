@@ -1,0 +1,66 @@
+#include "plant/design_field.h"
+
+#include "properties/steam.h"
+#include "shell/format.h"
+
+namespace {
+
+// Heat that leaves a unit as electricity, Btu/kWh, and the heat capacity of a gallon of water, Btu/F.
+constexpr double electricHeatRate = 3412.0;
+constexpr double waterPoundsPerGallon = 8.334;
+constexpr float condenserApproach = 5.0f;  // F the cooling water must stay below condensing
+
+}  // namespace
+
+void DesignField::WriteSlot(LineWriter& line, float x, int width) const
+{
+    if (shape == Shape::Fixed)
+        line.Real(x, width, decimals);
+    else if (shape == Shape::Whole)
+        line.Int(RoundUp(x), width);
+    else
+        line.Int(static_cast<int32_t>(x), width);
+}
+
+Range MaxLoadRange(const Unit& unit, const Tower&)
+{
+    return Range{float(unit.designLoad), 2.0f * float(unit.designLoad)};
+}
+
+Range MaxBackpressureRange(const Unit& unit, const Tower&)
+{
+    return Range{unit.designBackpressure, 9.0f};
+}
+
+Range UnitFlowRange(const Unit& unit, const Tower&)
+{
+    return Range{200.0f * float(unit.designLoad), 1000.0f * float(unit.designLoad)};
+}
+
+// Upper limit of the design inlet temperature: the water leaving the condenser must stay more than
+// 5 F below the condensing temperature at design backpressure. The rise is the rejected heat (heat
+// rate less the electricity, times the load in kW) over the water's heat capacity flow (gpm x 60 x 8.334).
+Range InletTempRange(const Unit& unit, const Tower&)
+{
+    float rise = static_cast<float>(unit.designLoad * (unit.designHeatRate - electricHeatRate) * 1000.0 /
+                                    unit.designFlow / 60.0 / waterPoundsPerGallon);
+    float condensing = SteamSatTemperature(psiaPerInHg * unit.designBackpressure);
+    return Range{35.0f, condensing - rise - condenserApproach};
+}
+
+Range ColdTempRange(const Unit&, const Tower& tower)
+{
+    float hot = tower.designHotTemp;
+    float low = hot - 45.0f;
+    return Range{low > 35.0f ? low : 35.0f, hot - 5.0f};
+}
+
+Range DryBulbRange(const Unit&, const Tower& tower)
+{
+    return Range{30.0f, tower.designHotTemp};
+}
+
+Range WetBulbRange(const Unit&, const Tower& tower)
+{
+    return Range{30.0f, tower.designDryBulb};
+}
