@@ -12,7 +12,6 @@
 #include <string>
 
 #include "fuzz_support.h"
-#include "plant/editor.h"
 #include "plant/file_dialogue.h"
 #include "plant/listing.h"
 #include "record/plant.h"

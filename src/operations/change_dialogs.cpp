@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "operations/operation_changes.h"
-#include "plant/editor.h"
+#include "plant/answer.h"
 #include "record/plant.h"
 #include "shell/console.h"
 #include "shell/format.h"

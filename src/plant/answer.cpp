@@ -1,7 +1,7 @@
 // The answer input shared by the plant editor and the operation dialogs.
 #include <string_view>
 
-#include "plant/editor.h"
+#include "plant/answer.h"
 #include "record/plant.h"
 #include "plant/plant_file.h"
 #include "shell/error_messages.h"

@@ -3,6 +3,7 @@
 // file's lines: a value out of range then ends the run with error 8 instead of asking again.
 #include "plant/editor.h"
 
+#include "plant/answer.h"
 #include "plant/design_field.h"
 #include "record/plant.h"
 #include "shell/error_messages.h"

@@ -2,14 +2,7 @@
 // name, and the outcome of reading, describing and saving a plant.
 #include "plant/file_dialogue.h"
 
-#include <dirent.h>
-#include <strings.h>
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <cstring>
-#include <string>
-#include <vector>
 
 #include "plant/editor.h"
 #include "record/plant.h"
@@ -24,44 +17,14 @@
 namespace {
 
 constexpr int answerLength = 8;   // a typed name or list position
-constexpr int baseLength = 8;     // characters of a plant file name before its extension
 constexpr int extensionRoom = 9;  // ".PCS" goes at a '.' or blank among the first 9 characters
 
 char dialogueName[fileNameLength];  // the dialogue's own name field, blank-filled
-
-// The names of the last FindFirstFile, in name order, and the next one to hand out.
-std::vector<std::string> foundNames;
-size_t nextFound = 0;
 
 const char* const reservedNames[] = {"NUL", "CON", "PRN", "PRF", "LPT1", "LPT2", "COM1", "COM2", "BRONA"};
 
 bool IsLetter(char c) { return c >= 'A' && c <= 'Z'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsAsciiAlnum(char c)
-{
-    return IsLetter(c) || IsDigit(c) || (c >= 'a' && c <= 'z');
-}
-
-// A name of the plant-file form: 1 to 8 letters or digits, '.', then the extension (any case).
-bool MatchesPlantForm(const char* entry, const std::string& extension)
-{
-    const char* dot = std::strchr(entry, '.');
-    if (dot == nullptr) return false;
-    size_t base = static_cast<size_t>(dot - entry);
-    if (base < 1 || base > static_cast<size_t>(baseLength)) return false;
-    for (size_t i = 0; i < base; ++i)
-        if (!IsAsciiAlnum(entry[i])) return false;
-    return strcasecmp(dot + 1, extension.c_str()) == 0;
-}
-
-void HandOutNext(char* name)
-{
-    FillBytes(name, fileNameLength, ' ');
-    if (nextFound >= foundNames.size()) return;
-    const std::string& found = foundNames[nextFound++];
-    MoveBytes(name, found.data(), static_cast<int>(found.size()));
-}
-
 // The 60-character title of a listed file: its first line, or the warning when it cannot be read.
 void ReadListedTitle(const char* name, char* title)
 {
@@ -219,38 +182,7 @@ const char* DialogueFileName()
 void ResetFileDialogue()
 {
     FillBytes(dialogueName, fileNameLength, ' ');
-    foundNames.clear();
-    nextFound = 0;
-}
-
-void FindFirstFile(char* name)
-{
-    // the pattern is "*.EXT"
-    int patternLength = TrimmedLength(name, fileNameLength);
-    std::string pattern(name, static_cast<size_t>(patternLength));
-    std::string extension = pattern.size() > 2 && pattern.compare(0, 2, "*.") == 0 ? pattern.substr(2) : "";
-    foundNames.clear();
-    nextFound = 0;
-    if (DIR* dir = opendir(".")) {
-        while (dirent* entry = readdir(dir)) {
-            if (!MatchesPlantForm(entry->d_name, extension)) continue;
-            struct stat info;
-            if (stat(entry->d_name, &info) != 0 || !S_ISREG(info.st_mode)) continue;
-            std::string upper = entry->d_name;
-            UpperCase(upper.data(), static_cast<int>(upper.size()));
-            foundNames.push_back(upper);
-        }
-        closedir(dir);
-    }
-    // names that differ only in letter case open the same file: list it once
-    std::sort(foundNames.begin(), foundNames.end());
-    foundNames.erase(std::unique(foundNames.begin(), foundNames.end()), foundNames.end());
-    HandOutNext(name);
-}
-
-void FindNextFile(char* name)
-{
-    HandOutNext(name);
+    EndFileSearch();
 }
 
 void ListPlantFiles(int& count)
@@ -273,15 +205,15 @@ void ListPlantFiles(int& count)
         if (count == 0) {
             int dot = IndexOf('.', dialogueName, fileNameLength);
             int shown = dot == 0 ? TrimmedLength(dialogueName, fileNameLength) : dot - 1;
-            char base[baseLength];
-            FillBytes(base, baseLength, ' ');
-            MoveBytes(base, dialogueName, std::min(shown, baseLength));
+            char base[plantBaseLength];
+            FillBytes(base, plantBaseLength, ' ');
+            MoveBytes(base, dialogueName, std::min(shown, plantBaseLength));
             // the title is the file's own text: a '_' or '<' in it must not end the line early
             LineWriter()
                 .Literal()
                 .Int(p, 2)
                 .Blanks(2)
-                .Field(base, baseLength)
+                .Field(base, plantBaseLength)
                 .Blanks(2)
                 .Field(title, titleLength)
                 .End();

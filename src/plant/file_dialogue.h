@@ -29,9 +29,3 @@ const char* DialogueFileName();
 
 // The dialogue as at start: a blank name field and no names found (tests call it between cases).
 void ResetFileDialogue();
-
-// Plant files of the current directory in name order: regular files whose name, ignoring case, is
-// 1 to 8 letters or digits and the extension of the pattern's "*.EXT" (name ends up upper case).
-// name holds the pattern on entry and the first (then the next) name on return, blanks at the end.
-void FindFirstFile(char* name);
-void FindNextFile(char* name);

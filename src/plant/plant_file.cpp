@@ -1,4 +1,5 @@
-// Plant file access: one open file at a time, read and written line by line through one buffer.
+// Plant file access: one open file at a time, read and written line by line through one buffer;
+// the directory search that lists the plant files.
 #include "plant/plant_file.h"
 
 #include <dirent.h>
@@ -391,4 +392,71 @@ bool PlantFileExists(const char* name)
     PathFromName(name, path);
     ResolvePath(path);
     return IsRegular(path);
+}
+
+namespace {
+
+// The names of the last FindFirstFile, in name order, and the next one to hand out.
+std::vector<std::string> foundNames;
+size_t nextFound = 0;
+
+bool IsAsciiAlnum(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+}
+
+// A name of the plant-file form: 1 to 8 letters or digits, '.', then the extension (any case).
+bool MatchesPlantForm(const char* entry, const std::string& extension)
+{
+    const char* dot = std::strchr(entry, '.');
+    if (dot == nullptr) return false;
+    size_t base = static_cast<size_t>(dot - entry);
+    if (base < 1 || base > static_cast<size_t>(plantBaseLength)) return false;
+    for (size_t i = 0; i < base; ++i)
+        if (!IsAsciiAlnum(entry[i])) return false;
+    return strcasecmp(dot + 1, extension.c_str()) == 0;
+}
+
+void HandOutNext(char* name)
+{
+    FillBytes(name, fileNameLength, ' ');
+    if (nextFound >= foundNames.size()) return;
+    const std::string& found = foundNames[nextFound++];
+    MoveBytes(name, found.data(), static_cast<int>(found.size()));
+}
+
+}  // namespace
+
+void FindFirstFile(char* name)
+{
+    // the pattern is "*.EXT"
+    int patternLength = TrimmedLength(name, fileNameLength);
+    std::string pattern(name, static_cast<size_t>(patternLength));
+    std::string extension = pattern.size() > 2 && pattern.compare(0, 2, "*.") == 0 ? pattern.substr(2) : "";
+    EndFileSearch();
+    if (DIR* dir = opendir(".")) {
+        while (dirent* entry = readdir(dir)) {
+            if (!MatchesPlantForm(entry->d_name, extension)) continue;
+            if (!IsRegular(entry->d_name)) continue;
+            std::string upper = entry->d_name;
+            UpperCase(upper.data(), static_cast<int>(upper.size()));
+            foundNames.push_back(upper);
+        }
+        closedir(dir);
+    }
+    // names that differ only in letter case open the same file: list it once
+    std::sort(foundNames.begin(), foundNames.end());
+    foundNames.erase(std::unique(foundNames.begin(), foundNames.end()), foundNames.end());
+    HandOutNext(name);
+}
+
+void FindNextFile(char* name)
+{
+    HandOutNext(name);
+}
+
+void EndFileSearch()
+{
+    foundNames.clear();
+    nextFound = 0;
 }

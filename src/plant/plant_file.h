@@ -1,4 +1,5 @@
-// The one open plant file: line-by-line reading and writing through a 1024-byte buffer.
+// The host side of plant files: the one open plant file, read and written line by line through a
+// 1024-byte buffer, and the listing of the plant files in the current directory.
 // Lines end with CR LF; a written file ends with one byte 26; reading stops at byte 26 or the end.
 //
 // Host rules: the name (12 characters) becomes a path up to its first blank, three characters after
@@ -7,6 +8,8 @@
 // temporary file in the same directory that replaces the target only when EndPlantFileOutput has
 // written, flushed and closed it, so a failed save leaves an earlier file byte for byte as it was.
 #pragma once
+
+constexpr int plantBaseLength = 8;  // characters of a plant file name before its extension
 
 // mode < 0: read; mode 0: write (the file is replaced by what is written, once the output is ended).
 // Status 0 = open, 1 = a file is already open or the name begins with a blank or NUL,
@@ -31,3 +34,13 @@ void ClosePlantFile();
 
 // True when a regular file of this name (ignoring letter case) exists, readable or not.
 bool PlantFileExists(const char* name);
+
+// The plant files of the current directory, in name order: regular files whose name, ignoring case,
+// is 1 to plantBaseLength letters or digits and the extension of the pattern's "*.EXT" (the name
+// handed out in upper case). name (fileNameLength characters) holds the pattern on entry and the
+// first, then each next name on return; blanks once the names are used up.
+void FindFirstFile(char* name);
+void FindNextFile(char* name);
+
+// Forgets the names of the last search (FindNextFile then hands out blanks).
+void EndFileSearch();

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "plant/editor.h"
 #include "record/plant.h"
 #include "plant/plant_file.h"
 #include "plant/plant_format.h"
