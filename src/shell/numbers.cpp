@@ -90,9 +90,9 @@ FieldEnd ReadField(Scan& scan, Number& num, bool firstSlot)
             }
         }
         if (c == '.') {
-            // a point behind the exponent letter ends the number: its digits would go to the
-            // exponent, so that 1E2.5 would read as 1E25
-            if (num.point || num.exponentLetter) break;
+            // a point behind the exponent letter is still the number's point and its digits go on
+            // into the exponent: 1E2.5 is 1E25, one number that ranges refuse, not 100 and 0.5
+            if (num.point) break;
             num.point = true;
             continue;
         }

@@ -252,6 +252,7 @@ TEST_F(Editor, EveryRangeMessage)
         {Blanks(4) + "15001\n", "unit 1 heatrate out of range (try 7000 to 15000)"},
         {Blanks(5) + ".49\n", "unit 1 cleanliness out of range (try .50 to .99)"},
         {Blanks(5) + ".991\n", "unit 1 cleanliness out of range (try .50 to .99)"},
+        {Blanks(5) + "9E-1.5\n", "unit 1 cleanliness out of range (try .50 to .99)"},  // one number: 9E-15
         {Blanks(6) + "199999\n", "unit 1 gpm out of range (try 200000 to 1000000)"},
         {Blanks(6) + "1000001\n", "unit 1 gpm out of range (try 200000 to 1000000)"},
         {Blanks(7) + "78\n", "unit 1 Tc out of range (try 35 to  78)"},

@@ -78,8 +78,12 @@ const Case cases[] = {
     // the repeat count is the integer part, which stops growing once it is above 10
     {"111*2", -12, {2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 0}, 0, 11, 5},
     {"2.9*4", 3, {4, 4, 0}, 0, 3, 5},
-    // a point behind the exponent ends the number instead of joining the exponent
-    {"1E2.5", 2, {100, 0.5f}, 0, 2, 5},
+    // a point behind the exponent letter is the number's one point: the digits after it go on into
+    // the exponent, so a mistyped number stays one number (which ranges then refuse)
+    {"1E2.5", 2, {1e25f, 0}, 0, 2, 5},
+    {"9E-1.5", 2, {9e-15f, 0}, 0, 2, 6},
+    {"1E2.5.3", 2, {1e25f, 0.3f}, 0, 2, 7},
+    {"1E3.9", 1, {0}, 1, 1, 5},
 };
 
 TEST(ParseNumbers, DocumentedFormsAndErrors)
