@@ -6,12 +6,34 @@
 #include "plant/plant_file.h"
 #include "shell/error_messages.h"
 #include "shell/console.h"
+#include "shell/format.h"
 #include "shell/numbers.h"
 #include "shell/text.h"
+
+namespace {
+
+// Parses count numbers from lineBuffer, one from each field's columns; numbers beyond the fields are 0.
+void ParseFields(const LineFields& fields, int count)
+{
+    for (int i = 0; i < count; ++i) plant.values[i] = 0.0f;
+    for (int i = 0; i < count && i < fields.count; ++i) {
+        int16_t position = 0;
+        int16_t one = 1;
+        int16_t error = 0;
+        ParseNumbers(plant.lineBuffer + fields.start[i], fields.width[i], position, plant.values + i, one, error);
+        if (error != 0) {
+            plant.errorCode = readError;
+            return;
+        }
+    }
+}
+
+}  // namespace
 
 void ReadAnswer(int count)
 {
     int n = 0;
+    const LineFields* defaultFields = nullptr;
     if (plant.readingFile) {
         bool endOfFile = false;
         int status = ReadPlantLine(plant.lineBuffer, lineLength, endOfFile, n);
@@ -34,11 +56,17 @@ void ReadAnswer(int count)
         if (n == 0) {
             MoveBytes(plant.lineBuffer, plant.defaultLine, lineLength);
             n = TrimmedLength(plant.lineBuffer, lineLength);
+            defaultFields = DefaultLineFields();
         }
     }
     if (count == 0) return;
     if (n == 0) {
         plant.errorCode = nullSpecification;
+        return;
+    }
+    if (defaultFields != nullptr && defaultFields->count > 0) {
+        // the default line as it was composed: each number from its own columns
+        ParseFields(*defaultFields, count);
         return;
     }
     int16_t position = 0;

@@ -14,7 +14,17 @@ void Stars(char* out, int width)
     out[width] = '\0';
 }
 
+// What LineWriter last composed into defaultLine, and the columns of its numbers.
+char composedDefault[lineLength];
+LineFields defaultFields;
+
 }  // namespace
+
+const LineFields* DefaultLineFields()
+{
+    if (std::memcmp(composedDefault, plant.defaultLine, lineLength) != 0) return nullptr;
+    return &defaultFields;
+}
 
 void FormatInt(char* out, int32_t value, int width)
 {
@@ -63,20 +73,38 @@ void FormatReal(char* out, double value, int width, int decimals)
     std::snprintf(out, static_cast<size_t>(width) + 1, "%*s", width, text);
 }
 
-LineWriter::LineWriter(char* line) : line_(line)
+LineWriter::LineWriter(char* line) : line_(line), composingDefault_(line == plant.defaultLine)
 {
     FillBytes(line_, lineLength, ' ');
+    if (composingDefault_) {
+        FillBytes(composedDefault, lineLength, ' ');
+        defaultFields.count = 0;
+    }
 }
 
 void LineWriter::Put(const char* s, int n)
 {
-    for (int i = 0; i < n && column_ < lineLength; ++i) line_[column_++] = s[i];
+    for (int i = 0; i < n && column_ < lineLength; ++i) {
+        if (composingDefault_) composedDefault[column_] = s[i];
+        line_[column_++] = s[i];
+    }
+}
+
+// Notes the columns of the number about to be written into defaultLine.
+void LineWriter::Record(int width)
+{
+    if (!composingDefault_ || column_ >= lineLength || defaultFields.count == valueSlots) return;
+    int visible = column_ + width > lineLength ? lineLength - column_ : width;
+    defaultFields.start[defaultFields.count] = static_cast<int16_t>(column_);
+    defaultFields.width[defaultFields.count] = static_cast<int16_t>(visible);
+    ++defaultFields.count;
 }
 
 LineWriter& LineWriter::Int(int32_t value, int width)
 {
     char text[64];
     FormatInt(text, value, width);
+    Record(width);
     Put(text, width);
     return *this;
 }
@@ -85,6 +113,7 @@ LineWriter& LineWriter::Real(double value, int width, int decimals)
 {
     char text[64];
     FormatReal(text, value, width, decimals);
+    Record(width);
     Put(text, width);
     return *this;
 }

@@ -28,10 +28,25 @@ public:
 
 private:
     void Put(const char* s, int n);
+    void Record(int width);
     char* line_;
     int column_ = 0;
     bool literal_ = false;
+    bool composingDefault_ = false;  // line_ is plant.defaultLine
 };
+
+// The columns of the numbers LineWriter last composed into plant.defaultLine, so that a blank answer
+// is read number by number: a value that fills its field touches its neighbour (0.85 and 1.50 show
+// as "0.851.50", which as one text reads 0.851 and .50).
+struct LineFields {
+    int count;                   // numbers recorded, the first valueSlots of the line
+    int16_t start[valueSlots];   // column of each, from 0
+    int16_t width[valueSlots];   // its columns, up to column 80
+};
+
+// The fields of defaultLine while it holds what LineWriter composed there; nullptr once it has been
+// written otherwise.
+const LineFields* DefaultLineFields();
 
 // The text of a real in a field: used by LineWriter and by tests.
 void FormatReal(char* out, double value, int width, int decimals);

@@ -303,6 +303,46 @@ TEST_F(Editor, BoundsThemselvesAreAccepted)
     }
 }
 
+// A refused value that fills its columns touches its neighbour on the default line; a blank answer
+// must still give back the values shown, field by field, and so be refused again.
+TEST_F(Editor, BlankAnswerAfterAWideRefusedValueOffersTheSameValuesAgain)
+{
+    struct Case {
+        std::string answers;   // after the counts of a two-unit plant without towers
+        const char* shown;     // the default line after the refusal
+        const char* message;   // shown after the refused answer and again after the blank one
+        float Unit::*field;
+        float unit1;
+        float unit2;
+    };
+    const Case cases[] = {
+        {"1000 500\n1200 600\n2 2.5\n5 5\n8000 8200\n.85 1.5\n\n",
+         "0.851.500.000.000.000.00 enter blank to accept these", "unit 2 cleanliness out of range (try .50 to .99)",
+         &Unit::designCleanliness, 0.85f, 1.5f},
+        {"1000 500\n1200 600\n2 12\n\n", " 2.012.0 0.0 0.0 0.0 0.0 enter blank to accept these",
+         "unit 2 BP out of range (try 1 to 5 inches Hg)", &Unit::designBackpressure, 2.0f, 12.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        RunEditor("T\n2\n0\n" + c.answers);
+        EXPECT_EQ(Tones(), 2);
+        EXPECT_EQ(ScreenLine(screen.row - 4), c.message) << ScreenText();
+        EXPECT_EQ(ScreenLine(screen.row - 3), c.shown);
+        EXPECT_EQ(ScreenLine(screen.row - 1), c.message);
+        EXPECT_EQ(ScreenLine(screen.row), c.shown);
+        EXPECT_FLOAT_EQ(plant.unitTable[0].*c.field, c.unit1);
+        EXPECT_FLOAT_EQ(plant.unitTable[1].*c.field, c.unit2);
+    }
+
+    // loads: the saturated 32767 touches unit 1's accepted 1000, which the blank answer keeps
+    RunEditor("T\n2\n0\n1000 99999\n\n");
+    EXPECT_EQ(Tones(), 2);
+    EXPECT_EQ(ScreenLine(screen.row), " 100032767    0    0    0    0 enter blank to accept these");
+    EXPECT_EQ(ScreenLine(screen.row - 1), "unit 2 load out of range (try 25 to 2500)");
+    EXPECT_EQ(plant.unitTable[0].designLoad, 1000);
+    EXPECT_EQ(plant.unitTable[1].designLoad, 32767);
+}
+
 TEST_F(Editor, MessageNamesTheFirstUnitOutOfRange)
 {
     RunEditor("T\n2\n0\n1000 3000\n");
