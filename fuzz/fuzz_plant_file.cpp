@@ -1,9 +1,11 @@
 // Arbitrary bytes as a plant file, read as main menu item 1 reads it: the file list's title, then the
-// editor answering from the file. A crash, a hang or a sanitizer report is a fault, and so is a plant
-// that reads without error but whose saved file, read back, saves to different bytes.
+// editor answering from the file; and the same bytes as keys typed into the editor. A crash, a hang
+// or a sanitizer report is a fault, and so is a plant accepted either way (read without error, or
+// described at the keyboard) that does not read back from the file it saves to, or whose saved file,
+// read back, saves to different bytes.
 //
-// Each input runs in a scratch directory that holds only its file, on a memory backend without keys:
-// the one key read (the listing's wait) runs the exit sequence, which ends the input.
+// Each input runs in a scratch directory that holds only its files, on a memory backend: the one key
+// read after the end of the keys (the listing's wait) ends the input.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -12,10 +14,13 @@
 #include <string>
 
 #include "fuzz_support.h"
+#include "plant/design_field.h"
+#include "plant/editor.h"
 #include "plant/file_dialogue.h"
 #include "plant/listing.h"
 #include "record/plant.h"
 #include "plant/plant_file.h"
+#include "plant/plant_format.h"
 #include "plant/plant_io.h"
 #include "shell/backends.h"
 #include "shell/printer.h"
@@ -32,39 +37,89 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+namespace {
+
+// The plant in the record saves and reads back without error, with its counts and with every design
+// value as the file holds it; the saved file is a fixed point of read and save (the record may hold
+// values finer than the file's precision; the file cannot). The record is left as the read left it.
+void CheckReadsBack()
 {
-    EmptyScratch();
-    StartInput();
-    SetField(printerTarget, commandWordLength, "PRN");
+    const Plant saved = plant;
+    if (!(SavePlantFile("ONE.PCS     ") && plant.errorCode == noError)) std::abort();
+    if (!ReadPlantFile("ONE.PCS     ")) std::abort();
+    if (plant.errorCode != noError || plant.unitCount != saved.unitCount || plant.towerCount != saved.towerCount)
+        std::abort();
+    for (const DesignField& field : designFields) {
+        int count = field.OfTowers() ? saved.towerCount : saved.unitCount;
+        for (int i = 0; i < count; ++i) {
+            float filed = FiledValue(field, field.Of(saved.unitTable[i], saved.towerTable[i]));
+            if (field.Get(i) != filed) std::abort();
+        }
+    }
+    if (!(SavePlantFile("TWO.PCS     ") && plant.errorCode == noError)) std::abort();
+    if (ReadAll("ONE.PCS") != ReadAll("TWO.PCS")) std::abort();
+}
+
+void ReadAsPlantFile(const uint8_t* data, size_t size)
+{
     {
         std::ofstream out("FUZZ.PCS", std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     }
     auto backend = std::make_unique<MemoryBackend>();
     UseBackend(backend.get());
-
     try {
         int count = 0;
         ListPlantFiles(count);  // reads the file's first line as its title
         if (count != 1) std::abort();
         if (!ReadPlantFile("FUZZ.PCS    ")) std::abort();
-        if (plant.errorCode == 0 && plant.unitCount != 0) {
-            // what reads without error saves, and its saved file is a fixed point of read and save
-            // (a first read may hold values finer than the file's precision; the second cannot)
-            if (!(SavePlantFile("ONE.PCS     ") && plant.errorCode == noError)) std::abort();
-            if (!ReadPlantFile("ONE.PCS     ")) std::abort();
-            if (plant.errorCode == 0 && plant.unitCount != 0) {
-                if (!(SavePlantFile("TWO.PCS     ") && plant.errorCode == noError)) std::abort();
-                if (ReadAll("ONE.PCS") != ReadAll("TWO.PCS")) std::abort();
-                plant.printResults = (size & 1) != 0;
-                ListPlant();  // its wait finds no key: the input has ended
-            }
+        if (plant.errorCode == noError && plant.unitCount != 0) {
+            CheckReadsBack();
+            plant.printResults = (size & 1) != 0;
+            ListPlant();  // its wait finds no key: the input has ended
         }
     } catch (const InputEnded&) {
     }
-
     ClosePlantFile();
+    UseBackend(nullptr);
+}
+
+// Up to three runs of the editor, as a user describing a plant and then changing it: the record
+// carries over from run to run, with a failed run's plant discarded as the dialogue discards it.
+void TypeIntoEditor(const uint8_t* data, size_t size)
+{
+    auto backend = std::make_unique<MemoryBackend>(std::string(reinterpret_cast<const char*>(data), size));
+    UseBackend(backend.get());
+    try {
+        for (int run = 0; run < 3 && backend->nextKey < backend->keys.size(); ++run) {
+            plant.errorCode = noError;
+            EditPlant();
+            if (plant.errorCode != noError) {
+                plant.unitCount = 0;
+                continue;
+            }
+            if (plant.unitCount == 0) continue;
+            const Plant edited = plant;
+            CheckReadsBack();
+            plant = edited;
+        }
+    } catch (const InputEnded&) {
+    }
+    ClosePlantFile();
+    UseBackend(nullptr);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    for (auto run : {ReadAsPlantFile, TypeIntoEditor}) {
+        EmptyScratch();
+        StartInput();
+        SetField(printerTarget, commandWordLength, "PRN");
+        run(data, size);
+    }
+
     EndInput();
     return 0;
 }

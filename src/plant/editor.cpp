@@ -5,6 +5,7 @@
 
 #include "plant/answer.h"
 #include "plant/design_field.h"
+#include "plant/plant_format.h"
 #include "record/plant.h"
 #include "shell/error_messages.h"
 #include "shell/console.h"
@@ -36,6 +37,26 @@ bool InRange(const DesignField& field, float x, Range range)
     return field.highExcluded ? x < range.high : x <= range.high;
 }
 
+// Checks slot i of a design value against its range, and against the range its plant file will give
+// it: the file rounds the values a bound depends on (a backpressure of 2.04 is read back as 2.0, which
+// lowers the inlet limit), and a plant accepted here must read back from its own file. range receives
+// the tighter of the two.
+bool CheckSlot(const DesignField& field, int i, Range& range)
+{
+    const Unit& unit = plant.unitTable[i];
+    const Tower& tower = plant.towerTable[i];
+    range = field.range(unit, tower);
+    Unit filedUnit = unit;
+    Tower filedTower = tower;
+    FileDesignValues(filedUnit, filedTower);
+    Range filed = field.range(filedUnit, filedTower);
+    bool accepted = InRange(field, field.Of(unit, tower), range) &&
+                    InRange(field, field.Of(filedUnit, filedTower), filed);
+    if (filed.low > range.low) range.low = filed.low;
+    if (filed.high < range.high) range.high = filed.high;
+    return accepted;
+}
+
 // Asks one design value for its units or towers until every value is in range. Returns false when
 // the dialogue must end (errorCode set).
 bool AskDesignValue(const DesignField& field)
@@ -55,8 +76,7 @@ bool AskDesignValue(const DesignField& field)
         Range range{};
         for (int i = 0; i < count; ++i) {
             field.Store(i, plant.values[i]);
-            range = field.range(plant.unitTable[i], plant.towerTable[i]);
-            if (!InRange(field, field.Get(i), range)) {
+            if (!CheckSlot(field, i, range)) {
                 refused = i;
                 break;
             }

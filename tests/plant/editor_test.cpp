@@ -257,6 +257,8 @@ TEST_F(Editor, EveryRangeMessage)
         {Blanks(6) + "1000001\n", "unit 1 gpm out of range (try 200000 to 1000000)"},
         {Blanks(7) + "78\n", "unit 1 Tc out of range (try 35 to  78)"},
         {Blanks(7) + "34.9\n", "unit 1 Tc out of range (try 35 to  78)"},
+        // 77.9 lies below the limit at 2.04 in.Hg, but not at the 2.0 the plant file would hold
+        {Blanks(2) + "2.04\n" + Blanks(4) + "77.9\n", "unit 1 Tc out of range (try 35 to  78)"},
         {Blanks(8) + "9999\n", "tower 1 gpm out of range (try 10000 to 1000000)"},
         {Blanks(8) + "1000001\n", "tower 1 gpm out of range (try 10000 to 1000000)"},
         {Blanks(9) + "44.9\n", "tower 1 Th out of range (try 45 to 140)"},
@@ -355,9 +357,10 @@ TEST_F(Editor, MessageNamesTheFirstUnitOutOfRange)
 class EditorReadingFile : public Editor {
 protected:
     // The example file with line `index` (0-based) replaced, or cut after `lines` lines.
-    static std::string ExampleWith(size_t index, const std::string& line)
+    static std::string ExampleWith(size_t index, const std::string& line,
+                                   const std::string& bytes = plant_test::ExampleFileBytes())
     {
-        std::vector<std::string> parts = CrLfSplit(plant_test::ExampleFileBytes());
+        std::vector<std::string> parts = CrLfSplit(bytes);
         parts.at(index) = line;
         return CrLfJoin(parts);
     }
@@ -427,6 +430,9 @@ TEST_F(EditorReadingFile, BrokenFiles)
         {"missing connection", ExampleWith(4, " 0 0 1"), 8, "it must be connected to at least one unit", 0},
         {"unknown unit", ExampleWith(4, " 1 3"), 8, "no such unit", 0},
         {"wet bulb above dry bulb", ExampleWith(17, "61.0"), 8, "tower 1 Twb out of range (try 30 to  60)", 1},
+        // its saved copy would hold 2.0 in.Hg, where 77.9 F is above the limit
+        {"inlet within the limit only at the file's finer backpressure",
+         ExampleWith(12, "77.9 70", ExampleWith(7, "2.04 2.5")), 8, "unit 1 Tc out of range (try 35 to  78)", 1},
         {"binary bytes", std::string("\x01\x02\xff\r\n\x80\x90\r\n\0\0\r\n", 13), 1, nullptr, 0},
     };
     for (const Case& c : cases) {

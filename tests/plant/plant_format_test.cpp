@@ -89,6 +89,27 @@ TEST_F(PlantFormat, PlantWithoutTowersHasElevenLinesAndSlotsBeyondTheCountsAreWr
     EXPECT_EQ(lines[10], "    70.0    70.0     0.0     0.0     0.0     0.0 <design condenser inlet temp(s)");
 }
 
+TEST_F(PlantFormat, SlotBeyondTheCountsThatWouldJoinTheLastCountedValueIsWrittenAsZero)
+{
+    // values the editor refused for a unit 3 that a later run dropped: they fill their 8 columns
+    PutExamplePlant();
+    plant.unitTable[2].designCleanliness = 10000.0f;
+    plant.unitTable[2].designFlow = 1e30f;
+    plant.unitTable[2].designInletTemp = -1000000.0f;
+    plant.unitTable[2].designBackpressure = 4.0f;  // fits: kept
+    ASSERT_TRUE(SavePlantFile("P.PCS") && plant.errorCode == noError);
+    std::vector<std::string> lines = CrLfSplit(ReadFileBytes("P.PCS"));
+    EXPECT_EQ(lines[7], "     2.0     2.5     4.0     0.0     0.0     0.0 <design BP(s) [in.Hg]");
+    EXPECT_EQ(lines[10], "    0.85    0.85    0.00    0.00    0.00    0.00 <design condenser cleanliness");
+    EXPECT_EQ(lines[11], "  500000  250000       0       0       0       0 <design condenser flow(s) [gpm]");
+    EXPECT_EQ(lines[12], "    70.0    70.0     0.0     0.0     0.0     0.0 <design condenser inlet temp(s)");
+
+    ASSERT_TRUE(ReadPlantFile("P.PCS"));
+    ASSERT_EQ(plant.errorCode, noError);
+    EXPECT_EQ(plant.unitTable[1].designCleanliness, 0.85f);
+    EXPECT_EQ(plant.unitTable[1].designFlow, 250000.0f);
+}
+
 TEST_F(PlantFormat, MechanicalTowerLinesAndSixTowers)
 {
     WriteFileBytes("SIXBYSIX.PCS", ReadFileBytes(SourcePath("examples/SIXBYSIX.PCS")));
