@@ -3,6 +3,7 @@
 #include "plant/plant_file.h"
 
 #include <dirent.h>
+#include <limits.h>
 #include <fcntl.h>
 #include <stdlib.h>
 #include <strings.h>
@@ -27,6 +28,7 @@ constexpr int pathSize = 65;        // 64 characters and the closing NUL
 constexpr int maxPathCharacters = 64;
 constexpr int extensionLength = 3;  // characters kept after the last '.'
 constexpr unsigned char endOfFileByte = 26;
+constexpr int maxLinks = 40;        // symbolic links followed to the file a save writes, as the system does
 
 struct OpenFile {
     bool open = false;
@@ -37,9 +39,9 @@ struct OpenFile {
     int position = 0;               // reading: next byte to take; writing: bytes waiting
     int filled = 0;                 // reading: bytes of the last fill
     bool ended = false;             // reading: the last fill reached the file's end
-    char path[pathSize];            // the target as handed to the system
+    char path[PATH_MAX];            // the target as handed to the system; writing: past any links
     // writing only
-    char temporary[pathSize + 16];  // the temporary file beside the target, empty until created
+    char temporary[PATH_MAX + 16];  // the temporary file beside the target, empty until created
     bool finished = false;          // EndPlantFileOutput has run (successfully or not)
     bool targetExists = false;
     struct stat target {};           // the target's mode and owner, when it exists
@@ -137,6 +139,28 @@ void ResolvePath(char* path)
     if (resolved.size() > static_cast<size_t>(maxPathCharacters)) return;
     std::memset(path, 0, pathSize);
     std::memcpy(path, resolved.data(), resolved.size());
+}
+
+// Saving over a symbolic link writes the file it points to, through a chain of links, so that the
+// link stays; a link to a file not made yet makes it. A loop of links is left for stat to report.
+int FollowLinks(char* path)
+{
+    std::string current(path);
+    for (int links = 0; links < maxLinks; ++links) {
+        struct stat info;
+        if (lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) break;
+        char target[PATH_MAX];
+        ssize_t n = readlink(current.c_str(), target, sizeof target - 1);
+        if (n <= 0) break;
+        target[n] = '\0';
+        std::string directory;
+        std::string base;
+        SplitPath(current.c_str(), directory, base);
+        current = target[0] == '/' ? std::string(target) : Join(directory, target);
+    }
+    if (current.size() >= PATH_MAX) return ENAMETOOLONG;
+    std::memcpy(path, current.c_str(), current.size() + 1);
+    return 0;
 }
 
 int OpenForReading()
@@ -292,7 +316,8 @@ int OpenPlantFile(const char* name, int mode)
     if (mode < 0) {
         status = OpenForReading();
     } else {
-        status = CheckWritable();
+        status = FollowLinks(file.path);
+        if (status == 0) status = CheckWritable();
         file.writing = true;
         file.position = 0;
     }

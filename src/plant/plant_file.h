@@ -7,6 +7,7 @@
 // file meant; a new file gets the upper-case name. Only regular files are read. Writing goes to a
 // temporary file in the same directory that replaces the target only when EndPlantFileOutput has
 // written, flushed and closed it, so a failed save leaves an earlier file byte for byte as it was.
+// A name that is a symbolic link saves into the file the link points to; the link stays.
 #pragma once
 
 constexpr int plantBaseLength = 8;  // characters of a plant file name before its extension

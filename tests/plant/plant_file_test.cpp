@@ -208,6 +208,44 @@ TEST_F(PlantFile, OnlyRegularFilesAreReadOrReplaced)
     EXPECT_EQ(ReadAll("X.PCS", 7), std::vector<std::string>{"REGULAR"});
 }
 
+TEST_F(PlantFile, SavingOverASymbolicLinkWritesTheFileItPointsTo)
+{
+    namespace fs = std::filesystem;
+    fs::create_directory("store");
+    WriteFileBytes("store/REAL.PCS", "OLD\r\n\x1a");
+    chmod("store/REAL.PCS", 0640);
+    fs::create_symlink("store/REAL.PCS", "LINK.PCS");   // relative to the link's own folder
+    fs::create_symlink("LINK.PCS", "CHAIN.PCS");        // a link to a link
+    fs::create_symlink(fs::absolute("store/NEW.PCS"), "AHEAD.PCS");  // to a file not made yet
+
+    EXPECT_EQ(WriteAll("link.pcs", {"THROUGH LINK"}), 0);
+    EXPECT_TRUE(fs::is_symlink("LINK.PCS"));
+    EXPECT_EQ(ReadFileBytes("store/REAL.PCS"), "THROUGH LINK\r\n\x1a");
+    struct stat info;
+    ASSERT_EQ(stat("store/REAL.PCS", &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0640u);
+
+    EXPECT_EQ(WriteAll("CHAIN.PCS", {"THROUGH CHAIN"}), 0);
+    EXPECT_TRUE(fs::is_symlink("CHAIN.PCS"));
+    EXPECT_TRUE(fs::is_symlink("LINK.PCS"));
+    EXPECT_EQ(ReadFileBytes("store/REAL.PCS"), "THROUGH CHAIN\r\n\x1a");
+
+    EXPECT_EQ(WriteAll("AHEAD.PCS", {"CREATED"}), 0);
+    EXPECT_TRUE(fs::is_symlink("AHEAD.PCS"));
+    EXPECT_EQ(ReadFileBytes("store/NEW.PCS"), "CREATED\r\n\x1a");
+
+    // no temporary file is left in either folder
+    for (const char* folder : {".", "store"})
+        for (const auto& entry : fs::directory_iterator(folder))
+            EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();
+
+    // a loop of links cannot be saved to, and stays as it was
+    fs::create_symlink("LOOPB.PCS", "LOOPA.PCS");
+    fs::create_symlink("LOOPA.PCS", "LOOPB.PCS");
+    EXPECT_NE(WriteAll("LOOPA.PCS", {"NOWHERE"}), 0);
+    EXPECT_TRUE(fs::is_symlink("LOOPA.PCS"));
+}
+
 TEST_F(PlantFile, FailedSaveLeavesTheEarlierFileAsItWas)
 {
     const std::string earlier = "EARLIER\r\n\x1a";
