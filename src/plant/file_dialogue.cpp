@@ -33,7 +33,7 @@ void ReadListedTitle(const char* name, char* title)
         bool endOfFile = false;
         int stored = 0;
         char line[titleLength];
-        int status = ReadPlantLine(line, titleLength, endOfFile, stored);
+        int status = ReadPlantLineStart(line, titleLength, endOfFile, stored);
         if (status == 0) {
             // a first line cut short by the end of the file shows what it holds
             if (endOfFile) FillBytes(line + stored, titleLength - stored, ' ');

@@ -329,7 +329,11 @@ int OpenPlantFile(const char* name, int mode)
     return 0;
 }
 
-int ReadPlantLine(char* destination, int length, bool& endOfFile, int& stored)
+namespace {
+
+// The next line into destination; with stopWhenFull, reading ends once length characters are stored
+// and the rest of the line stays unread.
+int ReadLine(char* destination, int length, bool stopWhenFull, bool& endOfFile, int& stored)
 {
     endOfFile = false;
     stored = 0;
@@ -361,7 +365,20 @@ int ReadPlantLine(char* destination, int length, bool& endOfFile, int& stored)
         }
         if (c == '\n') continue;
         if (stored < length) destination[stored++] = static_cast<char>(c);
+        if (stopWhenFull && stored == length) return 0;
     }
+}
+
+}  // namespace
+
+int ReadPlantLine(char* destination, int length, bool& endOfFile, int& stored)
+{
+    return ReadLine(destination, length, false, endOfFile, stored);
+}
+
+int ReadPlantLineStart(char* destination, int length, bool& endOfFile, int& stored)
+{
+    return ReadLine(destination, length, true, endOfFile, stored);
 }
 
 int WritePlantLine(const char* text, int length)

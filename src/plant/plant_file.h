@@ -22,6 +22,10 @@ int OpenPlantFile(const char* name, int mode);
 // again on every later read); stored receives the number of characters stored.
 int ReadPlantLine(char* destination, int length, bool& endOfFile, int& stored);
 
+// The same, but reading stops once length characters are stored: no more of a long line is read
+// (the file list needs only a file's title, whatever the size of the file).
+int ReadPlantLineStart(char* destination, int length, bool& endOfFile, int& stored);
+
 // Writes the text without its trailing blanks (one blank for an empty text), then CR LF.
 // Returns 0, the system's error code, or 7 when fewer bytes were written than asked.
 int WritePlantLine(const char* text, int length);

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -101,6 +102,30 @@ TEST_F(FileDialogue, MarkerCharactersInATitleAreListedAsThemselves)
     EXPECT_EQ(ScreenLine(3), " 2  B         BEE");
     EXPECT_EQ(screen.row, 3);
     EXPECT_EQ(screen.column, 0);
+}
+
+// Bytes this process has read so far, or -1 where the system does not say.
+long long BytesRead()
+{
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    long long value;
+    while (io >> key >> value)
+        if (key == "rchar:") return value;
+    return -1;
+}
+
+TEST_F(FileDialogue, ListReadsNoMoreOfAFileThanItsTitle)
+{
+    // 16 MiB without a line end: the title is its first 60 characters, and the rest is not read
+    WriteFileBytes("HUGE.PCS", std::string(16 << 20, 'H'));
+    StartSession();
+    long long before = BytesRead();
+    if (before < 0) GTEST_SKIP() << "no /proc/self/io to count the bytes read";
+    int count = 0;
+    ListPlantFiles(count);
+    EXPECT_LT(BytesRead() - before, 64 << 10);
+    EXPECT_EQ(ScreenLine(2), " 1  HUGE      " + std::string(60, 'H'));
 }
 
 TEST_F(FileDialogue, NoFilesListsNothingOrSaysSorry)

@@ -67,6 +67,26 @@ TEST_F(PlantFile, LineIsBlankFilledToItsLengthAndLongLinesAreCut)
     EXPECT_EQ(stored, 5);
 }
 
+TEST_F(PlantFile, LineStartReadsNoFurtherThanItsLength)
+{
+    WriteFileBytes("A.PCS", "TITLE PART 2\r\nSHORT\r\n\x1a");
+    ASSERT_EQ(OpenPlantFile(Name("A.PCS").c_str(), -1), 0);
+    char line[8];
+    bool endOfFile = true;
+    int stored = -1;
+    EXPECT_EQ(ReadPlantLineStart(line, 5, endOfFile, stored), 0);
+    EXPECT_EQ(std::string(line, 5), "TITLE");
+    EXPECT_EQ(stored, 5);
+    EXPECT_FALSE(endOfFile);
+    // the rest of the line is where the next read starts
+    EXPECT_EQ(ReadPlantLine(line, 8, endOfFile, stored), 0);
+    EXPECT_EQ(std::string(line, 8), " PART 2 ");
+    // a shorter line is blank-filled as by ReadPlantLine
+    EXPECT_EQ(ReadPlantLineStart(line, 8, endOfFile, stored), 0);
+    EXPECT_EQ(std::string(line, 8), "SHORT   ");
+    EXPECT_EQ(stored, 5);
+}
+
 TEST_F(PlantFile, LineFeedIsSkippedAndCarriageReturnEndsTheLine)
 {
     // LF alone joins lines; CR alone ends one; NUL and other bytes are kept as they are
