@@ -294,6 +294,15 @@ Value Number(double value, int decimals)
     return {Value::number, s};
 }
 
+std::string SlotColumn(char letter, int slot, const std::string& key)
+{
+    std::string name(1, letter);
+    name += std::to_string(slot + 1);
+    name += '_';
+    name += key;
+    return name;
+}
+
 bool CellNumber(const std::string& cell, float& value)
 {
     static const std::regex numberForm(R"([+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?)");
@@ -450,8 +459,8 @@ std::string RangeTable()
     std::string text;
     for (char c : printed)
         if (c != '\r') text += c;
-    size_t at = text.rfind("\f");
-    at = text.find("\n" + std::string(11, ' ') + "<-unit", at == std::string::npos ? 0 : at);
+    size_t at = text.rfind('\f');
+    at = text.find("\n           <-unit", at == std::string::npos ? 0 : at);  // 11 blanks, then the labels
     return at == std::string::npos ? std::string() : text.substr(at + 1);
 }
 
@@ -469,10 +478,10 @@ CsvRow CsvHeader(const std::vector<InputColumn>& columns, bool caseList)
     header.push_back("error_code");
     header.push_back("error_message");
     for (const std::string& k : weatherKeys) header.push_back(k);
-    for (int u = 1; u <= plant.unitCount; ++u)
-        for (const std::string& k : unitKeys) header.push_back("u" + std::to_string(u) + "_" + k);
-    for (int t = 1; t <= plant.towerCount; ++t)
-        for (const std::string& k : towerKeys) header.push_back("t" + std::to_string(t) + "_" + k);
+    for (int u = 0; u < plant.unitCount; ++u)
+        for (const std::string& k : unitKeys) header.push_back(SlotColumn('u', u, k));
+    for (int t = 0; t < plant.towerCount; ++t)
+        for (const std::string& k : towerKeys) header.push_back(SlotColumn('t', t, k));
     return header;
 }
 
@@ -486,14 +495,16 @@ CsvRow CsvCells(const Outcome& out, bool caseList)
     }
     row.push_back(std::to_string(out.errorCode));
     row.push_back(out.errorMessage);
+    // every slot of the plant gets its cells, empty where the outcome has none
+    static const std::vector<Value> none;
     auto put = [&](const std::vector<Value>& values, size_t n) {
         for (size_t i = 0; i < n; ++i) row.push_back(i < values.size() ? values[i].text : std::string());
     };
     put(out.weather, weatherKeys.size());
-    for (int u = 0; u < plant.unitCount; ++u)
-        put(u < static_cast<int>(out.units.size()) ? out.units[u] : std::vector<Value>(), unitKeys.size());
-    for (int t = 0; t < plant.towerCount; ++t)
-        put(t < static_cast<int>(out.towers.size()) ? out.towers[t] : std::vector<Value>(), towerKeys.size());
+    for (size_t u = 0; u < static_cast<size_t>(plant.unitCount); ++u)
+        put(u < out.units.size() ? out.units[u] : none, unitKeys.size());
+    for (size_t t = 0; t < static_cast<size_t>(plant.towerCount); ++t)
+        put(t < out.towers.size() ? out.towers[t] : none, towerKeys.size());
     return row;
 }
 
@@ -515,20 +526,19 @@ nlohmann::ordered_json JsonRecord(const Outcome& out, const std::vector<InputCol
     for (size_t i = 0; i < weatherKeys.size(); ++i)
         j[weatherKeys[i]] = i < out.weather.size() ? JsonValue(out.weather[i]) : json(nullptr);
     j["units"] = json::array();
-    for (int u = 0; u < plant.unitCount; ++u) {
+    for (size_t u = 0; u < static_cast<size_t>(plant.unitCount); ++u) {
         json unit;
         unit["unit"] = u + 1;
         for (size_t i = 0; i < unitKeys.size(); ++i)
-            unit[unitKeys[i]] = u < static_cast<int>(out.units.size()) ? JsonValue(out.units[u][i]) : json(nullptr);
+            unit[unitKeys[i]] = u < out.units.size() ? JsonValue(out.units[u][i]) : json(nullptr);
         j["units"].push_back(unit);
     }
     j["towers"] = json::array();
-    for (int t = 0; t < plant.towerCount; ++t) {
+    for (size_t t = 0; t < static_cast<size_t>(plant.towerCount); ++t) {
         json tower;
         tower["tower"] = t + 1;
         for (size_t i = 0; i < towerKeys.size(); ++i)
-            tower[towerKeys[i]] =
-                t < static_cast<int>(out.towers.size()) ? JsonValue(out.towers[t][i]) : json(nullptr);
+            tower[towerKeys[i]] = t < out.towers.size() ? JsonValue(out.towers[t][i]) : json(nullptr);
         j["towers"].push_back(tower);
     }
     return j;

@@ -82,6 +82,9 @@ nlohmann::ordered_json JsonRecord(const Outcome& outcome, const std::vector<Inpu
 // A number as the program shows it: decimals after the point (0 = whole number as given).
 Value Number(double value, int decimals);
 
+// The column of a unit's or tower's value: SlotColumn('u', 0, "load_mw") is "u1_load_mw".
+std::string SlotColumn(char letter, int slot, const std::string& key);
+
 // The program's number reader on one cell: exactly one number and nothing else.
 bool CellNumber(const std::string& cell, float& value);
 

@@ -401,27 +401,31 @@ bool JsonToRecord(const json& j, std::string& message)
     std::memcpy(plant.title, title.data(), title.size());
     plant.unitCount = static_cast<int16_t>(units.size());
     plant.towerCount = static_cast<int16_t>(towers.size());
-    for (int u = 0; u < maxUnits; ++u) {
+    // slot i holds unit i + 1, the kept slots follow the units
+    for (size_t u = 0; u < maxUnits; ++u) {
         Unit& unit = plant.unitTable[u];
         for (const UnitField& f : unitFields) {
             if (f.whole != nullptr) unit.*f.whole = 0;
             else unit.*f.real = 0.0f;
         }
         const std::string where = "unit " + std::to_string(u + 1);
-        if (u < plant.unitCount && !SetUnit(unit, units[u], where, message)) return false;
-        size_t kept = static_cast<size_t>(u - plant.unitCount);
-        if (u >= plant.unitCount && kept < keptUnits.size() &&
+        if (u < units.size()) {
+            if (!SetUnit(unit, units[u], where, message)) return false;
+            continue;
+        }
+        const size_t kept = u - units.size();
+        if (kept < keptUnits.size() &&
             !SetUnit(unit, keptUnits[kept], "kept unit slot " + std::to_string(u + 1), message))
             return false;
     }
-    for (int t = 0; t < maxTowers; ++t) {
+    for (size_t t = 0; t < maxTowers; ++t) {
         Tower& tower = plant.towerTable[t];
         for (const TowerField& f : towerFields) tower.*f.real = 0.0f;
         for (int16_t& slot : tower.units) slot = 0;
         tower.draft = 'M';
         const std::string where = "tower " + std::to_string(t + 1);
-        size_t kept = static_cast<size_t>(t - plant.towerCount);
-        if (t >= plant.towerCount) {
+        if (t >= towers.size()) {
+            const size_t kept = t - towers.size();
             if (kept < keptTowers.size() &&
                 !SetTower(tower, keptTowers[kept], "kept tower slot " + std::to_string(t + 1), message, false))
                 return false;

@@ -5,9 +5,11 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <sstream>
@@ -227,10 +229,9 @@ public:
         double now = Now();
         if (done < total_ && now - last_ < 0.2) return;
         last_ = now;
-        const double rate = done / std::max(now - start_, 1e-6);
-        const int left = rate > 0 ? static_cast<int>((total_ - done) / rate) : 0;
-        const int width = 30;
-        const int filled = static_cast<int>(width * done / total_);
+        const double rate = static_cast<double>(done) / std::max(now - start_, 1e-6);  // cases/s
+        const int left = rate > 0 ? static_cast<int>(static_cast<double>(total_ - done) / rate) : 0;  // s
+        const size_t width = 30, filled = width * done / total_;
         std::fprintf(stderr, "\r[%s%s] %zu/%zu cases  %.0f cases/s  %d:%02d left ", std::string(filled, '#').c_str(),
                      std::string(width - filled, '.').c_str(), done, total_, rate, left / 60, left % 60);
     }
@@ -387,15 +388,21 @@ double CellNumber(const Value& v)
     return v.kind == Value::number ? std::strtod(v.text.c_str(), nullptr) : NAN;
 }
 
+// The place of a result among a unit's values (unitKeys).
+size_t UnitKey(const std::string& key)
+{
+    return static_cast<size_t>(std::find(unitKeys.begin(), unitKeys.end(), key) - unitKeys.begin());
+}
+
 struct PlotChoice {
     const char* name;
     const char* label;
-    int unitKey;  // index in unitKeys
+    const char* unitKey;  // in unitKeys
 };
-const PlotChoice plotYChoices[] = {{"load", "load (MW)", 1},
-                                   {"heat_rate", "heat rate (Btu/kWh)", 2},
-                                   {"backpressure", "backpressure (in.Hg)", 3},
-                                   {"level", "power level (fraction of design)", 0}};
+const PlotChoice plotYChoices[] = {{"load", "load (MW)", "load_mw"},
+                                   {"heat_rate", "heat rate (Btu/kWh)", "heat_rate_btu_per_kwh"},
+                                   {"backpressure", "backpressure (in.Hg)", "backpressure_inhg"},
+                                   {"level", "power level (fraction of design)", "level"}};
 const std::pair<const char*, const char*> plotXChoices[] = {{"case", "case (in list order)"},
                                                             {"river", "river temperature (F)"},
                                                             {"dry_bulb", "dry bulb (F)"},
@@ -482,28 +489,24 @@ int Range(const Options& opt)
     if (!out.Open(opt.output, opt.force, message)) return Fail(message);
     const std::string format = opt.format.empty() ? "table" : opt.format;
 
+    const size_t loadKey = UnitKey("load_mw"), heatRateKey = UnitKey("heat_rate_btu_per_kwh"),
+                 curtailedKey = UnitKey("curtailed");
     std::vector<Outcome> cases;
     for (int t = rangeTableFrom; t <= rangeTableTo; ++t) cases.push_back(SolveRangeCase(t));
     if (format == "table") {
         out.Write(RangeTable());
     } else if (format == "csv") {
         CsvRow header = {"river_f", "dry_bulb_f", "wet_bulb_f"};
-        for (int u = 1; u <= plant.unitCount; ++u) {
-            header.push_back("u" + std::to_string(u) + "_load_mw");
-            header.push_back("u" + std::to_string(u) + "_heat_rate_btu_per_kwh");
-            header.push_back("u" + std::to_string(u) + "_curtailed");
-        }
+        for (int u = 0; u < plant.unitCount; ++u)
+            for (size_t key : {loadKey, heatRateKey, curtailedKey}) header.push_back(SlotColumn('u', u, unitKeys[key]));
         header.push_back("error_code");
         header.push_back("error_message");
         out.Write(CsvLine(header));
         for (size_t i = 0; i < cases.size(); ++i) {
             const Outcome& o = cases[i];
             CsvRow row = {std::to_string(rangeTableFrom + static_cast<int>(i)), o.weather[1].text, o.weather[2].text};
-            for (const auto& unit : o.units) {
-                row.push_back(unit[1].text);
-                row.push_back(unit[2].text);
-                row.push_back(unit[9].text);
-            }
+            for (const auto& unit : o.units)
+                for (size_t key : {loadKey, heatRateKey, curtailedKey}) row.push_back(unit[key].text);
             row.push_back(std::to_string(o.errorCode));
             row.push_back(o.errorMessage);
             out.Write(CsvLine(row));
@@ -521,9 +524,9 @@ int Range(const Options& opt)
             c["units"] = json::array();
             for (size_t u = 0; u < o.units.size(); ++u)
                 c["units"].push_back({{"unit", u + 1},
-                                      {"load_mw", json::parse(o.units[u][1].text)},
-                                      {"heat_rate_btu_per_kwh", json::parse(o.units[u][2].text)},
-                                      {"curtailed", o.units[u][9].text == "true"}});
+                                      {"load_mw", json::parse(o.units[u][loadKey].text)},
+                                      {"heat_rate_btu_per_kwh", json::parse(o.units[u][heatRateKey].text)},
+                                      {"curtailed", o.units[u][curtailedKey].text == "true"}});
             c["error_code"] = o.errorCode;
             c["error_message"] = o.errorMessage;
             j["cases"].push_back(c);
@@ -542,14 +545,14 @@ int Range(const Options& opt)
         for (size_t i = 0; i < cases.size(); ++i) {
             x.push_back(rangeTableFrom + static_cast<int>(i));
             bool any = false;
-            for (const auto& unit : cases[i].units) any = any || unit[9].text == "true";
+            for (const auto& unit : cases[i].units) any = any || unit[curtailedKey].text == "true";
             curtailed.push_back(any);
         }
         spec.shaded = CurtailedSpans(x, curtailed);
-        for (int key : {1, 2}) {
+        for (size_t key : {loadKey, heatRateKey}) {
             PlotPanel panel;
-            panel.yLabel = key == 1 ? "load (MW)" : "heat rate (Btu/kWh)";
-            for (int u = 0; u < plant.unitCount; ++u) {
+            panel.yLabel = key == loadKey ? "load (MW)" : "heat rate (Btu/kWh)";
+            for (size_t u = 0; u < static_cast<size_t>(plant.unitCount); ++u) {
                 PlotSeries s;
                 s.name = "unit " + std::to_string(u + 1);
                 s.x = x;
@@ -617,6 +620,7 @@ int Cases(const Options& opt)
     for (const auto& [name, label] : plotXChoices)
         if (opt.plotX == name) xLabel = label;
     if (yChoice == nullptr || xLabel == nullptr) return Fail("--plot-x or --plot-y: unknown choice");
+    const size_t yKey = UnitKey(yChoice->unitKey);
     const std::string format = opt.format.empty() ? "csv" : opt.format;
     const bool hours = std::any_of(columns.begin(), columns.end(),
                                    [](const InputColumn& c) { return c.kind == InputColumn::hours; });
@@ -644,14 +648,14 @@ int Cases(const Options& opt)
         summary.Add(o);
         double x = static_cast<double>(i + 1);
         if (opt.plotX != "case") {
-            int k = opt.plotX == "river" ? 0 : opt.plotX == "dry_bulb" ? 1 : 2;
-            x = k < static_cast<int>(o.weather.size()) ? CellNumber(o.weather[k]) : NAN;
+            const size_t k = opt.plotX == "river" ? 0 : opt.plotX == "dry_bulb" ? 1 : 2;  // in weatherKeys
+            x = k < o.weather.size() ? CellNumber(o.weather[k]) : NAN;
         }
         plotX.push_back(x);
         bool any = false;
-        for (int u = 0; u < plant.unitCount; ++u) {
+        for (size_t u = 0; u < plotY.size(); ++u) {
             bool solved = !o.refused && o.errorCode == 0;
-            plotY[u].push_back(solved ? CellNumber(o.units[u][yChoice->unitKey]) : NAN);
+            plotY[u].push_back(solved ? CellNumber(o.units[u][yKey]) : NAN);
             any = any || (solved && o.curtailed[u]);
         }
         curtailed.push_back(any);
@@ -675,7 +679,7 @@ int Cases(const Options& opt)
         spec.shadedName = "curtailed";
         PlotPanel panel;
         panel.yLabel = yChoice->label;
-        for (int u = 0; u < plant.unitCount; ++u)
+        for (size_t u = 0; u < plotY.size(); ++u)
             panel.series.push_back({"unit " + std::to_string(u + 1), plotX, plotY[u]});
         spec.panels.push_back(panel);
         if (!Plot(opt.plot, opt.force, spec, message)) return Fail(message, statusWriteFailed);

@@ -157,7 +157,7 @@ bool WritePlot(const std::string& path, const std::string& device, const PlotSpe
         // legend at the right of the first panel: the units, then the shaded region
         const std::vector<PlotSeries>& series = panel.series;
         const bool shaded = !spec.shaded.empty();
-        const PLINT entries = static_cast<PLINT>(series.size() + (shaded ? 1 : 0));
+        const size_t entries = series.size() + (shaded ? 1 : 0);
         std::vector<PLINT> opt(entries), textColours(entries, ink), lineColours(entries), lineStyles(entries, 1),
             boxColours(entries, shade), boxPatterns(entries, 0), symbolColours(entries), symbolNumbers(entries, 1);
         std::vector<PLFLT> lineWidths(entries, 2.0), boxScales(entries, 0.8), boxWidths(entries, 1.0),
@@ -177,7 +177,7 @@ bool WritePlot(const std::string& path, const std::string& device, const PlotSpe
         PLFLT width = 0, legendHeight = 0;
         pllegend(&width, &legendHeight, PL_LEGEND_BACKGROUND | PL_LEGEND_BOUNDING_BOX,
                  PL_POSITION_RIGHT | PL_POSITION_OUTSIDE | PL_POSITION_VIEWPORT, 0.02, 0.0, 0.06, background, ink, 1, 0,
-                 0, entries, opt.data(), 1.0, 0.8, 2.0, 0.0, textColours.data(), textPointers.data(),
+                 0, static_cast<PLINT>(entries), opt.data(), 1.0, 0.8, 2.0, 0.0, textColours.data(), textPointers.data(),
                  boxColours.data(), boxPatterns.data(), boxScales.data(), boxWidths.data(), lineColours.data(),
                  lineStyles.data(), lineWidths.data(), symbolColours.data(), symbolScales.data(),
                  symbolNumbers.data(), symbols.data());

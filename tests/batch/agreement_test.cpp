@@ -69,33 +69,38 @@ std::string Cycled(const std::vector<std::string>& v, int i)
 // and the same changes as --set words.
 void Express(const Changes& c, const PlantCase& p, std::string& keys, std::vector<std::string>& sets)
 {
-    auto line = [&](const std::vector<std::string>& v, int n, const char* key) {
-        std::string text;
+    // the values of n units or towers typed on one line, and as --set uN_key=value or tN_key=value
+    auto values = [&](const std::vector<std::string>& v, int n, char letter, const char* key) {
         for (int i = 0; i < n; ++i) {
-            text += (i ? " " : "") + Cycled(v, i);
+            if (i > 0) keys += ' ';
+            keys += Cycled(v, i);
+            std::string set(1, letter);
+            set += std::to_string(i + 1) + "_" + key + "=" + Cycled(v, i);
             sets.push_back("--set");
-            sets.push_back("u" + std::to_string(i + 1) + "_" + key + "=" + Cycled(v, i));
+            sets.push_back(set);
         }
-        return text + "\n";
+        keys += '\n';
     };
+    auto line = [&](const std::vector<std::string>& v, const char* key) { values(v, p.units, 'u', key); };
     auto towerLine = [&](const std::vector<std::string>& v, const char* key) {
-        std::string text;
-        for (int t = 0; t < p.towers; ++t) {
-            text += (t ? " " : "") + Cycled(v, t);
-            sets.push_back("--set");
-            sets.push_back("t" + std::to_string(t + 1) + "_" + key + "=" + Cycled(v, t));
-        }
-        return text + "\n";
+        if (v.empty()) keys += '\n';  // the group left as it is
+        else values(v, p.towers, 't', key);
     };
-    if (!c.load.empty()) keys += "1" + line(c.load, p.units, "load") + line(c.clean, p.units, "cleanliness");
+    if (!c.load.empty()) {
+        keys += '1';
+        line(c.load, "load");
+        line(c.clean, "cleanliness");
+    }
     if (!c.ccw.empty()) {
-        keys += "2" + line(c.ccw, p.units, "ccw_flow");
-        if (p.towers > 0) keys += line(c.makeup, p.units, "makeup_flow");
+        keys += '2';
+        line(c.ccw, "ccw_flow");
+        if (p.towers > 0) line(c.makeup, "makeup_flow");
     }
     if (!c.capability.empty() && p.towers > 0) {
-        keys += "3" + towerLine(c.capability, "capability");
-        keys += c.split.empty() ? "\n" : towerLine(c.split, "split");
-        keys += c.bypass.empty() ? "\n" : towerLine(c.bypass, "bypass");
+        keys += '3';
+        towerLine(c.capability, "capability");
+        towerLine(c.split, "split");
+        towerLine(c.bypass, "bypass");
     }
     if (!c.river.empty()) {
         keys += "4" + c.river + "\n";
@@ -120,7 +125,7 @@ std::string LastReport(const std::string& spool)
 // The table of the range of cases: from its unit labels to the end of the printed output.
 std::string Table(const std::string& spool)
 {
-    size_t at = spool.rfind("\n" + std::string(11, ' ') + "<-unit");
+    size_t at = spool.rfind("\n           <-unit");  // 11 blanks, then the unit labels
     if (at == std::string::npos) return "no table in the spool file";
     std::string table = spool.substr(at + 1);
     while (!table.empty() && table.back() == '\f') table.pop_back();
@@ -166,7 +171,7 @@ TEST_F(Agreement, SolveReportEqualsTheProgramsPrintedReport)
 TEST_F(Agreement, RangeTableEqualsTheProgramsSpooledTable)
 {
     for (const PlantCase& p : plants)
-        for (size_t k : {0, 1}) {
+        for (size_t k = 0; k < 2; ++k) {
             TempDir here;
             UsePlant(p.file);
             std::string keys;
@@ -200,7 +205,7 @@ TEST_F(Agreement, RangeCsvHoldsTheTablesNumbers)
         std::snprintf(field, sizeof field, "%2s", cells[0].c_str());
         row += field;
         row += table[r + 2].substr(2, 8);  // the air, whole degrees in the table, tenths in the data
-        for (int u = 0; u < 6; ++u) {
+        for (size_t u = 0; u < 6; ++u) {
             std::snprintf(field, sizeof field, "%5s%6s", cells[3 + 3 * u].c_str(), cells[4 + 3 * u].c_str());
             row += field;
         }

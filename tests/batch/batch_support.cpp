@@ -18,7 +18,10 @@ BatchRun Batch(const std::vector<std::string>& words, const std::string& input)
 {
     WriteFileBytes("batch.in", input);
     std::string command = Quoted(BRONA_BATCH_BINARY);
-    for (const std::string& w : words) command += " " + Quoted(w);
+    for (const std::string& w : words) {
+        command += ' ';
+        command += Quoted(w);
+    }
     command += " < batch.in > batch.out 2> batch.err";
     int status = std::system(command.c_str());
     BatchRun run{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFileBytes("batch.out"), ReadFileBytes("batch.err")};

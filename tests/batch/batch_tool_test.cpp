@@ -141,10 +141,12 @@ TEST_F(BatchTool, LineFeedOnlyPlantFilesAreRead)
 TEST_F(BatchTool, FourJobsGiveTheBytesOfOne)
 {
     std::string list = "case,hours,river,dry_bulb,wet_bulb,u1_load,t3_capability\n";
-    for (int i = 0; i < 200; ++i)
-        list += "c" + std::to_string(i) + ",1," + std::to_string(40 + i % 55) + "," + std::to_string(50 + i % 50) + "," +
+    for (int i = 0; i < 200; ++i) {
+        list += 'c';
+        list += std::to_string(i) + ",1," + std::to_string(40 + i % 55) + "," + std::to_string(50 + i % 50) + "," +
                 std::to_string(40 + i % 45) + "," + (i % 7 == 0 ? "9999" : i % 5 == 0 ? "0" : "") + "," +
                 (i % 3 == 0 ? "0.7" : "") + "\n";
+    }
     for (const char* format : {"csv", "json"}) {
         SCOPED_TRACE(format);
         const BatchRun one = Batch({"cases", "SIXBYSIX.PCS", "-", "--jobs", "1", "--format", format}, list);
