@@ -307,6 +307,7 @@ bool SolveAll(const std::vector<InputColumn>& columns, const std::vector<CsvRow>
             signal(SIGINT, SIG_DFL);
             signal(SIGTERM, SIG_DFL);
             signal(SIGHUP, SIG_DFL);
+            signal(SIGPIPE, SIG_DFL);  // the parent has gone: end without a word
             close(p[0]);
             for (int fd : fds) close(fd);
             for (size_t i = static_cast<size_t>(w); i < rows.size(); i += static_cast<size_t>(jobs)) {

@@ -53,13 +53,19 @@ bool IsStandardOutput(const std::string& path)
 
 void InstallOutputSignalHandlers()
 {
+    // a reader that goes away (| head) ends the run quietly, as an interruption does: status 141
+    const int ending[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
     struct sigaction action {};
     action.sa_handler = EndRun;
     sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGHUP, &action, nullptr);
-    signal(SIGPIPE, SIG_IGN);  // a reader that goes away is a write error, reported
+    sigset_t unblock;
+    sigemptyset(&unblock);
+    for (int s : ending) {
+        sigaction(s, &action, nullptr);
+        sigaddset(&unblock, s);
+    }
+    // blocked by whoever started us, a SIGPIPE would stay pending and the write fail with EPIPE
+    sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
 }
 
 void RegisterWorker(int pid)

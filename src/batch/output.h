@@ -31,7 +31,8 @@ private:
     int slot_ = -1;
 };
 
-// Ctrl-C, SIGTERM and SIGHUP remove the temporary files and end the worker processes.
+// Ctrl-C, SIGTERM, SIGHUP and SIGPIPE (the reader of the output went away) remove the temporary
+// files, end the worker processes and end the run with status 128 + the signal, without a message.
 void InstallOutputSignalHandlers();
 void RegisterWorker(int pid);
 void ForgetWorkers();

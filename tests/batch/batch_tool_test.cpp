@@ -187,6 +187,27 @@ TEST_F(BatchTool, AnInterruptedRunLeavesNoPartialFile)
         EXPECT_EQ(entry.path().filename().string().find("out"), std::string::npos) << entry.path();
 }
 
+// A reader that stops reading (| head) ends the run without a message, its status 128 + SIGPIPE,
+// and leaves no file behind: in-process and with worker processes, CSV and a plot to come.
+TEST_F(BatchTool, AReaderThatGoesAwayEndsTheRunQuietly)
+{
+    std::string list = "river\n";
+    for (int i = 0; i < 5000; ++i) list += std::to_string(40 + i % 50) + "\n";
+    WriteFileBytes("long.csv", list);
+    for (const char* jobs : {"1", "3"}) {
+        SCOPED_TRACE(std::string("--jobs ") + jobs);
+        const std::string command = "{ " + Quoted(BRONA_BATCH_BINARY) +
+                                    " cases SIXBYSIX.PCS long.csv --plot p.svg --jobs " + jobs +
+                                    " 2> err.txt; echo $? > status.txt; } | head -n 2 > head.txt";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        EXPECT_EQ(ReadFileBytes("status.txt"), std::to_string(128 + SIGPIPE) + "\n");
+        EXPECT_EQ(ReadFileBytes("err.txt"), "");
+        EXPECT_EQ(Lines(ReadFileBytes("head.txt")).size(), 2u);
+        for (const auto& entry : fs::directory_iterator("."))
+            EXPECT_EQ(entry.path().filename().string().find("p."), std::string::npos) << entry.path();
+    }
+}
+
 // Hours down, failed and the sums of a case list small enough to check by hand.
 TEST_F(BatchTool, SummarySumsTheHours)
 {
