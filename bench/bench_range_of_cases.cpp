@@ -22,7 +22,7 @@ void RangeOfCasesSixBySix(benchmark::State& state)
     UseBackend(&backend);
     ResetProgramForTest();
     std::string printed;
-    CapturePrinterForTest(&printed);
+    CapturePrinter(&printed);
     if (!ReadPlantFile("SIXBYSIX.PCS") || plant.errorCode != noError) {
         state.SkipWithError("SIXBYSIX.PCS not readable here: run from the examples directory");
         return;
@@ -35,7 +35,7 @@ void RangeOfCasesSixBySix(benchmark::State& state)
     state.counters["solutions"] = benchmark::Counter(81.0 * static_cast<double>(state.iterations()),
                                                      benchmark::Counter::kIsRate);
     state.counters["printed_bytes"] = static_cast<double>(printed.size());
-    CapturePrinterForTest(nullptr);
+    CapturePrinter(nullptr);
     UseBackend(nullptr);
 }
 

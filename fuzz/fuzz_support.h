@@ -61,14 +61,14 @@ inline void StartInput()
     fs::current_path(scratch);
     ResetProgramForTest();
     printed.clear();
-    CapturePrinterForTest(&printed);
+    CapturePrinter(&printed);
 }
 
 // Undoes StartInput and the caller's backend: libFuzzer's directory again.
 inline void EndInput()
 {
     UseBackend(nullptr);
-    CapturePrinterForTest(nullptr);
+    CapturePrinter(nullptr);
     if (fchdir(homeDirectory) != 0) std::abort();
 }
 

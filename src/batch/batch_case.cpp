@@ -371,7 +371,7 @@ void RememberDesignOperation()
 {
     plant.printResults = false;
     plant.pauseAfterReport = false;
-    CapturePrinterForTest(&printed);  // the batch tool never prints; a report is captured
+    CapturePrinter(&printed);  // the batch tool never prints; a report is captured
     designOperation = plant;
 }
 

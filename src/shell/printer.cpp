@@ -275,7 +275,7 @@ void FinishPrinting()
     EndPrintJob();
 }
 
-void CapturePrinterForTest(std::string* sink)
+void CapturePrinter(std::string* sink)
 {
     printerCapture = sink;
 }

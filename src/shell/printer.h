@@ -30,7 +30,8 @@ bool SpoolWriteFailed();
 // Ends the print job of the run (the printer receives what was printed when its job closes).
 void FinishPrinting();
 
-// Tests: characters handed to the printer (destination PRN) go into this string instead of a job.
-void CapturePrinterForTest(std::string* sink);
+// Characters handed to the printer (destination PRN) go into this string instead of a print job
+// (the batch tool, tests, benchmarks); nullptr prints again.
+void CapturePrinter(std::string* sink);
 // Ends any print job and closes any spool file without messages, back to the start state.
 void ResetPrinterForTest();

@@ -24,7 +24,7 @@ MemoryBackend& StartSession(const std::string& keys)
 {
     ResetProgramForTest();
     printed.clear();
-    CapturePrinterForTest(&printed);
+    CapturePrinter(&printed);
     backend = std::make_unique<MemoryBackend>(keys);
     UseBackend(backend.get());
     return *backend;
