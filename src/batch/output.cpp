@@ -139,6 +139,16 @@ bool OutputFile::Open(const std::string& path, bool force, std::string& message)
         return false;
     }
     fcntl(fd_, F_SETFD, FD_CLOEXEC);
+    // mkstemps makes the file private (0600): give it the mode of the file it replaces, or the
+    // mode a new file gets under the umask
+    struct stat st;
+    if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+        fchmod(fd_, st.st_mode & 07777);
+    } else {
+        const mode_t mask = umask(0);
+        umask(mask);
+        fchmod(fd_, 0666 & ~mask);
+    }
     temporary_ = temporaries[slot_];
     return true;
 }

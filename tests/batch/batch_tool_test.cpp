@@ -4,6 +4,7 @@
 
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -185,6 +186,23 @@ TEST_F(BatchTool, AnInterruptedRunLeavesNoPartialFile)
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGTERM);
     for (const auto& entry : fs::directory_iterator("."))
         EXPECT_EQ(entry.path().filename().string().find("out"), std::string::npos) << entry.path();
+}
+
+// A new output file gets the mode the umask leaves, a replaced one keeps its mode.
+TEST_F(BatchTool, OutputFilesGetTheUsualMode)
+{
+    const mode_t previous = umask(022);
+    ASSERT_EQ(Batch({"cases", "EXAMPLE.PCS", "-", "--output", "new.csv", "--plot", "new.svg"}, "river\n70\n").status, 0);
+    WriteFileBytes("old.csv", "old");
+    fs::permissions("old.csv", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    ASSERT_EQ(Batch({"solve", "EXAMPLE.PCS", "--output", "old.csv", "--force"}).status, 0);
+    umask(previous);
+    const fs::perms rw_r__r__ = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                fs::perms::others_read;
+    EXPECT_EQ(fs::status("new.csv").permissions(), rw_r__r__);
+    EXPECT_EQ(fs::status("new.svg").permissions(), rw_r__r__);
+    EXPECT_EQ(fs::status("old.csv").permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_NE(ReadFileBytes("old.csv"), "old");
 }
 
 // A reader that stops reading (| head) ends the run without a message, its status 128 + SIGPIPE,
