@@ -179,14 +179,20 @@ struct Summary {
 
     std::string Text() const
     {
-        char line[160];
+        char line[2048];  // six numbers of up to 309 digits (a huge hours weight) still fit
         std::snprintf(line, sizeof line, "summary of %d cases, %.1f hours\n", cases, hours);
         std::string text = line;
-        text += "          energy MWh     lost MWh  hours curtailed  hours down  hours failed  heat rate Btu/kWh\n";
+        // seven columns of name, six of 12 each: 79 columns, one line of an 80-column terminal
+        const char* const heads[2][6] = {{"energy", "lost", "hours", "hours", "hours", "heat rate"},
+                                         {"MWh", "MWh", "curtailed", "down", "failed", "Btu/kWh"}};
+        for (const auto& h : heads) {
+            std::snprintf(line, sizeof line, "%-7s%12s%12s%12s%12s%12s%12s\n", "", h[0], h[1], h[2], h[3], h[4], h[5]);
+            text += line;
+        }
         auto row = [&](const std::string& name, const Tally& t) {
             char hr[32] = "-";
             if (t.heatRateHours > 0) std::snprintf(hr, sizeof hr, "%.0f", t.heatRateSum / t.heatRateHours);
-            std::snprintf(line, sizeof line, "%-7s %12.1f %12.1f %16.1f %11.1f %13.1f %18s\n", name.c_str(), t.energy,
+            std::snprintf(line, sizeof line, "%-7s%12.1f%12.1f%12.1f%12.1f%12.1f%12s\n", name.c_str(), t.energy,
                           t.lost, t.curtailed, t.down, t.failed, hr);
             text += line;
         };
@@ -687,7 +693,7 @@ int Cases(const Options& opt)
     }
     if (refused > 0) {
         Say(std::to_string(refused) + " of " + std::to_string(rows.size()) +
-            " cases failed: a cell was not a number or was refused (see error_message)");
+            " cases failed on a cell (see their error_message)");
         return statusRefusedCases;
     }
     return 0;

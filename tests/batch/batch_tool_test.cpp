@@ -255,6 +255,7 @@ TEST_F(BatchTool, SummarySumsTheHours)
     EXPECT_NEAR(s["units"][0]["mean_heat_rate_btu_per_kwh"].get<double>(), (2 * hr1a + 3 * hr1b) / 5, 1.0);
     EXPECT_NE(run.err.find("summary of 3 cases, 10.0 hours"), std::string::npos);
     EXPECT_NE(run.err.find("unit 2 "), std::string::npos);
+    for (const std::string& line : Lines(run.err)) EXPECT_LT(line.size(), 80u) << line;  // a terminal line each
 }
 
 // Tags of a small XML document balance, and every attribute is quoted.
