@@ -95,15 +95,10 @@ void SetCaseWeather(int t)
 void RunRangeOfCases()
 {
     // the run prints whatever the print setting and never pauses; both are back on every way out
-    struct Settings {
-        bool printing = plant.printResults;
-        ~Settings()
-        {
-            plant.printResults = printing;
-            plant.pauseAfterReport = true;
-        }
-    } kept;
-    plant.pauseAfterReport = false;
-    plant.printResults = true;
+    ForcedPrintSetting printing(true);
+    struct NoPause {
+        NoPause() { plant.pauseAfterReport = false; }
+        ~NoPause() { plant.pauseAfterReport = true; }
+    } noPause;
     RunCases();
 }

@@ -255,11 +255,28 @@ void PrintFormFeed()
     PrintChar('\f');
 }
 
+// The user's print setting while a scope forces another one; read by the signal path.
+volatile sig_atomic_t forcedScopes = 0;
+volatile sig_atomic_t chosenPrinting = 0;
+
+ForcedPrintSetting::ForcedPrintSetting(bool printing) : chosen_(plant.printResults)
+{
+    if (forcedScopes++ == 0) chosenPrinting = plant.printResults;
+    plant.printResults = printing;
+}
+
+ForcedPrintSetting::~ForcedPrintSetting()
+{
+    plant.printResults = chosen_;
+    --forcedScopes;
+}
+
 void AbandonSpoolFile()
 {
     EndSignalsHeld held;
     if (mode == modeSpool && spoolFd >= 0) {
-        if (plant.printResults) SpoolByte('\f');  // the exit sequence's form feed
+        bool printing = forcedScopes > 0 ? chosenPrinting != 0 : plant.printResults;
+        if (printing) SpoolByte('\f');  // the exit sequence's form feed
         CloseSpool();
         mode = modeNone;
     }

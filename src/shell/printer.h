@@ -19,6 +19,20 @@ void DisplayAndPrintLine(const char* line);  // DisplayAndPrint of an 80-charact
 void PrintFormFeed();
 void PrintChar(char c);
 
+// Forces the print setting for the life of the scope (the title screen, the range of cases) and puts
+// it back after. A signal that ends the run meanwhile completes the spool file by the setting the user
+// chose, as the exit sequence would after the scope.
+class ForcedPrintSetting {
+public:
+    explicit ForcedPrintSetting(bool printing);
+    ~ForcedPrintSetting();
+    ForcedPrintSetting(const ForcedPrintSetting&) = delete;
+    ForcedPrintSetting& operator=(const ForcedPrintSetting&) = delete;
+
+private:
+    bool chosen_;
+};
+
 // Completes an open spool file as the exit sequence does (a form feed while printing is on, the
 // buffer, byte 26) without any message; safe in a signal handler.
 void AbandonSpoolFile();

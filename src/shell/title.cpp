@@ -18,8 +18,7 @@ static_assert(sizeof credit - 1 == 78, "the credit line holds 78 characters");
 
 void ShowTitleScreen(bool printToo)
 {
-    bool remembered = plant.printResults;
-    plant.printResults = printToo;
+    ForcedPrintSetting setting(printToo);
     ClearScreen();
     if (plant.printResults) PrintFormFeed();
 
@@ -37,6 +36,4 @@ void ShowTitleScreen(bool printToo)
         line.Field(plant.fileName, nameLength).Text(": ").Field(plant.title, titleLength);
     line.End();
     DisplayAndPrintLine(plant.lineBuffer);
-
-    plant.printResults = remembered;
 }

@@ -326,35 +326,43 @@ TEST(Headless, ASpoolFileThatCannotBeWrittenIsReportedAndEndsWithStatusOne)
 
 TEST(Headless, ASignalCompletesTheSpoolFileAsTheExitSequenceDoes)
 {
-    // a long printing run (read EXAMPLE, printing on, ten ranges of cases) signalled once the spool
-    // file has grown: what was printed so far, the exit sequence's form feed, byte 26
+    // a long printing run (read EXAMPLE, ten ranges of cases) signalled while the range of cases
+    // forces the other print setting (its table pass with printing on, its report pass with printing
+    // off): what was printed so far, the exit sequence's form feed when the user turned printing on,
+    // byte 26
     TempDir dir;
     CopyExamples();
-    std::string keys = "11\n p";
-    for (int i = 0; i < 10; ++i) keys += "5 ";
-    keys += "\r";
-    Child whole(keys, "whole.lst");
-    ASSERT_EQ(whole.Wait(), 0);
-    std::string full = ReadFileBytes("WHOLE.LST");
-    ASSERT_EQ(full.substr(full.size() - 2), "\f\x1a");
+    for (bool printing : {true, false}) {
+        SCOPED_TRACE(printing);
+        std::string keys = printing ? "11\n p" : "11\n ";
+        for (int i = 0; i < 10; ++i) keys += "5 ";
+        keys += "\r";
+        unlink("WHOLE.LST");
+        Child whole(keys, "whole.lst");
+        ASSERT_EQ(whole.Wait(), 0);
+        std::string full = ReadFileBytes("WHOLE.LST");
+        const std::string end = printing ? "\f\x1a" : "\x1a";
+        ASSERT_EQ(full.substr(full.size() - end.size()), end);
 
-    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
-        SCOPED_TRACE(signal);
-        unlink("SIG.LST");
-        Child child(keys, "sig.lst");
-        struct stat info {};
-        for (int wait = 0; wait < 10000; ++wait) {
-            child.Drain();
-            if (stat("SIG.LST", &info) == 0 && info.st_size > 0) break;
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+            SCOPED_TRACE(signal);
+            unlink("SIG.LST");
+            Child child(keys, "sig.lst");
+            const std::string mark = printing ? "Tr Tdb Twb" : "Triver=";
+            for (int wait = 0; wait < 10000; ++wait) {
+                child.Drain();
+                if (ReadFileBytes("SIG.LST").find(mark) != std::string::npos) break;
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            }
+            kill(child.pid(), signal);
+            EXPECT_EQ(child.Wait(), 128 + signal);
+            std::string spool = ReadFileBytes("SIG.LST");
+            ASSERT_GE(spool.size(), 512u + end.size());
+            EXPECT_EQ(spool.substr(spool.size() - end.size()), end);
+            EXPECT_LT(spool.size(), full.size()) << "the run was over before the signal";
+            size_t kept = spool.size() - end.size();
+            EXPECT_EQ(spool.substr(0, kept), full.substr(0, kept));
         }
-        kill(child.pid(), signal);
-        EXPECT_EQ(child.Wait(), 128 + signal);
-        std::string spool = ReadFileBytes("SIG.LST");
-        ASSERT_GE(spool.size(), 514u);
-        EXPECT_EQ(spool.substr(spool.size() - 2), "\f\x1a");
-        EXPECT_LT(spool.size(), full.size()) << "the run was over before the signal";
-        EXPECT_EQ(spool.substr(0, spool.size() - 2), full.substr(0, spool.size() - 2));
     }
 }
 
