@@ -7,6 +7,7 @@
 #include "operations/operations_menu.h"
 #include "operations/operations_ui_plant.h"
 #include "record/plant.h"
+#include "shell/error_messages.h"
 #include "shell/console.h"
 
 #include "support/session.h"
@@ -82,7 +83,7 @@ TEST(OperationsMenu, EveryPassStartsWithTheErrorCodeCleared)
 {
     StartSession("\n");
     MakePlant(1, {{1}});
-    plant.errorCode = 9;
+    plant.errorCode = designInconsistent;
     OperationsMenu();
     EXPECT_EQ(plant.errorCode, 0);
     EXPECT_EQ(FindOnScreen("error code"), 0);

@@ -8,6 +8,7 @@
 #include "operations/operations_ui_plant.h"
 #include "operations/range_of_cases.h"
 #include "record/plant.h"
+#include "shell/error_messages.h"
 #include "support/session.h"
 
 namespace {
@@ -143,7 +144,7 @@ TEST_F(RangeOfCases, FailingCasesStillGiveTheirRowsAndTheLastErrorStays)
     RunRangeOfCases();
     EXPECT_EQ(TableLines().size(), 2u + 68u);
     EXPECT_EQ(Count(Printed(), "Triver="), 0);  // no report after a failed solution
-    EXPECT_EQ(plant.errorCode, 2);
+    EXPECT_EQ(plant.errorCode, condenserRise);
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ using plant_test::FileOf;
 namespace {
 
 // Runs the editor on these keys from a fresh record (or the record as it is, keepRecord). When the
-// keys run out, the next answer fails: errorCode 1 for a line, the end of the run for a key.
+// keys run out, the next answer fails: readError for a line, the end of the run for a key.
 void RunEditor(const std::string& keys, bool keepRecord = false)
 {
     static std::unique_ptr<MemoryBackend> kept;
@@ -34,7 +34,7 @@ void RunEditor(const std::string& keys, bool keepRecord = false)
     } else {
         StartSession(keys);
     }
-    plant.errorCode = 0;
+    plant.errorCode = noError;
     try {
         EditPlant();
     } catch (const InputEnded&) {
@@ -88,7 +88,7 @@ TEST_F(Editor, FirstRunScreenUpToTheFirstValueGroup)
     for (size_t i = 0; i < expected.size(); ++i) screenText += expected[i] + "\n";
     screenText += std::string(25 - expected.size() - 1, '\n');
     EXPECT_EQ(ScreenText(), screenText);
-    EXPECT_EQ(plant.errorCode, 1);  // the keys ran out at the design loads
+    EXPECT_EQ(plant.errorCode, readError);  // the keys ran out at the design loads
 }
 
 TEST_F(Editor, BlankAnswersGiveTheStartValues)
@@ -139,13 +139,13 @@ TEST_F(Editor, CountsOutOfRangeAreAskedAgain)
     EXPECT_EQ(FindOnScreen("7 enter blank to accept these"), 12);
     EXPECT_EQ(ScreenLine(11), "number of units out of range (0 to quit)");
     EXPECT_EQ(ScreenLine(14), "number of units out of range (0 to quit)");
-    EXPECT_EQ(plant.errorCode, 1);
+    EXPECT_EQ(plant.errorCode, readError);
 
     // 10 no longer fits the default line's column: a blank answer then cannot be parsed
     RunEditor("T\n10\n\n");
     EXPECT_EQ(FindOnScreen("* enter blank to accept these"), 12);
     EXPECT_EQ(Tones(), 1);
-    EXPECT_EQ(plant.errorCode, 1);
+    EXPECT_EQ(plant.errorCode, readError);
 
     RunEditor("T\n1\n7\n-1\n0\n\n\n\n\n\n\n\n\n");
     EXPECT_EQ(Tones(), 2);
@@ -278,7 +278,7 @@ TEST_F(Editor, EveryRangeMessage)
         // the message, then the same question again (the cursor stands behind its prompt)
         EXPECT_EQ(ScreenLine(screen.row - 1), c.message) << ScreenText();
         EXPECT_NE(ScreenLine(screen.row).find("enter blank to accept these"), std::string::npos);
-        EXPECT_EQ(plant.errorCode, 1);
+        EXPECT_EQ(plant.errorCode, readError);
     }
     // the rejected value is stored and offered again by the default line
     RunEditor(std::string(oneUnitOneTower) + nines + "\n");
@@ -407,33 +407,33 @@ TEST_F(EditorReadingFile, BrokenFiles)
     struct Case {
         const char* what;
         std::string bytes;
-        int errorCode;
+        int16_t errorCode;
         const char* message;  // shown last, or nullptr
         int tones;
     };
     const Case cases[] = {
-        {"ends before the last line", ExampleCut(17), 1, nullptr, 0},
-        {"ends after the title", ExampleCut(1), 1, nullptr, 0},
-        {"empty file", "", 1, nullptr, 0},
+        {"ends before the last line", ExampleCut(17), readError, nullptr, 0},
+        {"ends after the title", ExampleCut(1), readError, nullptr, 0},
+        {"empty file", "", readError, nullptr, 0},
         {"last line without its line end", ExampleCut(17).substr(0, ExampleCut(17).size() - 1) + "    50.0\x1a", 1,
          nullptr, 0},
-        {"empty line where numbers are expected", ExampleWith(5, ""), 7, nullptr, 0},
-        {"line of blanks", ExampleWith(5, "     "), 1, nullptr, 0},
-        {"letters before the last number", ExampleWith(5, "1000 abc"), 1, nullptr, 0},
-        {"load out of range", ExampleWith(5, "3000 500"), 8, "unit 1 load out of range (try 25 to 2500)", 1},
+        {"empty line where numbers are expected", ExampleWith(5, ""), nullSpecification, nullptr, 0},
+        {"line of blanks", ExampleWith(5, "     "), readError, nullptr, 0},
+        {"letters before the last number", ExampleWith(5, "1000 abc"), readError, nullptr, 0},
+        {"load out of range", ExampleWith(5, "3000 500"), specificationError, "unit 1 load out of range (try 25 to 2500)", 1},
         {"lower-case tower kind", ExampleWith(3, "n <is tower 1 natural draft"), 8,
          "your response must be either M or N", 0},
-        {"empty tower kind", ExampleWith(3, ""), 8, "your response must be either M or N", 0},
-        {"too many units", ExampleWith(1, "7"), 8, "number of units out of range (0 to quit)", 1},
-        {"negative towers", ExampleWith(2, "-1"), 8, "number of cooling towers out of range", 1},
-        {"repeated connection", ExampleWith(4, " 1 1"), 8, "redundant connection (same unit more than once)", 0},
-        {"missing connection", ExampleWith(4, " 0 0 1"), 8, "it must be connected to at least one unit", 0},
-        {"unknown unit", ExampleWith(4, " 1 3"), 8, "no such unit", 0},
-        {"wet bulb above dry bulb", ExampleWith(17, "61.0"), 8, "tower 1 Twb out of range (try 30 to  60)", 1},
+        {"empty tower kind", ExampleWith(3, ""), specificationError, "your response must be either M or N", 0},
+        {"too many units", ExampleWith(1, "7"), specificationError, "number of units out of range (0 to quit)", 1},
+        {"negative towers", ExampleWith(2, "-1"), specificationError, "number of cooling towers out of range", 1},
+        {"repeated connection", ExampleWith(4, " 1 1"), specificationError, "redundant connection (same unit more than once)", 0},
+        {"missing connection", ExampleWith(4, " 0 0 1"), specificationError, "it must be connected to at least one unit", 0},
+        {"unknown unit", ExampleWith(4, " 1 3"), specificationError, "no such unit", 0},
+        {"wet bulb above dry bulb", ExampleWith(17, "61.0"), specificationError, "tower 1 Twb out of range (try 30 to  60)", 1},
         // its saved copy would hold 2.0 in.Hg, where 77.9 F is above the limit
         {"inlet within the limit only at the file's finer backpressure",
-         ExampleWith(12, "77.9 70", ExampleWith(7, "2.04 2.5")), 8, "unit 1 Tc out of range (try 35 to  78)", 1},
-        {"binary bytes", std::string("\x01\x02\xff\r\n\x80\x90\r\n\0\0\r\n", 13), 1, nullptr, 0},
+         ExampleWith(12, "77.9 70", ExampleWith(7, "2.04 2.5")), specificationError, "unit 1 Tc out of range (try 35 to  78)", 1},
+        {"binary bytes", std::string("\x01\x02\xff\r\n\x80\x90\r\n\0\0\r\n", 13), readError, nullptr, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

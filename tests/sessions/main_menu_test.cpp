@@ -154,7 +154,7 @@ TEST_F(MainMenu, CoprocessorQuestionAcceptsYAndNInEitherCase)
 TEST(ErrorMessage, ShowsTheCodeAndItsMessageAndCodeThreeForUnknownCodes)
 {
     StartSession();
-    plant.errorCode = 12;
+    plant.errorCode = unstableRecirculation;
     ShowErrorMessage();
     EXPECT_EQ(ScreenLine(1), "error code: 12  unstable recirculation - may be due to unstable operation");
     plant.errorCode = 99;
