@@ -261,14 +261,15 @@ volatile sig_atomic_t chosenPrinting = 0;
 
 ForcedPrintSetting::ForcedPrintSetting(bool printing) : chosen_(plant.printResults)
 {
-    if (forcedScopes++ == 0) chosenPrinting = plant.printResults;
+    if (forcedScopes == 0) chosenPrinting = plant.printResults;
+    forcedScopes = forcedScopes + 1;
     plant.printResults = printing;
 }
 
 ForcedPrintSetting::~ForcedPrintSetting()
 {
     plant.printResults = chosen_;
-    --forcedScopes;
+    forcedScopes = forcedScopes - 1;
 }
 
 void AbandonSpoolFile()
