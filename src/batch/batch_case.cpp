@@ -192,10 +192,11 @@ bool ApplyCells(const std::vector<InputColumn>& columns, const CsvRow& cells, in
     const std::pair<InputColumn::Kind, Change> towerChanges[] = {{InputColumn::capability, ChangeTowerCapability},
                                                                  {InputColumn::split, ChangeTowerSplit},
                                                                  {InputColumn::bypass, ChangeTowerBypass}};
-    for (const auto& [kind, change] : towerChanges)
+    for (const auto& towerChange : towerChanges)
         for (int t = 0; t < plant.towerCount; ++t) {
             Tower& tower = plant.towerTable[t];
-            if (!apply(kind, t, [&](float v) { return change(tower, v); })) return false;
+            Change change = towerChange.second;
+            if (!apply(towerChange.first, t, [&](float v) { return change(tower, v); })) return false;
         }
     if (!apply(InputColumn::river, -1, [](float v) { return ChangeRiverTemp(v); })) return false;
     // the air is asked only of a plant with towers, both values together
