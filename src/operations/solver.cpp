@@ -63,6 +63,139 @@ void ShowTowerLine(int number, const Tower& tower, float bypassFlow)
     PutLine(plant.lineBuffer);
 }
 
+// Every unit starts on river water at its requested load or level, every tower with river water.
+void StartSolution(int unitCount, int towerCount)
+{
+    for (int i = 0; i < unitCount; ++i) {
+        Unit& unit = plant.unitTable[i];
+        unit.inletTemp = plant.riverTemp;
+        unit.exitTemp = plant.riverTemp;
+        if (unit.load != 0) {
+            unit.resultLoad = unit.load;
+            unit.resultLevel = static_cast<float>(double(unit.load) / unit.designLoad);
+        } else {
+            unit.resultLevel = unit.level;
+            unit.resultLoad = SaturateInt16(RoundHalfAway(double(unit.designLoad) * unit.level));
+        }
+    }
+    for (int t = 0; t < towerCount; ++t) {
+        Tower& tower = plant.towerTable[t];
+        tower.inletTemp = plant.riverTemp;
+        tower.exitTemp = plant.riverTemp;
+        tower.basinTemp = plant.riverTemp;
+    }
+}
+
+// Every unit at the inlet temperatures of the previous pass, each shown as it is evaluated; false
+// on the first failure (errorCode set).
+bool EvaluateUnits(int unitCount)
+{
+    for (int i = 0; i < unitCount; ++i) {
+        Unit& unit = plant.unitTable[i];
+        float steamTemp = 0.0f;
+        UnitResponse(unit, steamTemp, plant.errorCode);
+        ShowUnitLine(i + 1, unit, steamTemp);
+        if (plant.errorCode != 0) return false;
+    }
+    return true;
+}
+
+// Collects each recirculating unit's water in the towers that serve it, divided among them by
+// split; each tower's hot water is the flow-weighted mean of what it receives, or river water
+// when it receives next to nothing. False (code 11) for a unit without a positive split.
+bool DistributeFlows(int unitCount, int towerCount)
+{
+    for (int t = 0; t < towerCount; ++t) {
+        plant.towerTable[t].flow = 0.0f;
+        plant.towerTable[t].inletTemp = 0.0f;  // gpm x F until the mean is taken
+    }
+    for (int i = 0; i < unitCount; ++i) {
+        const Unit& unit = plant.unitTable[i];
+        if (!Recirculates(unit)) continue;
+        float flowShare[maxTowers];  // gpm x split
+        float heatShare[maxTowers];  // gpm x F x split
+        float splitSum = 0.0f;
+        for (int t = 0; t < towerCount; ++t) {
+            const Tower& tower = plant.towerTable[t];
+            flowShare[t] = 0.0f;
+            heatShare[t] = 0.0f;
+            if (!TowerServes(tower, i + 1)) continue;
+            flowShare[t] = static_cast<float>(flowShare[t] + double(unit.ccwFlow) * tower.split);
+            heatShare[t] = static_cast<float>(heatShare[t] + double(unit.ccwFlow) * unit.exitTemp * tower.split);
+            splitSum = splitSum + tower.split;
+        }
+        if (!(splitSum > 0.0f)) {
+            plant.errorCode = singularSplit;
+            return false;
+        }
+        for (int t = 0; t < towerCount; ++t) {
+            Tower& tower = plant.towerTable[t];
+            tower.flow = static_cast<float>(tower.flow + double(flowShare[t]) / splitSum);
+            tower.inletTemp = static_cast<float>(tower.inletTemp + double(heatShare[t]) / splitSum);
+        }
+    }
+    for (int t = 0; t < towerCount; ++t) {
+        Tower& tower = plant.towerTable[t];
+        if (tower.flow > leastTowerFlow)
+            tower.inletTemp = tower.inletTemp / tower.flow;
+        else
+            tower.inletTemp = plant.riverTemp;
+    }
+    return true;
+}
+
+// Every tower on its effective flow (bypass and capability applied); the bypassed water joins the
+// cooled water in the basin. Each is shown as it is evaluated; false on the first failure.
+bool EvaluateTowers(int towerCount, const TowerDesign* designs)
+{
+    for (int t = 0; t < towerCount; ++t) {
+        Tower& tower = plant.towerTable[t];
+        const float effectiveFlow = static_cast<float>((1.0 - tower.bypass) * tower.flow / tower.capability);
+        TowerResponse(tower, designs[t], effectiveFlow, plant.dryBulb, plant.wetBulb, plant.errorCode);
+        const float bypassFlow = tower.bypass * tower.flow;
+        tower.basinTemp =
+            static_cast<float>((1.0 - tower.bypass) * tower.exitTemp + double(tower.bypass) * tower.inletTemp);
+        ShowTowerLine(t + 1, tower, bypassFlow);
+        if (plant.errorCode != 0) return false;
+    }
+    return true;
+}
+
+// Each recirculating unit's new inlet temperature: the split-weighted basin water of its towers
+// mixed with its makeup river water, relaxed a third of the way. largestChange gets the largest
+// move (F); false (code 11) for a unit without a positive split.
+bool RelaxInletTemperatures(int unitCount, int towerCount, float& largestChange)
+{
+    largestChange = 0.0f;
+    for (int i = 0; i < unitCount; ++i) {
+        Unit& unit = plant.unitTable[i];
+        if (!Recirculates(unit)) continue;
+        float splitFlow = 0.0f;  // gpm x split
+        float splitHeat = 0.0f;  // gpm x F x split
+        for (int t = 0; t < towerCount; ++t) {
+            const Tower& tower = plant.towerTable[t];
+            if (!TowerServes(tower, i + 1)) continue;
+            splitFlow = static_cast<float>(splitFlow + double(tower.split) * unit.ccwFlow);
+            splitHeat = static_cast<float>(splitHeat + double(tower.basinTemp) * tower.split * unit.ccwFlow);
+        }
+        if (!(splitFlow > 0.0f)) {
+            plant.errorCode = singularSplit;
+            return false;
+        }
+        const float returnTemp = splitHeat / splitFlow;
+        float target = plant.riverTemp;
+        if (unit.ccwFlow > 0.0f)
+            target = static_cast<float>(
+                ((double(unit.ccwFlow) - unit.makeupFlow) * returnTemp + double(plant.riverTemp) * unit.makeupFlow) /
+                unit.ccwFlow);
+        const float old = unit.inletTemp;
+        unit.inletTemp =
+            static_cast<float>((double(old) + double(relaxationWeight) * target) / (1.0 + relaxationWeight));
+        largestChange = std::max(largestChange, std::fabs(old - unit.inletTemp));
+    }
+    return true;
+}
+
 }  // namespace
 
 // SolvePlant
@@ -85,128 +218,22 @@ void SolvePlant()
     // the record holds at most six of each; a damaged count must not run past the tables
     const int unitCount = std::clamp<int>(plant.unitCount, 0, maxUnits);
     const int towerCount = std::clamp<int>(plant.towerCount, 0, maxTowers);
-
-    // every unit starts on river water at its requested load or level
-    for (int i = 0; i < unitCount; ++i) {
-        Unit& unit = plant.unitTable[i];
-        unit.inletTemp = plant.riverTemp;
-        unit.exitTemp = plant.riverTemp;
-        if (unit.load != 0) {
-            unit.resultLoad = unit.load;
-            unit.resultLevel = static_cast<float>(double(unit.load) / unit.designLoad);
-        } else {
-            unit.resultLevel = unit.level;
-            unit.resultLoad = SaturateInt16(RoundHalfAway(double(unit.designLoad) * unit.level));
-        }
-    }
-    for (int t = 0; t < towerCount; ++t) {
-        Tower& tower = plant.towerTable[t];
-        tower.inletTemp = plant.riverTemp;
-        tower.exitTemp = plant.riverTemp;
-        tower.basinTemp = plant.riverTemp;
-    }
+    StartSolution(unitCount, towerCount);
+    // the design data do not change during a solution
+    TowerDesign towerDesigns[maxTowers];
+    for (int t = 0; t < towerCount; ++t) towerDesigns[t] = TowerDesignPoint(plant.towerTable[t]);
 
     for (int pass = 1;; ++pass) {
         if (pass > passLimit) {
             plant.errorCode = unstableRecirculation;
             return;
         }
-
-        // units, at the inlet temperatures of the previous pass
-        for (int i = 0; i < unitCount; ++i) {
-            Unit& unit = plant.unitTable[i];
-            float steamTemp = 0.0f;
-            UnitResponse(unit, steamTemp, plant.errorCode);
-            ShowUnitLine(i + 1, unit, steamTemp);
-            if (plant.errorCode != 0) return;
-        }
+        if (!EvaluateUnits(unitCount)) return;
         if (towerCount == 0) break;  // nothing recirculates
-
-        // collect each recirculating unit's water in its towers, divided by split
-        for (int t = 0; t < towerCount; ++t) {
-            plant.towerTable[t].flow = 0.0f;
-            plant.towerTable[t].inletTemp = 0.0f;
-        }
-        for (int i = 0; i < unitCount; ++i) {
-            const Unit& unit = plant.unitTable[i];
-            if (!Recirculates(unit)) continue;
-            float flowShare[maxTowers];  // gpm x split
-            float heatShare[maxTowers];  // gpm x F x split
-            float splitSum = 0.0f;
-            for (int t = 0; t < towerCount; ++t) {
-                const Tower& tower = plant.towerTable[t];
-                flowShare[t] = 0.0f;
-                heatShare[t] = 0.0f;
-                for (int j = 0; j < unitCount; ++j) {
-                    if (tower.units[j] != i + 1) continue;
-                    flowShare[t] = static_cast<float>(flowShare[t] + double(unit.ccwFlow) * tower.split);
-                    heatShare[t] =
-                        static_cast<float>(heatShare[t] + double(unit.ccwFlow) * unit.exitTemp * tower.split);
-                    splitSum = splitSum + tower.split;
-                }
-            }
-            if (!(splitSum > 0.0f)) {
-                plant.errorCode = singularSplit;
-                return;
-            }
-            for (int t = 0; t < towerCount; ++t) {
-                Tower& tower = plant.towerTable[t];
-                tower.flow = static_cast<float>(tower.flow + double(flowShare[t]) / splitSum);
-                tower.inletTemp = static_cast<float>(tower.inletTemp + double(heatShare[t]) / splitSum);
-            }
-        }
-        for (int t = 0; t < towerCount; ++t) {
-            Tower& tower = plant.towerTable[t];
-            if (tower.flow > leastTowerFlow)
-                tower.inletTemp = tower.inletTemp / tower.flow;  // flow-weighted mean exit temperature
-            else
-                tower.inletTemp = plant.riverTemp;
-        }
-
-        // towers: the bypassed water joins the cooled water in the basin
-        for (int t = 0; t < towerCount; ++t) {
-            Tower& tower = plant.towerTable[t];
-            const float effectiveFlow =
-                static_cast<float>((1.0 - tower.bypass) * tower.flow / tower.capability);
-            TowerResponse(tower, effectiveFlow, plant.dryBulb, plant.wetBulb, plant.errorCode);
-            const float bypassFlow = tower.bypass * tower.flow;
-            tower.basinTemp =
-                static_cast<float>((1.0 - tower.bypass) * tower.exitTemp + double(tower.bypass) * tower.inletTemp);
-            ShowTowerLine(t + 1, tower, bypassFlow);
-            if (plant.errorCode != 0) return;
-        }
-
-        // new inlet temperatures: basin water mixed with makeup, relaxed a third of the way
-        float largestChange = 0.0f;
-        for (int i = 0; i < unitCount; ++i) {
-            Unit& unit = plant.unitTable[i];
-            if (!Recirculates(unit)) continue;
-            float splitFlow = 0.0f;  // gpm x split
-            float splitHeat = 0.0f;  // gpm x F x split
-            for (int t = 0; t < towerCount; ++t) {
-                const Tower& tower = plant.towerTable[t];
-                for (int j = 0; j < unitCount; ++j) {
-                    if (tower.units[j] != i + 1) continue;
-                    splitFlow = static_cast<float>(splitFlow + double(tower.split) * unit.ccwFlow);
-                    splitHeat =
-                        static_cast<float>(splitHeat + double(tower.basinTemp) * tower.split * unit.ccwFlow);
-                }
-            }
-            if (!(splitFlow > 0.0f)) {
-                plant.errorCode = singularSplit;
-                return;
-            }
-            const float returnTemp = splitHeat / splitFlow;
-            float target = plant.riverTemp;
-            if (unit.ccwFlow > 0.0f)
-                target = static_cast<float>(
-                    ((double(unit.ccwFlow) - unit.makeupFlow) * returnTemp + double(plant.riverTemp) * unit.makeupFlow) /
-                    unit.ccwFlow);
-            const float old = unit.inletTemp;
-            unit.inletTemp = static_cast<float>((double(old) + double(relaxationWeight) * target) /
-                                                (1.0 + relaxationWeight));
-            largestChange = std::max(largestChange, std::fabs(old - unit.inletTemp));
-        }
+        if (!DistributeFlows(unitCount, towerCount)) return;
+        if (!EvaluateTowers(towerCount, towerDesigns)) return;
+        float largestChange;
+        if (!RelaxInletTemperatures(unitCount, towerCount, largestChange)) return;
         if (largestChange < convergenceTolerance) break;
     }
     ShowResultsReport();

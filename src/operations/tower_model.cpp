@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "properties/psychrometrics.h"
+#include "properties/units.h"
 #include "shell/error_messages.h"
 
 namespace {
@@ -15,7 +16,6 @@ constexpr float lowestWaterTemp = 32.0f;      // F, design and operating hot wat
 constexpr float highestWaterTemp = 140.0f;    // F
 constexpr float lowestFlow = 100.0f;          // gpm, design and effective flow
 constexpr float highestFlow = 2000000.0f;     // gpm
-constexpr float poundsPerHourPerGpm = 500.03998f;  // water mass flow, lb/h per gpm
 constexpr float tolerance = 0.005f;           // relative to the design characteristic
 constexpr int evaluationLimit = 20;           // bisection steps
 
@@ -35,27 +35,46 @@ bool Outside(float value, float low, float high)
     return !(value >= low && value <= high);  // a NaN is outside too
 }
 
-// Natural draft capacity for a mean water temperature, the air it meets and the cooling range.
-float NaturalCapacity(float meanTemp, float dryBulb, float wetBulb, float range)
+// Natural draft capacity for a mean water temperature, the air it meets (its wet bulb's saturation
+// enthalpy airEnthalpy, Btu/lb) and the cooling range.
+float NaturalCapacity(float meanTemp, float dryBulb, float airEnthalpy, float range)
 {
     const float draftTemp = meanTemp - dryBulb;
-    const float enthalpyRise = PsySatEnthalpy(meanTemp) - PsySatEnthalpy(wetBulb);
+    const float enthalpyRise = PsySatEnthalpy(meanTemp) - airEnthalpy;
     const double draft = std::max(0.0, double(enthalpyDraftFactor) * enthalpyRise + draftTemp);
     return static_cast<float>(double(capacityFactor) * enthalpyRise * std::sqrt(draft) / range);
 }
 
-// Tower characteristic at a cold water temperature, for either draft; falls as the cold water warms.
-float Characteristic(bool natural, float hotTemp, float coldTemp, float dryBulb, float wetBulb,
-                     float massFlow, float floor, int16_t& errorCode)
+// The terms of the characteristic that stay fixed while the cold water temperature is sought.
+struct Conditions {
+    bool natural;
+    float hotTemp;      // F
+    float dryBulb;      // F
+    float wetBulb;      // F
+    float airEnthalpy;  // Btu/lb, H(wet bulb), natural draft
+    float massFlow;     // lb/h
+    double rootMassFlow;
+    float floor;        // smallest capacity divided by
+};
+
+Conditions MakeConditions(bool natural, float hotTemp, float dryBulb, float wetBulb, float flow, float floor)
 {
-    const float meanTemp = (hotTemp + coldTemp) / 2.0f;
-    if (natural) {
-        const float capacity = NaturalCapacity(meanTemp, dryBulb, wetBulb, hotTemp - coldTemp);
-        return static_cast<float>(double(massFlow) / std::max(capacity, floor));
+    const float massFlow = poundsPerHourPerGpm * flow;
+    return {natural, hotTemp, dryBulb, wetBulb, natural ? PsySatEnthalpy(wetBulb) : 0.0f,
+            massFlow, std::sqrt(double(massFlow)), floor};
+}
+
+// Tower characteristic at a cold water temperature, for either draft; falls as the cold water warms.
+float Characteristic(const Conditions& at, float coldTemp, int16_t& errorCode)
+{
+    const float meanTemp = (at.hotTemp + coldTemp) / 2.0f;
+    if (at.natural) {
+        const float capacity = NaturalCapacity(meanTemp, at.dryBulb, at.airEnthalpy, at.hotTemp - coldTemp);
+        return static_cast<float>(double(at.massFlow) / std::max(capacity, at.floor));
     }
-    const float sum = MerkelSum(hotTemp, coldTemp, meanTemp, wetBulb, errorCode);
+    const float sum = MerkelSum(at.hotTemp, coldTemp, meanTemp, at.wetBulb, errorCode);
     if (errorCode != 0) return 0.0f;
-    return static_cast<float>(double(hotTemp - coldTemp) * std::sqrt(double(massFlow)) * sum);
+    return static_cast<float>(double(at.hotTemp - coldTemp) * at.rootMassFlow * sum);
 }
 
 }  // namespace
@@ -81,49 +100,54 @@ float MerkelSum(float hotTemp, float coldTemp, float meanTemp, float wetBulb, in
     return sum;
 }
 
+// TowerDesignPoint
+//   (i)  tower design data
+//   (o)  the design characteristic (mechanical draft: Merkel number times the square root of the
+//        mass flow; natural draft: mass flow over capacity); errorCode 13 on a range failure or a
+//        non-positive driving force.
+TowerDesign TowerDesignPoint(const Tower& tower)
+{
+    const bool natural = tower.draft == 'N';
+    const float designHotTemp = tower.designHotTemp;
+    const float designColdTemp = tower.designColdTemp;
+    const float designWetBulb = tower.designWetBulb;
+    const float designDryBulb = tower.designDryBulb;
+    bool badDesign = Outside(designHotTemp, lowestWaterTemp, highestWaterTemp) ||
+                     Outside(tower.designFlow, lowestFlow, highestFlow) || !(designHotTemp > designColdTemp);
+    if (natural)
+        badDesign = badDesign || !(designColdTemp > designWetBulb) || !(designDryBulb >= designWetBulb);
+    else
+        badDesign = badDesign || !(designWetBulb < designColdTemp);
+    if (badDesign) return {unstableTower, 0.0f};
+    const Conditions design =
+        MakeConditions(natural, designHotTemp, designDryBulb, designWetBulb, tower.designFlow, designCapacityFloor);
+    int16_t status = 0;
+    const float characteristic = Characteristic(design, designColdTemp, status);
+    return {status, characteristic};
+}
+
 // TowerResponse
-//   (i)  tower design data and inletTemp (hot water, F); effective flow (gpm, after bypass and
-//        capability); dry bulb (natural draft only) and wet bulb (F)
+//   (i)  tower design data (or its design point) and inletTemp (hot water, F); effective flow (gpm,
+//        after bypass and capability); dry bulb (natural draft only) and wet bulb (F)
 //   (o)  tower.exitTemp, cold water (F); errorCode 13 on a range failure or a non-positive driving
 //        force, otherwise unchanged.
-// The design point gives one characteristic number (mechanical draft: Merkel number times the
-// square root of the mass flow; natural draft: mass flow over capacity). Off design the cold water
-// temperature is bisected between the wet bulb and the hot water until the characteristic matches.
-void TowerResponse(Tower& tower, float effectiveFlow, float dryBulb, float wetBulb, int16_t& errorCode)
+// Off design the cold water temperature is bisected between the wet bulb and the hot water until
+// the characteristic matches the design characteristic.
+void TowerResponse(Tower& tower, const TowerDesign& design, float effectiveFlow, float dryBulb, float wetBulb,
+                   int16_t& errorCode)
 {
     const float hotTemp = tower.inletTemp;
     tower.exitTemp = hotTemp;
     if (!(wetBulb + coolingThreshold < hotTemp)) return;
     if (!(effectiveFlow > flowThreshold * tower.designFlow)) return;
-
-    const bool natural = tower.draft == 'N';
-    const float designFlow = tower.designFlow;
-    const float designHotTemp = tower.designHotTemp;
-    const float designColdTemp = tower.designColdTemp;
-    const float designWetBulb = tower.designWetBulb;
-    const float designDryBulb = tower.designDryBulb;
-
-    // design point
-    bool badDesign = Outside(designHotTemp, lowestWaterTemp, highestWaterTemp) ||
-                     Outside(designFlow, lowestFlow, highestFlow) || !(designHotTemp > designColdTemp);
-    if (natural)
-        badDesign = badDesign || !(designColdTemp > designWetBulb) || !(designDryBulb >= designWetBulb);
-    else
-        badDesign = badDesign || !(designWetBulb < designColdTemp);
-    if (badDesign) {
-        errorCode = unstableTower;
+    if (design.errorCode != 0) {
+        errorCode = design.errorCode;
         return;
     }
-    const float designMassFlow = poundsPerHourPerGpm * designFlow;
-    int16_t status = 0;
-    const float designCharacteristic = Characteristic(natural, designHotTemp, designColdTemp, designDryBulb,
-                                                      designWetBulb, designMassFlow, designCapacityFloor, status);
-    if (status != 0) {
-        errorCode = status;
-        return;
-    }
+    const float designCharacteristic = design.characteristic;
 
     // operating point
+    const bool natural = tower.draft == 'N';
     bool badOperation = Outside(hotTemp, lowestWaterTemp, highestWaterTemp) ||
                         Outside(effectiveFlow, lowestFlow, highestFlow) || !(hotTemp > wetBulb);
     if (natural) badOperation = badOperation || !(dryBulb >= wetBulb);
@@ -133,15 +157,15 @@ void TowerResponse(Tower& tower, float effectiveFlow, float dryBulb, float wetBu
     }
 
     // bisect the cold water temperature between the wet bulb and the hot water
-    const float massFlow = poundsPerHourPerGpm * effectiveFlow;
+    const Conditions at = MakeConditions(natural, hotTemp, dryBulb, wetBulb, effectiveFlow, capacityFloor);
     const float band = tolerance * designCharacteristic;
     float low = wetBulb;
     float high = hotTemp;
+    int16_t status = 0;
     for (int evaluation = 1; evaluation <= evaluationLimit; ++evaluation) {
         const float coldTemp = (low + high) / 2.0f;
         tower.exitTemp = coldTemp;
-        const float characteristic =
-            Characteristic(natural, hotTemp, coldTemp, dryBulb, wetBulb, massFlow, capacityFloor, status);
+        const float characteristic = Characteristic(at, coldTemp, status);
         if (status != 0) {
             errorCode = status;
             return;
@@ -152,4 +176,9 @@ void TowerResponse(Tower& tower, float effectiveFlow, float dryBulb, float wetBu
         else
             high = coldTemp;
     }
+}
+
+void TowerResponse(Tower& tower, float effectiveFlow, float dryBulb, float wetBulb, int16_t& errorCode)
+{
+    TowerResponse(tower, TowerDesignPoint(tower), effectiveFlow, dryBulb, wetBulb, errorCode);
 }

@@ -7,5 +7,17 @@
 // Sum of 0.25 / (H(Tw) - H(Ta)) over the four Chebyshev points; errorCode 13 on a driving force <= 0.
 float MerkelSum(float hotTemp, float coldTemp, float meanTemp, float wetBulb, int16_t& errorCode);
 
+// What a tower's design data give: its characteristic number, or code 13 for a design the model
+// cannot be anchored on. A pure function of the design data, so a solution forms it once per tower.
+struct TowerDesign {
+    int16_t errorCode;     // 0 or 13
+    float characteristic;  // valid when errorCode is 0
+};
+TowerDesign TowerDesignPoint(const Tower& tower);
+
 // Cold water temperature of one tower into tower.exitTemp, for an effective flow (gpm) and weather (F).
+// The design point's code is reported only where a tower that cools first needs it.
+void TowerResponse(Tower& tower, const TowerDesign& design, float effectiveFlow, float dryBulb, float wetBulb,
+                   int16_t& errorCode);
+// The same, with the design point formed here.
 void TowerResponse(Tower& tower, float effectiveFlow, float dryBulb, float wetBulb, int16_t& errorCode);

@@ -4,15 +4,15 @@
 #include <algorithm>
 #include <cmath>
 
+#include "properties/rounding.h"
 #include "properties/spline.h"
 #include "properties/steam.h"
-#include "properties/rounding.h"
+#include "properties/units.h"
 #include "shell/error_messages.h"
 
 namespace {
 
 // Limits of a design point the model can be anchored on.
-constexpr float btuPerKwh = 3412.14f;                   // Btu/h per kW, the kilowatt equivalent
 constexpr float lowestDesignHeatRate = 2.0f * btuPerKwh;  // Btu/kWh, 50 % efficiency
 constexpr float lowestDesignBackpressure = 0.5f;        // in.Hg
 constexpr float highestDesignBackpressure = 5.0f;       // in.Hg
@@ -31,13 +31,6 @@ constexpr float lowestFlowRatio = 0.1f;                 // CCW flow / design flo
 constexpr float highestFlowRatio = 10.0f;
 constexpr float highestRise = 50.0f;                    // F
 constexpr float highestSteamTemp = 212.0f;              // F, condensing temperature
-
-// Conversions.
-constexpr float btuPerMwh = 1000.0f * btuPerKwh;        // Btu/h per MW
-constexpr float kwPerMw = 1000.0f;
-constexpr float gallonsPerCubicFoot = 7.48052f;
-constexpr float waterDensity = 62.4f;                   // lb per cubic foot
-constexpr float minutesPerHour = 60.0f;
 
 // The level and backpressure iteration.
 constexpr float leastEffectiveness = 0.001f;            // smallest 1 - exp(-NTU) divided by
@@ -87,6 +80,125 @@ bool Outside(float value, float low, float high)
     return !(value >= low && value <= high);
 }
 
+// What the design point fixes: the heat flows (Btu/h) at level 1 and the design water temperatures (F).
+struct DesignPoint {
+    float fuelHeat;
+    float exitTemp;
+    float steamTemp;  // condensing at the design backpressure
+};
+
+// The design data in their ranges and the design heat balance: the rejected heat gives the design
+// rise, which must lie in its range too. False when the unit cannot be anchored (code 9).
+bool DesignHeatBalance(const Unit& unit, DesignPoint& design)
+{
+    const int16_t designLoad = unit.designLoad;
+    if (!(unit.designHeatRate >= lowestDesignHeatRate) ||
+        Outside(unit.designBackpressure, lowestDesignBackpressure, highestDesignBackpressure) ||
+        designLoad < lowestDesignLoad || designLoad > highestDesignLoad || !(unit.designFlow >= lowestDesignFlow) ||
+        Outside(unit.designInletTemp, lowestInletTemp, highestInletTemp) ||
+        Outside(unit.designCleanliness, lowestCleanliness, highestCleanliness))
+        return false;
+    design.fuelHeat = static_cast<float>(double(designLoad) * unit.designHeatRate * kwPerMw);
+    const float rejectedHeat = static_cast<float>(double(design.fuelHeat) - double(designLoad) * btuPerMwh);
+    const float rise = static_cast<float>(double(rejectedHeat) * gallonsPerCubicFoot / unit.designFlow /
+                                          minutesPerHour / waterDensity);
+    if (Outside(rise, lowestDesignRise, highestDesignRise)) return false;
+    design.exitTemp = unit.designInletTemp + rise;
+    return true;
+}
+
+// The operating flow, inlet temperature and cleanliness in their ranges: 0, or code 2, 5 or 9.
+int16_t OperatingPointError(const Unit& unit)
+{
+    if (Outside(unit.ccwFlow, lowestFlowRatio * unit.designFlow, highestFlowRatio * unit.designFlow))
+        return condenserRise;
+    if (Outside(unit.inletTemp, lowestInletTemp, highestInletTemp)) return condenserExit;
+    if (Outside(unit.cleanliness, lowestCleanliness, highestCleanliness)) return designInconsistent;
+    return 0;
+}
+
+// The condenser's effectiveness 1 - exp(-NTU) for this inlet temperature, cleanliness and flow: the
+// design NTU follows from the design temperatures, and is corrected by the ratio of the inlet
+// factors, the cleanliness ratio and the square root of the flow ratio.
+double Effectiveness(const Unit& unit, const DesignPoint& design)
+{
+    const float designNtu = static_cast<float>(std::log((double(design.steamTemp) - unit.designInletTemp) /
+                                                        (double(design.steamTemp) - design.exitTemp)));
+    const float ntu = static_cast<float>(double(designNtu) * InletFactor(unit.inletTemp) *
+                                         (double(unit.cleanliness) / unit.designCleanliness) *
+                                         std::sqrt(double(unit.designFlow) / unit.ccwFlow) /
+                                         InletFactor(unit.designInletTemp));
+    return std::max(1.0 - std::exp(-double(ntu)), double(leastEffectiveness));
+}
+
+// The level iteration: the fixed data of one call and where the iteration stands.
+struct LevelIteration {
+    float designFuelHeat;     // Btu/h at level 1
+    float heatRateReference;  // Btu/kWh: the design heat rate times E at the design point
+    double effectiveness;
+    int16_t requestedLoad;    // MW
+    bool loadGoverns;
+    float heldLevel;          // the level to hold when the level governs
+    float level;
+    bool curtailed = false;
+};
+
+// One evaluation of the heat balance at the current level: heat rate, load, exit temperature,
+// condensing temperature and backpressure into the unit. 0, or code 2 (rise) or 5 (condensing
+// temperature), the unit then holding what was reached.
+int16_t Evaluate(Unit& unit, const LevelIteration& it, float& steamTemp)
+{
+    const float fuelHeat = it.designFuelHeat * it.level;
+    const float heatRate =
+        static_cast<float>(double(it.heatRateReference) / HeatRateFactor(unit.backpressure, it.level));
+    unit.heatRate = heatRate;
+    const float output = static_cast<float>(double(fuelHeat) / heatRate);  // kW
+    const float rejectedHeat = static_cast<float>(double(fuelHeat) - double(btuPerKwh) * output);
+    unit.resultLoad = SaturateInt16(RoundHalfAway(double(output) / kwPerMw));
+    const float rise = static_cast<float>(double(rejectedHeat) * gallonsPerCubicFoot / unit.ccwFlow /
+                                          minutesPerHour / waterDensity);
+    if (!(rise <= highestRise)) return condenserRise;
+    unit.exitTemp = unit.inletTemp + rise;
+    const float condensingTemp = static_cast<float>(double(unit.inletTemp) + double(rise) / it.effectiveness);
+    steamTemp = condensingTemp;
+    if (!(condensingTemp <= highestSteamTemp)) return condenserExit;
+    unit.backpressure = static_cast<float>(double(SteamSatPressure(condensingTemp)) / psiaPerInHg);
+    return 0;
+}
+
+// The stop tests after evaluation k, in their order.
+bool MustAdjust(const Unit& unit, const LevelIteration& it, int evaluation)
+{
+    if (evaluation <= forcedEvaluations) return true;
+    if (unit.backpressure > unit.maxBackpressure + backpressureTolerance) return true;
+    if (it.curtailed) return false;
+    if (!it.loadGoverns) return !(std::fabs(it.level - it.heldLevel) < levelTolerance);
+    return unit.resultLoad != it.requestedLoad;
+}
+
+// Moves the level half-way to what is asked, within what the maximum backpressure allows; above
+// the maximum the unit is curtailed and its backpressure taken as the maximum.
+void Adjust(Unit& unit, LevelIteration& it)
+{
+    const float maxBackpressure = unit.maxBackpressure;
+    const float backpressure = unit.backpressure;
+    const double backpressureRatio = double(maxBackpressure) / backpressure;
+    if (backpressure > maxBackpressure) {
+        it.level = static_cast<float>(double(it.level) * (1.0 + backpressureRatio) / 2.0);
+        unit.backpressure = maxBackpressure;
+        it.curtailed = true;
+    } else if (it.loadGoverns) {
+        // a reached load of 0 MW leaves only the backpressure ratio to go by
+        const double ratio = unit.resultLoad != 0
+                                 ? std::min(double(it.requestedLoad) / unit.resultLoad, backpressureRatio)
+                                 : backpressureRatio;
+        it.level = std::min(levelCeiling, static_cast<float>(double(it.level) * (1.0 + ratio) / 2.0));
+    } else {
+        const double ratio = std::min(double(it.heldLevel) / it.level, backpressureRatio);
+        it.level = static_cast<float>(double(it.level) * (1.0 + ratio) / 2.0);
+    }
+}
+
 }  // namespace
 
 // UnitResponse
@@ -108,131 +220,38 @@ void UnitResponse(Unit& unit, float& steamTemp, int16_t& errorCode)
     unit.exitTemp = unit.inletTemp;
     unit.backpressure = 0.0f;
     unit.heatRate = 0.0f;
-
-    const int16_t requestedLoad = unit.load;
-    const bool loadGoverns = requestedLoad > 0;
+    const bool loadGoverns = unit.load > 0;
     if (!loadGoverns && !(unit.resultLevel > 0.0f)) return;  // the unit is down
 
-    const int16_t designLoad = unit.designLoad;
-    const float designHeatRate = unit.designHeatRate;
-    const float designBackpressure = unit.designBackpressure;
-    const float designFlow = unit.designFlow;
-    const float designInletTemp = unit.designInletTemp;
-    const float designCleanliness = unit.designCleanliness;
-    const float flow = unit.ccwFlow;
-    const float inletTemp = unit.inletTemp;
-    const float cleanliness = unit.cleanliness;
-
-    // design data
-    if (!(designHeatRate >= lowestDesignHeatRate) ||
-        Outside(designBackpressure, lowestDesignBackpressure, highestDesignBackpressure) ||
-        designLoad < lowestDesignLoad || designLoad > highestDesignLoad ||
-        !(designFlow >= lowestDesignFlow) ||
-        Outside(designInletTemp, lowestInletTemp, highestInletTemp) ||
-        Outside(designCleanliness, lowestCleanliness, highestCleanliness)) {
+    // design point and operating point
+    DesignPoint design;
+    if (!DesignHeatBalance(unit, design)) {
+        errorCode = designInconsistent;
+        return;
+    }
+    if ((errorCode = OperatingPointError(unit)) != 0) return;
+    design.steamTemp = SteamSatTemperature(psiaPerInHg * unit.designBackpressure);
+    if (!(design.steamTemp > design.exitTemp)) {
         errorCode = designInconsistent;
         return;
     }
 
-    // design heat flows (Btu/h) and rise (F)
-    const float designFuelHeat = static_cast<float>(double(designLoad) * designHeatRate * kwPerMw);
-    const float designRejectedHeat = static_cast<float>(double(designFuelHeat) - double(designLoad) * btuPerMwh);
-    const float designRise = static_cast<float>(double(designRejectedHeat) * gallonsPerCubicFoot / designFlow /
-                                                minutesPerHour / waterDensity);
-    if (Outside(designRise, lowestDesignRise, highestDesignRise)) {
-        errorCode = designInconsistent;
-        return;
-    }
-    const float designExitTemp = designInletTemp + designRise;
-
-    // operating point
-    if (Outside(flow, lowestFlowRatio * designFlow, highestFlowRatio * designFlow)) {
-        errorCode = condenserRise;
-        return;
-    }
-    if (Outside(inletTemp, lowestInletTemp, highestInletTemp)) {
-        errorCode = condenserExit;
-        return;
-    }
-    if (Outside(cleanliness, lowestCleanliness, highestCleanliness)) {
-        errorCode = designInconsistent;
-        return;
-    }
-    const float designSteamTemp = SteamSatTemperature(psiaPerInHg * designBackpressure);
-    if (!(designSteamTemp > designExitTemp)) {
-        errorCode = designInconsistent;
-        return;
-    }
-
-    // condenser NTU at design, then for this inlet temperature, cleanliness and flow
-    const float designNtu = static_cast<float>(
-        std::log((double(designSteamTemp) - designInletTemp) / (double(designSteamTemp) - designExitTemp)));
-    const float ntu = static_cast<float>(double(designNtu) * InletFactor(inletTemp) *
-                                         (double(cleanliness) / designCleanliness) *
-                                         std::sqrt(double(designFlow) / flow) / InletFactor(designInletTemp));
-    const double effectiveness = std::max(1.0 - std::exp(-double(ntu)), double(leastEffectiveness));
     // the heat rate is the design heat rate scaled by E(design point) / E(operating point)
-    const float heatRateReference = HeatRateFactor(designBackpressure, 1.0f) * designHeatRate;
+    LevelIteration it{design.fuelHeat,
+                      HeatRateFactor(unit.designBackpressure, 1.0f) * unit.designHeatRate,
+                      Effectiveness(unit, design),
+                      unit.load,
+                      loadGoverns,
+                      unit.resultLevel,
+                      loadGoverns ? static_cast<float>(double(unit.load) / unit.designLoad) : unit.resultLevel};
 
     // level and backpressure iteration
-    float level = loadGoverns ? static_cast<float>(double(requestedLoad) / designLoad) : unit.resultLevel;
-    unit.backpressure = designBackpressure;
-    bool curtailed = false;
-    const float maxBackpressure = unit.maxBackpressure;
+    unit.backpressure = unit.designBackpressure;
     for (int evaluation = 1;;) {
-        const float fuelHeat = designFuelHeat * level;
-        const float heatRate = static_cast<float>(double(heatRateReference) / HeatRateFactor(unit.backpressure, level));
-        unit.heatRate = heatRate;
-        const float output = static_cast<float>(double(fuelHeat) / heatRate);  // kW
-        const float rejectedHeat = static_cast<float>(double(fuelHeat) - double(btuPerKwh) * output);
-        unit.resultLoad = SaturateInt16(RoundHalfAway(double(output) / kwPerMw));
-        const float rise = static_cast<float>(double(rejectedHeat) * gallonsPerCubicFoot / flow / minutesPerHour /
-                                              waterDensity);
-        if (!(rise <= highestRise)) {
-            errorCode = condenserRise;
-            return;
-        }
-        unit.exitTemp = inletTemp + rise;
-        const float condensingTemp = static_cast<float>(double(inletTemp) + double(rise) / effectiveness);
-        steamTemp = condensingTemp;
-        if (!(condensingTemp <= highestSteamTemp)) {
-            errorCode = condenserExit;
-            return;
-        }
-        unit.backpressure = static_cast<float>(double(SteamSatPressure(condensingTemp)) / psiaPerInHg);
-
-        // stop tests
-        const float backpressure = unit.backpressure;
-        bool adjust;
-        if (evaluation <= forcedEvaluations)
-            adjust = true;
-        else if (backpressure > maxBackpressure + backpressureTolerance)
-            adjust = true;
-        else if (curtailed)
-            adjust = false;
-        else if (!loadGoverns)
-            adjust = !(std::fabs(level - unit.resultLevel) < levelTolerance);
-        else
-            adjust = unit.resultLoad != requestedLoad;
-        if (!adjust) break;
-
-        // move the level half-way to what is asked, within what the maximum backpressure allows
-        const double backpressureRatio = double(maxBackpressure) / backpressure;
-        if (backpressure > maxBackpressure) {
-            level = static_cast<float>(double(level) * (1.0 + backpressureRatio) / 2.0);
-            unit.backpressure = maxBackpressure;
-            curtailed = true;
-        } else if (loadGoverns) {
-            // a reached load of 0 MW leaves only the backpressure ratio to go by
-            const double ratio = unit.resultLoad != 0
-                                     ? std::min(double(requestedLoad) / unit.resultLoad, backpressureRatio)
-                                     : backpressureRatio;
-            level = std::min(levelCeiling, static_cast<float>(double(level) * (1.0 + ratio) / 2.0));
-        } else {
-            const double ratio = std::min(double(unit.resultLevel) / level, backpressureRatio);
-            level = static_cast<float>(double(level) * (1.0 + ratio) / 2.0);
-        }
+        if ((errorCode = Evaluate(unit, it, steamTemp)) != 0) return;
+        if (!MustAdjust(unit, it, evaluation)) break;
+        Adjust(unit, it);
         if (++evaluation > evaluationLimit) break;
     }
-    unit.resultLevel = level;
+    unit.resultLevel = it.level;
 }

@@ -12,13 +12,6 @@
 
 namespace {
 
-bool TowerServes(const Tower& tower, int unitNumber)
-{
-    for (int slot = 0; slot < plant.unitCount; ++slot)
-        if (tower.units[slot] == unitNumber) return true;
-    return false;
-}
-
 void ShowUnitRow(int i)
 {
     const Unit& u = plant.unitTable[i];

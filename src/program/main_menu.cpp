@@ -64,7 +64,7 @@ StartUpEnd StartUp()
         PutText("<");
     }
     PutText("please wait for initialization_");
-    SteamSatTemperature(1.0f);  // builds the inverse steam table before the first menu
+    PrepareSteamTables();
     return StartUpEnd::toMenu;
 }
 

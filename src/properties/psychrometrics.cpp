@@ -16,15 +16,16 @@ constexpr float dryAirPressureFloor = 0.01f;     // psia; keeps the humidity rat
 constexpr float dryBulbTolerance = 0.001f;       // percentage points of relative humidity
 constexpr int dryBulbEvaluationLimit = 25;       // relative-humidity evaluations at most
 
-// Saturation table on a 10 F axis from -30 F to 200 F. Tabulated as saturation humidity ratio at
-// 14.696 psia (lb water / lb dry air); the one-time preparation turns each entry into ln of the
-// saturation vapour pressure (ln psia), which is what the spline interpolates.
+// Saturation table on a 10 F axis from -30 F to 200 F: the saturation humidity ratio at 14.696 psia
+// (lb water / lb dry air). The one-time preparation turns each entry into ln of the saturation vapour
+// pressure (ln psia), which is what the spline interpolates.
 constexpr int saturationNodeCount = 24;
 constexpr float saturationTemperature[saturationNodeCount] = {
     -30.0f, -20.0f, -10.0f, 0.0f,   10.0f,  20.0f,  30.0f,  40.0f,  50.0f,  60.0f,  70.0f,  80.0f,
     90.0f,  100.0f, 110.0f, 120.0f, 130.0f, 140.0f, 150.0f, 160.0f, 170.0f, 180.0f, 190.0f, 200.0f,
 };
-float SaturationTable[saturationNodeCount] = {
+constexpr double saturationInverseStep = 0.1;  // per F, the axis steps 10 F
+constexpr float SaturationTable[saturationNodeCount] = {
     0.0001464f,  //  0: -30 F
     0.000263f,   //  1: -20 F
     0.0004606f,  //  2: -10 F
@@ -50,17 +51,18 @@ float SaturationTable[saturationNodeCount] = {
     1.099f,      // 22: 190 F
     2.295f,      // 23: 200 F
 };
+float saturationLogPressure[saturationNodeCount];       // ln psia at each node
 float saturationCoefficients[3 * saturationNodeCount];  // spline of ln p over T
 bool saturationPrepared = false;
 
 void PrepareSaturationTable()
 {
-    for (float& entry : SaturationTable) {
-        double w = entry;
+    for (int i = 0; i < saturationNodeCount; ++i) {
+        double w = SaturationTable[i];
         double p = barometricPressure * w / (w + molecularWeightRatio);  // psia
-        entry = static_cast<float>(std::log(p));
+        saturationLogPressure[i] = static_cast<float>(std::log(p));
     }
-    SplineFit(saturationTemperature, SaturationTable, saturationNodeCount, saturationCoefficients);
+    SplineFit(saturationTemperature, saturationLogPressure, saturationNodeCount, saturationCoefficients);
     saturationPrepared = true;
 }
 
@@ -70,8 +72,8 @@ void PrepareSaturationTable()
 float PsySatPressure(float temperature)
 {
     if (!saturationPrepared) PrepareSaturationTable();
-    float logPressure = SplineEval(saturationTemperature, SaturationTable, saturationNodeCount,
-                                   saturationCoefficients, temperature);
+    float logPressure = SplineEvalEven(saturationTemperature, saturationLogPressure, saturationNodeCount,
+                                       saturationCoefficients, saturationInverseStep, temperature);
     return static_cast<float>(std::exp(static_cast<double>(logPressure)));
 }
 

@@ -108,16 +108,5 @@ float SplineEval(const float* x, const float* y, int n, const float* coef, float
         }
         if (i < 0) return y[n - 1];
     }
-    double dx = static_cast<double>(u) - x[i];
-    double b = coef[3 * i], c = coef[3 * i + 1], d = coef[3 * i + 2];
-    return static_cast<float>(((d * dx + c) * dx + b) * dx + y[i]);
-}
-
-// Horner's rule from the highest power down; n < 1 (no coefficients) gives 0.
-float PolyEval(const float* a, float x, int n)
-{
-    if (n < 1) return 0.0f;
-    double s = a[n - 1];
-    for (int k = n - 2; k >= 0; --k) s = s * x + a[k];
-    return static_cast<float>(s);
+    return SplinePiece(x, y, coef, i, u);
 }

@@ -29,7 +29,7 @@ constexpr float saturationPowerTerms[saturationTermCount] = {
 };
 
 // Saturation temperature as a spline of T over ln p through points of the pressure fit, equally spaced
-// in temperature from the triple point to the critical point; built on the first call that needs it.
+// in temperature from the triple point to the critical point; built once.
 constexpr int inverseNodeCount = 14;
 bool inverseBuilt = false;
 float inverseTemperature[inverseNodeCount];    // F
@@ -38,7 +38,6 @@ float inverseCoefficients[3 * inverseNodeCount];
 
 void BuildInverseTable()
 {
-    inverseBuilt = true;
     for (int i = 0; i < inverseNodeCount; ++i) {
         double step = (static_cast<double>(highestTemperature) - lowestTemperature) / (inverseNodeCount - 1);
         inverseTemperature[i] = static_cast<float>(lowestTemperature + step * i);
@@ -53,6 +52,13 @@ void BuildInverseTable()
 }
 
 }  // namespace
+
+void PrepareSteamTables()
+{
+    if (inverseBuilt) return;
+    BuildInverseTable();
+    inverseBuilt = true;
+}
 
 float SteamSatPressure(float temperature)
 {
@@ -69,7 +75,7 @@ float SteamSatTemperature(float pressure)
 {
     if (pressure <= lowestPressure) return lowestTemperature;
     if (pressure >= highestPressure) return highestTemperature;
-    if (!inverseBuilt) BuildInverseTable();
+    if (!inverseBuilt) PrepareSteamTables();
     float logPressure = static_cast<float>(std::log(static_cast<double>(pressure)));
     return SplineEval(inverseLogPressure, inverseTemperature, inverseNodeCount, inverseCoefficients, logPressure);
 }

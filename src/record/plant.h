@@ -73,6 +73,14 @@ struct Plant {
 
 extern Plant plant;
 
+// True when one of the tower's slots 1..unitCount names the unit (1..6); a unit occurs at most once.
+inline bool TowerServes(const Tower& tower, int unitNumber)
+{
+    for (int slot = 0; slot < plant.unitCount && slot < maxUnits; ++slot)
+        if (tower.units[slot] == unitNumber) return true;
+    return false;
+}
+
 // The record as it is when the program starts: no plant, but one tower and the first
 // editor defaults for unit 1 and tower 1.
 Plant StartPlant();
