@@ -94,24 +94,39 @@ void ClearLine()
     screen.column = 0;
 }
 
+// The text is copied a run at a time: each run ends at a marker, a NUL, the text's end or the end
+// of the screen line.
 void PutText(std::string_view text)
 {
     const auto [stop, newLine, start] = TakeMarkers(text);
-    for (size_t i = start; i < text.size(); ++i) {
-        char c = text[i];
-        if (c == stop || c == '\0') return;
-        if (c == newLine) {
+    const char* const data = text.data();
+    const size_t size = text.size();
+    size_t i = start;
+    while (i < size) {
+        const size_t room = static_cast<size_t>(screenColumns - screen.column);
+        const size_t limit = size - i < room ? size : i + room;
+        size_t end = i;
+        while (end < limit && data[end] != stop && data[end] != newLine && data[end] != '\0') ++end;
+        const size_t n = end - i;
+        std::memcpy(&screen.cells[screen.row][screen.column], data + i, n);
+        if (echoingExit) exitEcho.append(data + i, n);
+        screen.column += static_cast<int>(n);
+        i = end;
+        if (screen.column == screenColumns) {
             LineDown();
-            Record('\n');
-            return;
+            // a line of exactly 80 characters followed by its new-line marker moves down only once
+            if (i < size && data[i] == newLine) {
+                Record('\n');
+                return;
+            }
+            continue;
         }
-        bool atLastColumn = screen.column == screenColumns - 1;
-        WriteGlyph(static_cast<unsigned char>(c));
-        // a line of exactly 80 characters followed by its new-line marker moves down only once
-        if (atLastColumn && i + 1 < text.size() && text[i + 1] == newLine) {
-            Record('\n');
-            return;
-        }
+        if (i == size) return;
+        const char c = data[i];
+        if (c == stop || c == '\0') return;
+        LineDown();  // the new-line marker
+        Record('\n');
+        return;
     }
 }
 

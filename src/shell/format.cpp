@@ -18,15 +18,84 @@ void Stars(char* out, int width)
 char composedDefault[lineLength];
 LineFields defaultFields;
 
-}  // namespace
+// The fields the program formats, whose digits are written by hand below: integers in 1 to 9
+// columns, reals in 1 to 10 columns with 0 to 3 decimals. Any other field takes the general path.
+constexpr int digitPathWidths = 10;
+constexpr int digitPathDecimals = 3;
+constexpr double powerOfTen[digitPathWidths + 1] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10};
+// Reals of smaller magnitude but 0 show as zero; they take the general path, which is not slower.
+constexpr double smallestOnDigitPath = 0x1p-12;
 
-const LineFields* DefaultLineFields()
+// Decimal digits of n, at least one.
+int DigitCount(uint64_t n)
 {
-    if (std::memcmp(composedDefault, plant.defaultLine, lineLength) != 0) return nullptr;
-    return &defaultFields;
+    int digits = 1;
+    for (uint64_t limit = 10; n >= limit && digits < 19; limit *= 10) ++digits;
+    return digits;
 }
 
-void FormatInt(char* out, int32_t value, int width)
+// Writes the last count digits of n ending just before end and drops them from n; returns where
+// they start.
+char* DigitsBefore(char* end, uint64_t& n, int count)
+{
+    for (int k = 0; k < count; ++k) {
+        *--end = static_cast<char>('0' + n % 10);
+        n /= 10;
+    }
+    return end;
+}
+
+// The digit paths write exactly width characters into field, right-aligned and blank-filled, and
+// return false, writing nothing, for a value or field the general path takes.
+
+bool IntDigits(char* field, int32_t value, int width)
+{
+    // only values that fit: asterisks take the general path
+    if (width < 1 || width >= digitPathWidths ||
+        !(value < powerOfTen[width] && -static_cast<double>(value) < powerOfTen[width - 1]))
+        return false;
+    const uint32_t magnitude = value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
+    uint64_t rest = magnitude;
+    char* p = DigitsBefore(field + width, rest, DigitCount(magnitude));
+    if (value < 0) *--p = '-';
+    std::memset(field, ' ', static_cast<size_t>(p - field));
+    return true;
+}
+
+// For a value that is a float (every real the program shows is one), |v| 10^d is exact in double
+// (24 + 10 bits), and so is adding the half below 2^52: the units are those of the general path,
+// halves rounded away from zero.
+bool RealDigits(char* field, double value, int width, int decimals)
+{
+    const double magnitude = std::fabs(value);
+    if (width < 1 || width > digitPathWidths || decimals < 0 || decimals > digitPathDecimals ||
+        !(magnitude == 0.0 || (magnitude >= smallestOnDigitPath && magnitude * powerOfTen[decimals] < powerOfTen[width] &&
+                               static_cast<double>(static_cast<float>(value)) == value)))
+        return false;
+    const uint64_t units = static_cast<uint64_t>(magnitude * powerOfTen[decimals] + 0.5);
+    const bool negative = value < 0 && units != 0;
+    int digits = DigitCount(units);
+    if (digits < decimals + 1) digits = decimals + 1;  // a zero before the point
+    int n = digits + 1 + (negative ? 1 : 0);
+    // no room for the zero before the point: drop it, as a fixed-point field does
+    const bool dropZero = n > width && digits == decimals + 1 && units < powerOfTen[decimals];
+    if (dropZero) --n;
+    if (n > width) {
+        std::memset(field, '*', static_cast<size_t>(width));
+        return true;
+    }
+    uint64_t rest = units;
+    char* p = DigitsBefore(field + width, rest, decimals);
+    *--p = '.';
+    p = DigitsBefore(p, rest, dropZero ? 0 : digits - decimals);
+    if (negative) *--p = '-';
+    std::memset(field, ' ', static_cast<size_t>(p - field));
+    return true;
+}
+
+// The general paths, for every width and decimals.
+
+void GeneralInt(char* out, int32_t value, int width)
 {
     char digits[16];
     int n = std::snprintf(digits, sizeof digits, "%d", value);
@@ -37,13 +106,13 @@ void FormatInt(char* out, int32_t value, int width)
     std::snprintf(out, static_cast<size_t>(width) + 1, "%*s", width, digits);
 }
 
-void FormatReal(char* out, double value, int width, int decimals)
+void GeneralReal(char* out, double value, int width, int decimals)
 {
     if (!std::isfinite(value)) {
         Stars(out, width);
         return;
     }
-    // Scaling a float or double by at most 10^6 is exact in long double, so halves are seen as halves.
+    // Scaling a float by at most 10^6 is exact in long double, so halves are seen as halves.
     long double scale = std::pow(10.0L, decimals);
     long double scaled = std::floor(std::fabs(static_cast<long double>(value)) * scale + 0.5L);
     if (scaled > 1e18L) {
@@ -73,21 +142,46 @@ void FormatReal(char* out, double value, int width, int decimals)
     std::snprintf(out, static_cast<size_t>(width) + 1, "%*s", width, text);
 }
 
+}  // namespace
+
+const LineFields* DefaultLineFields()
+{
+    if (std::memcmp(composedDefault, plant.defaultLine, lineLength) != 0) return nullptr;
+    return &defaultFields;
+}
+
+void FormatInt(char* out, int32_t value, int width)
+{
+    if (IntDigits(out, value, width))
+        out[width] = '\0';
+    else
+        GeneralInt(out, value, width);
+}
+
+void FormatReal(char* out, double value, int width, int decimals)
+{
+    if (RealDigits(out, value, width, decimals))
+        out[width] = '\0';
+    else
+        GeneralReal(out, value, width, decimals);
+}
+
 LineWriter::LineWriter(char* line) : line_(line), composingDefault_(line == plant.defaultLine)
 {
-    FillBytes(line_, lineLength, ' ');
+    std::memset(line_, ' ', lineLength);
     if (composingDefault_) {
-        FillBytes(composedDefault, lineLength, ' ');
+        std::memset(composedDefault, ' ', lineLength);
         defaultFields.count = 0;
     }
 }
 
 void LineWriter::Put(const char* s, int n)
 {
-    for (int i = 0; i < n && column_ < lineLength; ++i) {
-        if (composingDefault_) composedDefault[column_] = s[i];
-        line_[column_++] = s[i];
-    }
+    if (n > lineLength - column_) n = lineLength - column_;
+    if (n <= 0) return;
+    std::memcpy(line_ + column_, s, static_cast<size_t>(n));
+    if (composingDefault_) std::memcpy(composedDefault + column_, s, static_cast<size_t>(n));
+    column_ += n;
 }
 
 // Notes the columns of the number about to be written into defaultLine.
@@ -100,20 +194,29 @@ void LineWriter::Record(int width)
     ++defaultFields.count;
 }
 
+// A field that fits is written in place (but for the default line, whose copy is kept too).
 LineWriter& LineWriter::Int(int32_t value, int width)
 {
+    Record(width);
+    if (!composingDefault_ && width <= lineLength - column_ && IntDigits(line_ + column_, value, width)) {
+        column_ += width;
+        return *this;
+    }
     char text[64];
     FormatInt(text, value, width);
-    Record(width);
     Put(text, width);
     return *this;
 }
 
 LineWriter& LineWriter::Real(double value, int width, int decimals)
 {
+    Record(width);
+    if (!composingDefault_ && width <= lineLength - column_ && RealDigits(line_ + column_, value, width, decimals)) {
+        column_ += width;
+        return *this;
+    }
     char text[64];
     FormatReal(text, value, width, decimals);
-    Record(width);
     Put(text, width);
     return *this;
 }
