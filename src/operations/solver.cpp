@@ -86,15 +86,23 @@ void StartSolution(int unitCount, int towerCount)
     }
 }
 
-// Every unit at the inlet temperatures of the previous pass, each shown as it is evaluated; false
-// on the first failure (errorCode set).
+// Every unit at the inlet temperatures of the previous pass, each shown in turn; false on the
+// first failure (errorCode set). The units are independent, so they are evaluated together, on
+// copies: a unit after a failing one keeps what the previous pass gave it.
 bool EvaluateUnits(int unitCount)
 {
+    Unit units[maxUnits];
+    float steamTemps[maxUnits];
+    int16_t errorCodes[maxUnits];
     for (int i = 0; i < unitCount; ++i) {
-        Unit& unit = plant.unitTable[i];
-        float steamTemp = 0.0f;
-        UnitResponse(unit, steamTemp, plant.errorCode);
-        ShowUnitLine(i + 1, unit, steamTemp);
+        units[i] = plant.unitTable[i];
+        steamTemps[i] = 0.0f;
+    }
+    UnitResponses(units, unitCount, steamTemps, errorCodes);
+    for (int i = 0; i < unitCount; ++i) {
+        plant.unitTable[i] = units[i];
+        plant.errorCode = errorCodes[i];
+        ShowUnitLine(i + 1, units[i], steamTemps[i]);
         if (plant.errorCode != 0) return false;
     }
     return true;
@@ -145,13 +153,24 @@ bool DistributeFlows(int unitCount, int towerCount)
 }
 
 // Every tower on its effective flow (bypass and capability applied); the bypassed water joins the
-// cooled water in the basin. Each is shown as it is evaluated; false on the first failure.
+// cooled water in the basin. Each is shown in turn; false on the first failure. The towers are
+// evaluated together, on copies, as the units are.
 bool EvaluateTowers(int towerCount, const TowerDesign* designs)
 {
+    Tower towers[maxTowers];
+    float effectiveFlows[maxTowers];
+    int16_t errorCodes[maxTowers];
+    for (int t = 0; t < towerCount; ++t) {
+        const Tower& tower = plant.towerTable[t];
+        towers[t] = tower;
+        effectiveFlows[t] = static_cast<float>((1.0 - tower.bypass) * tower.flow / tower.capability);
+        errorCodes[t] = 0;
+    }
+    TowerResponses(towers, designs, effectiveFlows, towerCount, plant.dryBulb, plant.wetBulb, errorCodes);
     for (int t = 0; t < towerCount; ++t) {
         Tower& tower = plant.towerTable[t];
-        const float effectiveFlow = static_cast<float>((1.0 - tower.bypass) * tower.flow / tower.capability);
-        TowerResponse(tower, designs[t], effectiveFlow, plant.dryBulb, plant.wetBulb, plant.errorCode);
+        tower = towers[t];
+        plant.errorCode = errorCodes[t];
         const float bypassFlow = tower.bypass * tower.flow;
         tower.basinTemp =
             static_cast<float>((1.0 - tower.bypass) * tower.exitTemp + double(tower.bypass) * tower.inletTemp);

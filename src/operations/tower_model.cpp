@@ -126,6 +126,72 @@ TowerDesign TowerDesignPoint(const Tower& tower)
     return {status, characteristic};
 }
 
+namespace {
+
+// The bisection of one tower: what stays fixed and where it stands.
+struct Bisection {
+    Conditions at;
+    float designCharacteristic;
+    float band;  // the characteristic is matched within this
+    float low;   // F
+    float high;  // F
+    int evaluation;
+};
+
+// The checks of one call up to the bisection; false when the call ends before it (errorCode set
+// on a failure).
+bool StartBisection(Tower& tower, const TowerDesign& design, float effectiveFlow, float dryBulb, float wetBulb,
+                    Bisection& b, int16_t& errorCode)
+{
+    const float hotTemp = tower.inletTemp;
+    tower.exitTemp = hotTemp;
+    if (!(wetBulb + coolingThreshold < hotTemp)) return false;
+    if (!(effectiveFlow > flowThreshold * tower.designFlow)) return false;
+    if (design.errorCode != 0) {
+        errorCode = design.errorCode;
+        return false;
+    }
+
+    // operating point
+    const bool natural = tower.draft == 'N';
+    bool badOperation = Outside(hotTemp, lowestWaterTemp, highestWaterTemp) ||
+                        Outside(effectiveFlow, lowestFlow, highestFlow) || !(hotTemp > wetBulb);
+    if (natural) badOperation = badOperation || !(dryBulb >= wetBulb);
+    if (badOperation) {
+        errorCode = unstableTower;
+        return false;
+    }
+    b.at = MakeConditions(natural, hotTemp, dryBulb, wetBulb, effectiveFlow, capacityFloor);
+    b.designCharacteristic = design.characteristic;
+    b.band = tolerance * design.characteristic;
+    b.low = wetBulb;
+    b.high = hotTemp;
+    b.evaluation = 1;
+    return true;
+}
+
+// One bisection step: the midpoint is tried; false when the call has ended (matched, the step
+// limit, or errorCode set).
+bool BisectionStep(Tower& tower, Bisection& b, int16_t& errorCode)
+{
+    const float coldTemp = (b.low + b.high) / 2.0f;
+    tower.exitTemp = coldTemp;
+    int16_t status = 0;
+    const float characteristic = Characteristic(b.at, coldTemp, status);
+    if (status != 0) {
+        errorCode = status;
+        return false;
+    }
+    if (std::fabs(characteristic - b.designCharacteristic) < b.band) return false;
+    if (characteristic >= b.designCharacteristic)
+        b.low = coldTemp;  // too cold for this tower
+    else
+        b.high = coldTemp;
+    return ++b.evaluation <= evaluationLimit;
+}
+
+}  // namespace
+
 // TowerResponse
 //   (i)  tower design data (or its design point) and inletTemp (hot water, F); effective flow (gpm,
 //        after bypass and capability); dry bulb (natural draft only) and wet bulb (F)
@@ -136,49 +202,30 @@ TowerDesign TowerDesignPoint(const Tower& tower)
 void TowerResponse(Tower& tower, const TowerDesign& design, float effectiveFlow, float dryBulb, float wetBulb,
                    int16_t& errorCode)
 {
-    const float hotTemp = tower.inletTemp;
-    tower.exitTemp = hotTemp;
-    if (!(wetBulb + coolingThreshold < hotTemp)) return;
-    if (!(effectiveFlow > flowThreshold * tower.designFlow)) return;
-    if (design.errorCode != 0) {
-        errorCode = design.errorCode;
-        return;
-    }
-    const float designCharacteristic = design.characteristic;
-
-    // operating point
-    const bool natural = tower.draft == 'N';
-    bool badOperation = Outside(hotTemp, lowestWaterTemp, highestWaterTemp) ||
-                        Outside(effectiveFlow, lowestFlow, highestFlow) || !(hotTemp > wetBulb);
-    if (natural) badOperation = badOperation || !(dryBulb >= wetBulb);
-    if (badOperation) {
-        errorCode = unstableTower;
-        return;
-    }
-
-    // bisect the cold water temperature between the wet bulb and the hot water
-    const Conditions at = MakeConditions(natural, hotTemp, dryBulb, wetBulb, effectiveFlow, capacityFloor);
-    const float band = tolerance * designCharacteristic;
-    float low = wetBulb;
-    float high = hotTemp;
-    int16_t status = 0;
-    for (int evaluation = 1; evaluation <= evaluationLimit; ++evaluation) {
-        const float coldTemp = (low + high) / 2.0f;
-        tower.exitTemp = coldTemp;
-        const float characteristic = Characteristic(at, coldTemp, status);
-        if (status != 0) {
-            errorCode = status;
-            return;
-        }
-        if (std::fabs(characteristic - designCharacteristic) < band) return;
-        if (characteristic >= designCharacteristic)
-            low = coldTemp;  // too cold for this tower
-        else
-            high = coldTemp;
+    Bisection b;
+    if (!StartBisection(tower, design, effectiveFlow, dryBulb, wetBulb, b, errorCode)) return;
+    while (BisectionStep(tower, b, errorCode)) {
     }
 }
 
 void TowerResponse(Tower& tower, float effectiveFlow, float dryBulb, float wetBulb, int16_t& errorCode)
 {
     TowerResponse(tower, TowerDesignPoint(tower), effectiveFlow, dryBulb, wetBulb, errorCode);
+}
+
+// The towers' bisections take their steps in turn, so that the processor overlaps their arithmetic.
+void TowerResponses(Tower* towers, const TowerDesign* designs, const float* effectiveFlows, int count,
+                    float dryBulb, float wetBulb, int16_t* errorCodes)
+{
+    Bisection bisections[maxTowers];
+    bool going[maxTowers];
+    bool anyGoing = false;
+    for (int t = 0; t < count; ++t)
+        anyGoing |= going[t] = StartBisection(towers[t], designs[t], effectiveFlows[t], dryBulb, wetBulb,
+                                              bisections[t], errorCodes[t]);
+    while (anyGoing) {
+        anyGoing = false;
+        for (int t = 0; t < count; ++t)
+            if (going[t]) anyGoing |= going[t] = BisectionStep(towers[t], bisections[t], errorCodes[t]);
+    }
 }

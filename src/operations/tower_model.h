@@ -21,3 +21,8 @@ void TowerResponse(Tower& tower, const TowerDesign& design, float effectiveFlow,
                    int16_t& errorCode);
 // The same, with the design point formed here.
 void TowerResponse(Tower& tower, float effectiveFlow, float dryBulb, float wetBulb, int16_t& errorCode);
+
+// The same for count (at most six) independent towers at once: tower t gives exactly what
+// TowerResponse(towers[t], designs[t], effectiveFlows[t], dryBulb, wetBulb, errorCodes[t]) gives.
+void TowerResponses(Tower* towers, const TowerDesign* designs, const float* effectiveFlows, int count,
+                    float dryBulb, float wetBulb, int16_t* errorCodes);

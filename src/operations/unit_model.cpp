@@ -140,7 +140,8 @@ struct LevelIteration {
     bool loadGoverns;
     float heldLevel;          // the level to hold when the level governs
     float level;
-    bool curtailed = false;
+    bool curtailed;
+    int evaluation;           // the evaluation about to be made, from 1
 };
 
 // One evaluation of the heat balance at the current level: heat rate, load, exit temperature,
@@ -199,6 +200,57 @@ void Adjust(Unit& unit, LevelIteration& it)
     }
 }
 
+// The checks and the design point of one call, up to the level iteration; false when the call ends
+// before it (a down unit, or errorCode set).
+bool StartIteration(Unit& unit, LevelIteration& it, int16_t& errorCode)
+{
+    errorCode = 0;
+    unit.exitTemp = unit.inletTemp;
+    unit.backpressure = 0.0f;
+    unit.heatRate = 0.0f;
+    const bool loadGoverns = unit.load > 0;
+    if (!loadGoverns && !(unit.resultLevel > 0.0f)) return false;  // the unit is down
+
+    // design point and operating point
+    DesignPoint design;
+    if (!DesignHeatBalance(unit, design)) {
+        errorCode = designInconsistent;
+        return false;
+    }
+    if ((errorCode = OperatingPointError(unit)) != 0) return false;
+    design.steamTemp = SteamSatTemperature(psiaPerInHg * unit.designBackpressure);
+    if (!(design.steamTemp > design.exitTemp)) {
+        errorCode = designInconsistent;
+        return false;
+    }
+
+    // the heat rate is the design heat rate scaled by E(design point) / E(operating point)
+    it.designFuelHeat = design.fuelHeat;
+    it.heatRateReference = HeatRateFactor(unit.designBackpressure, 1.0f) * unit.designHeatRate;
+    it.effectiveness = Effectiveness(unit, design);
+    it.requestedLoad = unit.load;
+    it.loadGoverns = loadGoverns;
+    it.heldLevel = unit.resultLevel;
+    it.level = loadGoverns ? static_cast<float>(double(unit.load) / unit.designLoad) : unit.resultLevel;
+    it.curtailed = false;
+    it.evaluation = 1;
+    unit.backpressure = unit.designBackpressure;
+    return true;
+}
+
+// One evaluation and, where the stop tests ask for it, an adjustment; false when the call has ended
+// (resultLevel set, or errorCode set).
+bool IterationStep(Unit& unit, LevelIteration& it, float& steamTemp, int16_t& errorCode)
+{
+    if ((errorCode = Evaluate(unit, it, steamTemp)) != 0) return false;
+    if (MustAdjust(unit, it, it.evaluation)) {
+        Adjust(unit, it);
+        if (++it.evaluation <= evaluationLimit) return true;
+    }
+    unit.resultLevel = it.level;
+    return false;
+}
+
 }  // namespace
 
 // UnitResponse
@@ -216,42 +268,23 @@ void Adjust(Unit& unit, LevelIteration& it)
 // when the backpressure is above its maximum.
 void UnitResponse(Unit& unit, float& steamTemp, int16_t& errorCode)
 {
-    errorCode = 0;
-    unit.exitTemp = unit.inletTemp;
-    unit.backpressure = 0.0f;
-    unit.heatRate = 0.0f;
-    const bool loadGoverns = unit.load > 0;
-    if (!loadGoverns && !(unit.resultLevel > 0.0f)) return;  // the unit is down
-
-    // design point and operating point
-    DesignPoint design;
-    if (!DesignHeatBalance(unit, design)) {
-        errorCode = designInconsistent;
-        return;
+    LevelIteration it;
+    if (!StartIteration(unit, it, errorCode)) return;
+    while (IterationStep(unit, it, steamTemp, errorCode)) {
     }
-    if ((errorCode = OperatingPointError(unit)) != 0) return;
-    design.steamTemp = SteamSatTemperature(psiaPerInHg * unit.designBackpressure);
-    if (!(design.steamTemp > design.exitTemp)) {
-        errorCode = designInconsistent;
-        return;
-    }
+}
 
-    // the heat rate is the design heat rate scaled by E(design point) / E(operating point)
-    LevelIteration it{design.fuelHeat,
-                      HeatRateFactor(unit.designBackpressure, 1.0f) * unit.designHeatRate,
-                      Effectiveness(unit, design),
-                      unit.load,
-                      loadGoverns,
-                      unit.resultLevel,
-                      loadGoverns ? static_cast<float>(double(unit.load) / unit.designLoad) : unit.resultLevel};
-
-    // level and backpressure iteration
-    unit.backpressure = unit.designBackpressure;
-    for (int evaluation = 1;;) {
-        if ((errorCode = Evaluate(unit, it, steamTemp)) != 0) return;
-        if (!MustAdjust(unit, it, evaluation)) break;
-        Adjust(unit, it);
-        if (++evaluation > evaluationLimit) break;
+// The units' iterations take their steps in turn, so that the processor overlaps their arithmetic,
+// which within one unit is a chain of dependent divisions.
+void UnitResponses(Unit* units, int count, float* steamTemps, int16_t* errorCodes)
+{
+    LevelIteration its[maxUnits];
+    bool going[maxUnits];
+    bool anyGoing = false;
+    for (int j = 0; j < count; ++j) anyGoing |= going[j] = StartIteration(units[j], its[j], errorCodes[j]);
+    while (anyGoing) {
+        anyGoing = false;
+        for (int j = 0; j < count; ++j)
+            if (going[j]) anyGoing |= going[j] = IterationStep(units[j], its[j], steamTemps[j], errorCodes[j]);
     }
-    unit.resultLevel = it.level;
 }
