@@ -55,7 +55,7 @@ float saturationLogPressure[saturationNodeCount];       // ln psia at each node
 float saturationCoefficients[3 * saturationNodeCount];  // spline of ln p over T
 bool saturationPrepared = false;
 
-void PrepareSaturationTable()
+[[gnu::cold, gnu::noinline]] void PrepareSaturationTable()
 {
     for (int i = 0; i < saturationNodeCount; ++i) {
         double w = SaturationTable[i];
@@ -66,10 +66,9 @@ void PrepareSaturationTable()
     saturationPrepared = true;
 }
 
-}  // namespace
-
-// Between the nodes the spline of ln p; below -30 F and above 200 F its end pieces, unbounded.
-float PsySatPressure(float temperature)
+// Between the nodes the spline of ln p; below -30 F and above 200 F its end pieces, unbounded. Inline
+// here: the tower model's enthalpies are made of it.
+inline float SaturationPressure(float temperature)
 {
     if (!saturationPrepared) PrepareSaturationTable();
     float logPressure = SplineEvalEven(saturationTemperature, saturationLogPressure, saturationNodeCount,
@@ -77,11 +76,18 @@ float PsySatPressure(float temperature)
     return static_cast<float>(std::exp(static_cast<double>(logPressure)));
 }
 
+}  // namespace
+
+float PsySatPressure(float temperature)
+{
+    return SaturationPressure(temperature);
+}
+
 // The dry-air partial pressure is held at 0.01 psia or more, so near and above boiling the result grows
 // large instead of failing.
 float PsySatHumidity(float temperature)
 {
-    float p = PsySatPressure(temperature);
+    float p = SaturationPressure(temperature);
     double dryAir = std::max(static_cast<double>(dryAirPressureFloor), static_cast<double>(barometricPressure) - p);
     return static_cast<float>(molecularWeightRatio * static_cast<double>(p) / dryAir);
 }

@@ -94,6 +94,30 @@ void ClearLine()
     screen.column = 0;
 }
 
+namespace {
+
+// Index of the first of data[i..limit) that is a stop or new-line marker or a NUL, else limit.
+// Eight characters are tested at once: a byte of x ^ b is 0 where x holds b, and (y - 1...1) & ~y
+// has the high bit of its lowest such byte set (higher ones may show falsely; only the lowest counts).
+size_t RunEnd(const char* data, size_t i, size_t limit, char stop, char newLine)
+{
+    constexpr uint64_t ones = 0x0101010101010101u;
+    constexpr uint64_t highs = 0x8080808080808080u;
+    const uint64_t stops = ones * static_cast<unsigned char>(stop);
+    const uint64_t newLines = ones * static_cast<unsigned char>(newLine);
+    for (; i + 8 <= limit; i += 8) {
+        uint64_t x;
+        std::memcpy(&x, data + i, sizeof x);
+        const uint64_t a = x ^ stops, b = x ^ newLines;
+        const uint64_t found = ((x - ones) & ~x) | ((a - ones) & ~a) | ((b - ones) & ~b);
+        if (found & highs) return i + static_cast<size_t>(__builtin_ctzll(found & highs) / 8);
+    }
+    while (i < limit && data[i] != stop && data[i] != newLine && data[i] != '\0') ++i;
+    return i;
+}
+
+}  // namespace
+
 // The text is copied a run at a time: each run ends at a marker, a NUL, the text's end or the end
 // of the screen line.
 void PutText(std::string_view text)
@@ -105,8 +129,7 @@ void PutText(std::string_view text)
     while (i < size) {
         const size_t room = static_cast<size_t>(screenColumns - screen.column);
         const size_t limit = size - i < room ? size : i + room;
-        size_t end = i;
-        while (end < limit && data[end] != stop && data[end] != newLine && data[end] != '\0') ++end;
+        const size_t end = RunEnd(data, i, limit, stop, newLine);
         const size_t n = end - i;
         std::memcpy(&screen.cells[screen.row][screen.column], data + i, n);
         if (echoingExit) exitEcho.append(data + i, n);
