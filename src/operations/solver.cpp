@@ -34,35 +34,6 @@ int32_t TruncatedFlow(float flow, float offset)
     return static_cast<int32_t>(std::clamp(v, -2147483648.0, 2147483647.0));
 }
 
-void ShowUnitLine(int number, const Unit& unit, float steamTemp)
-{
-    LineWriter()
-        .Text("UNIT=").Int(number, 1)
-        .Text("  PL=").Real(unit.resultLevel, 5, 3)
-        .Text("  LOAD=").Int(unit.resultLoad, 4)
-        .Text("  HR=").Int(RoundUp(unit.heatRate), 5)
-        .Text("  TI=").Real(unit.inletTemp, 5, 1)
-        .Text("  TE=").Real(unit.exitTemp, 5, 1)
-        .Text("  TS=").Real(steamTemp, 5, 1)
-        .Text("  BP=").Real(unit.backpressure, 4, 2)
-        .End();
-    PutLine(plant.lineBuffer);
-}
-
-void ShowTowerLine(int number, const Tower& tower, float bypassFlow)
-{
-    LineWriter()
-        .Text("TOWER=").Int(number, 1)
-        .Text("  CAP=").Real(tower.capability, 5, 3)
-        .Text("  QT=").Int(RoundUp(tower.flow), 7)
-        .Text("  QB=").Int(TruncatedFlow(bypassFlow, bypassFlowRounding), 7)
-        .Text("  TH=").Real(tower.inletTemp, 5, 1)
-        .Text("  TC=").Real(tower.exitTemp, 5, 1)
-        .Text("  TB=").Real(tower.basinTemp, 5, 1)
-        .End();
-    PutLine(plant.lineBuffer);
-}
-
 // Every unit starts on river water at its requested load or level, every tower with river water.
 void StartSolution(int unitCount, int towerCount)
 {
@@ -216,6 +187,36 @@ bool RelaxInletTemperatures(int unitCount, int towerCount, float& largestChange)
 }
 
 }  // namespace
+
+// The progress lines: composed in lineBuffer and shown on the screen only.
+void ShowUnitLine(int number, const Unit& unit, float steamTemp)
+{
+    LineWriter()
+        .Text("UNIT=").Int(number, 1)
+        .Text("  PL=").Real(unit.resultLevel, 5, 3)
+        .Text("  LOAD=").Int(unit.resultLoad, 4)
+        .Text("  HR=").Int(RoundUp(unit.heatRate), 5)
+        .Text("  TI=").Real(unit.inletTemp, 5, 1)
+        .Text("  TE=").Real(unit.exitTemp, 5, 1)
+        .Text("  TS=").Real(steamTemp, 5, 1)
+        .Text("  BP=").Real(unit.backpressure, 4, 2)
+        .End();
+    PutLine(plant.lineBuffer);
+}
+
+void ShowTowerLine(int number, const Tower& tower, float bypassFlow)
+{
+    LineWriter()
+        .Text("TOWER=").Int(number, 1)
+        .Text("  CAP=").Real(tower.capability, 5, 3)
+        .Text("  QT=").Int(RoundUp(tower.flow), 7)
+        .Text("  QB=").Int(TruncatedFlow(bypassFlow, bypassFlowRounding), 7)
+        .Text("  TH=").Real(tower.inletTemp, 5, 1)
+        .Text("  TC=").Real(tower.exitTemp, 5, 1)
+        .Text("  TB=").Real(tower.basinTemp, 5, 1)
+        .End();
+    PutLine(plant.lineBuffer);
+}
 
 // SolvePlant
 //   (i)  the operating state of every unit and tower, river and air temperatures (F)

@@ -1,10 +1,10 @@
+// Number fields and the line writer.
 #include "shell/format.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-
-#include "shell/text.h"
 
 namespace {
 
@@ -23,26 +23,60 @@ LineFields defaultFields;
 constexpr int digitPathWidths = 10;
 constexpr int digitPathDecimals = 3;
 constexpr double powerOfTen[digitPathWidths + 1] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10};
-// Reals of smaller magnitude but 0 show as zero; they take the general path, which is not slower.
+// Nonzero reals of smaller magnitude show as zero; they are rare and take the general path.
 constexpr double smallestOnDigitPath = 0x1p-12;
 
-// Decimal digits of n, at least one.
+// "00" to "99": two digits at a time.
+constexpr char digitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// The digits of n, at least one, ending just before end; returns where they start.
+char* DigitsBefore(char* end, uint64_t n)
+{
+    while (n >= 100) {
+        const uint64_t pair = n % 100;
+        n /= 100;
+        end -= 2;
+        std::memcpy(end, digitPairs + 2 * pair, 2);
+    }
+    if (n >= 10) {
+        end -= 2;
+        std::memcpy(end, digitPairs + 2 * n, 2);
+    } else {
+        *--end = static_cast<char>('0' + n);
+    }
+    return end;
+}
+
+constexpr uint64_t wholePowerOfTen[digitPathWidths + 2] = {
+    1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000, 10000000000, 100000000000};
+
+// Decimal digits of n, at least one; n below 10^11.
 int DigitCount(uint64_t n)
 {
     int digits = 1;
-    for (uint64_t limit = 10; n >= limit && digits < 19; limit *= 10) ++digits;
+    while (digits <= digitPathWidths && n >= wholePowerOfTen[digits]) ++digits;
     return digits;
 }
 
-// Writes the last count digits of n ending just before end and drops them from n; returns where
-// they start.
-char* DigitsBefore(char* end, uint64_t& n, int count)
+// Blanks over a field of 1 to 10 characters, in two overlapping fixed-size stores.
+void Blank(char* field, int width)
 {
-    for (int k = 0; k < count; ++k) {
-        *--end = static_cast<char>('0' + n % 10);
-        n /= 10;
+    constexpr char blanks[] = "        ";
+    if (width >= 8) {
+        std::memcpy(field, blanks, 8);
+        std::memcpy(field + width - 8, blanks, 8);
+    } else if (width >= 4) {
+        std::memcpy(field, blanks, 4);
+        std::memcpy(field + width - 4, blanks, 4);
+    } else if (width >= 2) {
+        std::memcpy(field, blanks, 2);
+        std::memcpy(field + width - 2, blanks, 2);
+    } else {
+        field[0] = ' ';
     }
-    return end;
 }
 
 // The digit paths write exactly width characters into field, right-aligned and blank-filled, and
@@ -54,17 +88,16 @@ bool IntDigits(char* field, int32_t value, int width)
     if (width < 1 || width >= digitPathWidths ||
         !(value < powerOfTen[width] && -static_cast<double>(value) < powerOfTen[width - 1]))
         return false;
+    Blank(field, width);
     const uint32_t magnitude = value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
-    uint64_t rest = magnitude;
-    char* p = DigitsBefore(field + width, rest, DigitCount(magnitude));
-    if (value < 0) *--p = '-';
-    std::memset(field, ' ', static_cast<size_t>(p - field));
+    char* p = DigitsBefore(field + width, magnitude);
+    if (value < 0) p[-1] = '-';
     return true;
 }
 
 // For a value that is a float (every real the program shows is one), |v| 10^d is exact in double
-// (24 + 10 bits), and so is adding the half below 2^52: the units are those of the general path,
-// halves rounded away from zero.
+// (24 + 10 significant bits at most), and so is adding the half to it, or, below one half, the sum
+// stays below 1: the units are those of the general path, halves rounded away from zero.
 bool RealDigits(char* field, double value, int width, int decimals)
 {
     const double magnitude = std::fabs(value);
@@ -72,24 +105,26 @@ bool RealDigits(char* field, double value, int width, int decimals)
         !(magnitude == 0.0 || (magnitude >= smallestOnDigitPath && magnitude * powerOfTen[decimals] < powerOfTen[width] &&
                                static_cast<double>(static_cast<float>(value)) == value)))
         return false;
-    const uint64_t units = static_cast<uint64_t>(magnitude * powerOfTen[decimals] + 0.5);
+    uint64_t units = static_cast<uint64_t>(static_cast<int64_t>(magnitude * powerOfTen[decimals] + 0.5));
     const bool negative = value < 0 && units != 0;
-    int digits = DigitCount(units);
-    if (digits < decimals + 1) digits = decimals + 1;  // a zero before the point
+    const int digits = std::max(DigitCount(units), decimals + 1);  // with a zero before the point
     int n = digits + 1 + (negative ? 1 : 0);
-    // no room for the zero before the point: drop it, as a fixed-point field does
-    const bool dropZero = n > width && digits == decimals + 1 && units < powerOfTen[decimals];
+    // no room for the zero before the point: it is left out, as a fixed-point field does
+    const bool dropZero = n > width && units < wholePowerOfTen[decimals];
     if (dropZero) --n;
     if (n > width) {
         std::memset(field, '*', static_cast<size_t>(width));
         return true;
     }
-    uint64_t rest = units;
-    char* p = DigitsBefore(field + width, rest, decimals);
+    Blank(field, width);
+    char* p = field + width;
+    for (int k = 0; k < decimals; ++k) {
+        *--p = static_cast<char>('0' + units % 10);
+        units /= 10;
+    }
     *--p = '.';
-    p = DigitsBefore(p, rest, dropZero ? 0 : digits - decimals);
-    if (negative) *--p = '-';
-    std::memset(field, ' ', static_cast<size_t>(p - field));
+    if (!dropZero) p = DigitsBefore(p, units);
+    if (negative) p[-1] = '-';
     return true;
 }
 
@@ -218,12 +253,6 @@ LineWriter& LineWriter::Real(double value, int width, int decimals)
     char text[64];
     FormatReal(text, value, width, decimals);
     Put(text, width);
-    return *this;
-}
-
-LineWriter& LineWriter::Text(const char* text)
-{
-    Put(text, static_cast<int>(std::strlen(text)));
     return *this;
 }
 

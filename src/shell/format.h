@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "properties/rounding.h"
 #include "record/plant.h"
@@ -14,7 +15,17 @@ public:
     LineWriter& Int(int32_t value, int width);                 // right-aligned integer
     LineWriter& Real(double value, int width, int decimals);   // right-aligned, rounded to decimals;
                                                                // decimals 0 keeps the point ("8000.")
-    LineWriter& Text(const char* text);                        // literal characters
+    LineWriter& Text(const char* text)                         // literal characters
+    {
+        const int n = static_cast<int>(std::strlen(text));  // known here for a literal
+        if (n <= lineLength - column_) {
+            std::memcpy(line_ + column_, text, static_cast<size_t>(n));
+            column_ += n;
+        } else {
+            Put(text, n);  // cut at column 80
+        }
+        return *this;
+    }
     LineWriter& Field(const char* field, int n);               // n characters of a fixed field
     LineWriter& Blanks(int n);
     LineWriter& Char(char c);
