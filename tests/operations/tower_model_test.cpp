@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <functional>
+#include <vector>
 
 #include "operations/tower_model.h"
 #include "support/plants.h"
@@ -226,4 +227,34 @@ TEST(TowerModel, ResultStaysBetweenWetBulbAndHotWater)
             }
         }
     }
+}
+
+// Towers evaluated side by side give what each gives alone, with the design point formed apart:
+// both drafts, a tower that does not cool despite a bad design, a failing one and a hot one.
+TEST(TowerModel, SideBySideResponsesEqualSingleOnes)
+{
+    std::vector<Tower> towers = {DesignTower('M'), DesignTower('N'), DesignTower('M'),
+                                 DesignTower('N'), DesignTower('M'), DesignTower('N')};
+    const float flows[6] = {400000.0f, 600000.0f, 500000.0f, 50.0f, 700000.0f, 300000.0f};
+    towers[2].inletTemp = 52.0f;  // within 5 F of the wet bulb
+    towers[2].designWetBulb = 99.0f;
+    towers[3].designFlow = 2000.0f;  // 50 gpm is above its 1 %, below 100 gpm
+    towers[4].inletTemp = 120.0f;
+    towers[5].designColdTemp = 80.0f;
+    TowerDesign designs[6];
+    for (int t = 0; t < 6; ++t) designs[t] = TowerDesignPoint(towers[t]);
+    std::vector<Tower> together = towers;
+    int16_t errorCodes[6] = {};
+    TowerResponses(together.data(), designs, flows, 6, 60.0f, 50.0f, errorCodes);
+    for (int t = 0; t < 6; ++t) {
+        SCOPED_TRACE(t);
+        Tower alone = towers[t];
+        int16_t errorCode = 0;
+        TowerResponse(alone, flows[t], 60.0f, 50.0f, errorCode);
+        EXPECT_EQ(errorCodes[t], errorCode);
+        EXPECT_EQ(together[t].exitTemp, alone.exitTemp);
+    }
+    EXPECT_EQ(designs[2].errorCode, 13);
+    EXPECT_EQ(errorCodes[2], 0);
+    EXPECT_EQ(errorCodes[3], 13);  // 50 gpm
 }

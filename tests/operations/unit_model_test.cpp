@@ -323,3 +323,36 @@ TEST(UnitModel, ComputedCondensingAbove212GivesCode5)
     EXPECT_GT(r.steamTemp, 212.0f);
     EXPECT_GT(r.unit.exitTemp, u.inletTemp);  // the rise of that evaluation was stored
 }
+
+// Units evaluated side by side give what each gives alone: a unit that stops early (down, an
+// error) and one that iterates long (curtailed, at the level ceiling) among others.
+TEST(UnitModel, SideBySideResponsesEqualSingleOnes)
+{
+    std::vector<Unit> units(6, ExampleUnit());
+    units[0].inletTemp = 85.0f;
+    units[1].load = 0;
+    units[1].resultLevel = 0.0f;  // down
+    units[2].maxBackpressure = 3.0f;
+    units[2].cleanliness = 0.75f;
+    units[2].inletTemp = 95.0f;  // curtailed
+    units[3].inletTemp = 121.0f;  // code 5
+    units[4].load = 1300;         // held at the level ceiling for 50 evaluations
+    units[5].load = 0;
+    units[5].resultLevel = 0.7f;
+    std::vector<Unit> together = units;
+    float steamTemps[6] = {-1, -1, -1, -1, -1, -1};
+    int16_t errorCodes[6];
+    UnitResponses(together.data(), 6, steamTemps, errorCodes);
+    for (int j = 0; j < 6; ++j) {
+        SCOPED_TRACE(j);
+        const Outcome alone = Respond(units[j]);
+        EXPECT_EQ(errorCodes[j], alone.errorCode);
+        EXPECT_EQ(together[j].resultLevel, alone.unit.resultLevel);
+        EXPECT_EQ(together[j].resultLoad, alone.unit.resultLoad);
+        EXPECT_EQ(together[j].heatRate, alone.unit.heatRate);
+        EXPECT_EQ(together[j].backpressure, alone.unit.backpressure);
+        EXPECT_EQ(together[j].exitTemp, alone.unit.exitTemp);
+        EXPECT_EQ(steamTemps[j], alone.steamTemp);
+    }
+    EXPECT_EQ(errorCodes[3], 5);
+}

@@ -106,6 +106,32 @@ TEST_F(PieceChoice, EndPiecesAreExtendedNotClamped)
     EXPECT_EQ(At(5.0f), 3.0f);     // piece 2 above the table: 30 - 27
 }
 
+// The constant-time lookup takes the piece the scan takes, whatever the spacing its step guess
+// assumes: at the nodes and on either side of them, between them, beyond the ends and for a NaN.
+TEST_F(PieceChoice, EvenLookupTakesThePieceTheScanTakes)
+{
+    const float uneven[4] = {0.0f, 0.5f, 2.0f, 3.0f};
+    std::vector<float> points = {-4.0f, 0.25f, 0.75f, 1.5f, 2.5f, 5.0f, std::nanf("")};
+    for (float node : x) {
+        points.push_back(node);
+        points.push_back(std::nextafter(node, -10.0f));
+        points.push_back(std::nextafter(node, 10.0f));
+    }
+    for (const float* knots : {x, uneven}) {
+        for (double inverseStep : {1.0, 0.37, 3.0}) {
+            for (float u : points) {
+                SCOPED_TRACE(testing::Message() << "u = " << u << ", inverse step " << inverseStep);
+                const float scanned = SplineEval(knots, y, 4, coef, u);
+                const float looked = SplineEvalEven(knots, y, 4, coef, inverseStep, u);
+                if (std::isnan(scanned))
+                    EXPECT_TRUE(std::isnan(looked));
+                else
+                    EXPECT_EQ(looked, scanned);
+            }
+        }
+    }
+}
+
 TEST(SplineEval, TablesTooShortForAPieceGiveTheirOrdinate)
 {
     const float x[1] = {1.0f}, y[1] = {5.0f}, coef[3] = {1.0f, 1.0f, 1.0f};
