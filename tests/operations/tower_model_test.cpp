@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
 #include <functional>
-#include <vector>
 
 #include "operations/tower_model.h"
 #include "support/plants.h"
@@ -233,8 +233,8 @@ TEST(TowerModel, ResultStaysBetweenWetBulbAndHotWater)
 // both drafts, a tower that does not cool despite a bad design, a failing one and a hot one.
 TEST(TowerModel, SideBySideResponsesEqualSingleOnes)
 {
-    std::vector<Tower> towers = {DesignTower('M'), DesignTower('N'), DesignTower('M'),
-                                 DesignTower('N'), DesignTower('M'), DesignTower('N')};
+    Tower towers[6] = {DesignTower('M'), DesignTower('N'), DesignTower('M'),
+                       DesignTower('N'), DesignTower('M'), DesignTower('N')};
     const float flows[6] = {400000.0f, 600000.0f, 500000.0f, 50.0f, 700000.0f, 300000.0f};
     towers[2].inletTemp = 52.0f;  // within 5 F of the wet bulb
     towers[2].designWetBulb = 99.0f;
@@ -243,9 +243,10 @@ TEST(TowerModel, SideBySideResponsesEqualSingleOnes)
     towers[5].designColdTemp = 80.0f;
     TowerDesign designs[6];
     for (int t = 0; t < 6; ++t) designs[t] = TowerDesignPoint(towers[t]);
-    std::vector<Tower> together = towers;
+    Tower together[6];
+    std::copy(towers, towers + 6, together);
     int16_t errorCodes[6] = {};
-    TowerResponses(together.data(), designs, flows, 6, 60.0f, 50.0f, errorCodes);
+    TowerResponses(together, designs, flows, 6, 60.0f, 50.0f, errorCodes);
     for (int t = 0; t < 6; ++t) {
         SCOPED_TRACE(t);
         Tower alone = towers[t];

@@ -1,6 +1,7 @@
 // Condenser and unit model: the test unit on and off design, range checks in their order, curtailment.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <vector>
@@ -328,7 +329,8 @@ TEST(UnitModel, ComputedCondensingAbove212GivesCode5)
 // error) and one that iterates long (curtailed, at the level ceiling) among others.
 TEST(UnitModel, SideBySideResponsesEqualSingleOnes)
 {
-    std::vector<Unit> units(6, ExampleUnit());
+    Unit units[6];
+    for (Unit& u : units) u = TestUnit();
     units[0].inletTemp = 85.0f;
     units[1].load = 0;
     units[1].resultLevel = 0.0f;  // down
@@ -339,10 +341,11 @@ TEST(UnitModel, SideBySideResponsesEqualSingleOnes)
     units[4].load = 1300;         // held at the level ceiling for 50 evaluations
     units[5].load = 0;
     units[5].resultLevel = 0.7f;
-    std::vector<Unit> together = units;
+    Unit together[6];
+    std::copy(units, units + 6, together);
     float steamTemps[6] = {-1, -1, -1, -1, -1, -1};
     int16_t errorCodes[6];
-    UnitResponses(together.data(), 6, steamTemps, errorCodes);
+    UnitResponses(together, 6, steamTemps, errorCodes);
     for (int j = 0; j < 6; ++j) {
         SCOPED_TRACE(j);
         const Outcome alone = Respond(units[j]);
