@@ -167,10 +167,10 @@ int16_t Evaluate(Unit& unit, const LevelIteration& it, float& steamTemp)
     return 0;
 }
 
-// The stop tests after evaluation k, in their order.
-bool MustAdjust(const Unit& unit, const LevelIteration& it, int evaluation)
+// The stop tests after an evaluation, in their order.
+bool MustAdjust(const Unit& unit, const LevelIteration& it)
 {
-    if (evaluation <= forcedEvaluations) return true;
+    if (it.evaluation <= forcedEvaluations) return true;
     if (unit.backpressure > unit.maxBackpressure + backpressureTolerance) return true;
     if (it.curtailed) return false;
     if (!it.loadGoverns) return !(std::fabs(it.level - it.heldLevel) < levelTolerance);
@@ -243,7 +243,7 @@ bool StartIteration(Unit& unit, LevelIteration& it, int16_t& errorCode)
 bool IterationStep(Unit& unit, LevelIteration& it, float& steamTemp, int16_t& errorCode)
 {
     if ((errorCode = Evaluate(unit, it, steamTemp)) != 0) return false;
-    if (MustAdjust(unit, it, it.evaluation)) {
+    if (MustAdjust(unit, it)) {
         Adjust(unit, it);
         if (++it.evaluation <= evaluationLimit) return true;
     }
