@@ -1,13 +1,11 @@
 #include "plant/design_field.h"
 
 #include "properties/steam.h"
+#include "properties/units.h"
 #include "shell/format.h"
 
 namespace {
 
-// Heat that leaves a unit as electricity, Btu/kWh, and the heat capacity of a gallon of water, Btu/F.
-constexpr double electricHeatRate = 3412.0;
-constexpr double waterPoundsPerGallon = 8.334;
 constexpr float condenserApproach = 5.0f;  // F the cooling water must stay below condensing
 
 }  // namespace
@@ -42,7 +40,7 @@ Range UnitFlowRange(const Unit& unit, const Tower&)
 // rate less the electricity, times the load in kW) over the water's heat capacity flow (gpm x 60 x 8.334).
 Range InletTempRange(const Unit& unit, const Tower&)
 {
-    float rise = static_cast<float>(unit.designLoad * (unit.designHeatRate - electricHeatRate) * 1000.0 /
+    float rise = static_cast<float>(unit.designLoad * (unit.designHeatRate - btuPerKwhRounded) * 1000.0 /
                                     unit.designFlow / 60.0 / waterPoundsPerGallon);
     float condensing = SteamSatTemperature(psiaPerInHg * unit.designBackpressure);
     return Range{35.0f, condensing - rise - condenserApproach};

@@ -18,11 +18,11 @@ public:
     LineWriter& Text(const char* text)                         // literal characters
     {
         const int n = static_cast<int>(std::strlen(text));  // known here for a literal
-        if (n <= lineLength - column_) {
+        if (n <= lineLength - column_ && !composingDefault_) {
             std::memcpy(line_ + column_, text, static_cast<size_t>(n));
             column_ += n;
         } else {
-            Put(text, n);  // cut at column 80
+            Put(text, n);  // cut at column 80, or kept for the default line too
         }
         return *this;
     }
