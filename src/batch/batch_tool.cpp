@@ -429,13 +429,13 @@ std::vector<std::pair<double, double>> CurtailedSpans(const std::vector<double>&
     return spans;
 }
 
-bool Plot(const std::string& path, bool force, const PlotSpec& spec, std::string& message)
+bool Plot(const std::string& path, bool force, const PlotLayout& layout, std::string& message)
 {
     std::string device;
     if (!PlotDevice(path, device, message)) return false;
     OutputFile file;
     if (!file.Open(path, force, message)) return false;
-    if (!WritePlot(file.temporaryPath(), device, spec, message)) return false;
+    if (!WritePlot(file.temporaryPath(), device, layout, message)) return false;
     return file.Commit(message);
 }
 
@@ -543,10 +543,10 @@ int Range(const Options& opt)
     if (!out.Commit(message)) return Fail(message, statusWriteFailed);
 
     if (!opt.plot.empty()) {
-        PlotSpec spec;
-        spec.title = Title() + " - range of cases";
-        spec.xLabel = "river temperature (F); air derived from it (60 % relative humidity)";
-        spec.shadedName = "curtailed";
+        PlotLayout layout;
+        layout.title = Title() + " - range of cases";
+        layout.xLabel = "river temperature (F); air derived from it (60 % relative humidity)";
+        layout.shadedName = "curtailed";
         std::vector<double> x;
         std::vector<char> curtailed;
         for (size_t i = 0; i < cases.size(); ++i) {
@@ -555,7 +555,7 @@ int Range(const Options& opt)
             for (const auto& unit : cases[i].units) any = any || unit[curtailedKey].text == "true";
             curtailed.push_back(any);
         }
-        spec.shaded = CurtailedSpans(x, curtailed);
+        layout.shaded = CurtailedSpans(x, curtailed);
         for (size_t key : {loadKey, heatRateKey}) {
             PlotPanel panel;
             panel.yLabel = key == loadKey ? "load (MW)" : "heat rate (Btu/kWh)";
@@ -566,9 +566,9 @@ int Range(const Options& opt)
                 for (const Outcome& o : cases) s.y.push_back(o.errorCode == 0 ? CellNumber(o.units[u][key]) : NAN);
                 panel.series.push_back(s);
             }
-            spec.panels.push_back(panel);
+            layout.panels.push_back(panel);
         }
-        if (!Plot(opt.plot, opt.force, spec, message)) return Fail(message, statusWriteFailed);
+        if (!Plot(opt.plot, opt.force, layout, message)) return Fail(message, statusWriteFailed);
     }
     return 0;
 }
@@ -678,18 +678,18 @@ int Cases(const Options& opt)
     if (hours) std::fputs(summary.Text().c_str(), stderr);
 
     if (!opt.plot.empty()) {
-        PlotSpec spec;
-        spec.title = Title() + " - " + std::to_string(rows.size()) + " cases";
-        spec.xLabel = xLabel;
-        spec.points = opt.plotX != "case";
-        if (!spec.points) spec.shaded = CurtailedSpans(plotX, curtailed);
-        spec.shadedName = "curtailed";
+        PlotLayout layout;
+        layout.title = Title() + " - " + std::to_string(rows.size()) + " cases";
+        layout.xLabel = xLabel;
+        layout.points = opt.plotX != "case";
+        if (!layout.points) layout.shaded = CurtailedSpans(plotX, curtailed);
+        layout.shadedName = "curtailed";
         PlotPanel panel;
         panel.yLabel = yChoice->label;
         for (size_t u = 0; u < plotY.size(); ++u)
             panel.series.push_back({"unit " + std::to_string(u + 1), plotX, plotY[u]});
-        spec.panels.push_back(panel);
-        if (!Plot(opt.plot, opt.force, spec, message)) return Fail(message, statusWriteFailed);
+        layout.panels.push_back(panel);
+        if (!Plot(opt.plot, opt.force, layout, message)) return Fail(message, statusWriteFailed);
     }
     if (refused > 0) {
         Say(std::to_string(refused) + " of " + std::to_string(rows.size()) +

@@ -98,15 +98,15 @@ bool PlotDevice(const std::string& path, std::string& device, std::string& messa
     return false;
 }
 
-bool WritePlot(const std::string& path, const std::string& device, const PlotSpec& spec, std::string& message)
+bool WritePlot(const std::string& path, const std::string& device, const PlotLayout& layout, std::string& message)
 {
-    if (spec.panels.empty()) {
+    if (layout.panels.empty()) {
         message = "nothing to plot";
         return false;
     }
     plsdev(device.c_str());
     plsfnam(path.c_str());
-    plspage(0, 0, 1000, 440 + 300 * static_cast<PLINT>(spec.panels.size() - 1), 0, 0);
+    plspage(0, 0, 1000, 440 + 300 * static_cast<PLINT>(layout.panels.size() - 1), 0, 0);
     plscmap0(red, green, blue, colours);
     plinit();
     plfontld(1);
@@ -114,15 +114,15 @@ bool WritePlot(const std::string& path, const std::string& device, const PlotSpe
     pladv(0);
 
     double xLo = INFINITY, xHi = -INFINITY;
-    for (const PlotPanel& p : spec.panels)
+    for (const PlotPanel& p : layout.panels)
         for (const PlotSeries& s : p.series) Range(s.x, xLo, xHi);
     Pad(xLo, xHi, 0.0);
 
     const double top = 0.90, bottom = 0.12, gap = 0.07;
-    const size_t n = spec.panels.size();
+    const size_t n = layout.panels.size();
     const double height = (top - bottom - gap * double(n - 1)) / double(n);
     for (size_t k = 0; k < n; ++k) {
-        const PlotPanel& panel = spec.panels[k];
+        const PlotPanel& panel = layout.panels[k];
         double yLo = INFINITY, yHi = -INFINITY;
         for (const PlotSeries& s : panel.series) Range(s.y, yLo, yHi);
         Pad(yLo, yHi, 0.05);
@@ -130,7 +130,7 @@ bool WritePlot(const std::string& path, const std::string& device, const PlotSpe
         plvpor(0.12, 0.80, y0, y1);
         plwind(xLo, xHi, yLo, yHi);
         plcol0(shade);
-        for (const auto& [a, b] : spec.shaded) {
+        for (const auto& [a, b] : layout.shaded) {
             PLFLT fx[] = {std::max(a, xLo), std::min(b, xHi), std::min(b, xHi), std::max(a, xLo)};
             PLFLT fy[] = {yLo, yLo, yHi, yHi};
             plfill(4, fx, fy);
@@ -142,21 +142,21 @@ bool WritePlot(const std::string& path, const std::string& device, const PlotSpe
         plmtex("l", 6.0, 0.5, 0.5, panel.yLabel.c_str());
         if (k == 0) {
             plschr(0, 1.1);
-            plmtex("t", 1.5, 0.5, 0.5, spec.title.c_str());
+            plmtex("t", 1.5, 0.5, 0.5, layout.title.c_str());
             plschr(0, 0.9);
         }
-        if (k + 1 == n) plmtex("b", 3.0, 0.5, 0.5, spec.xLabel.c_str());
+        if (k + 1 == n) plmtex("b", 3.0, 0.5, 0.5, layout.xLabel.c_str());
         plwidth(2);
         for (size_t i = 0; i < panel.series.size(); ++i) {
             plcol0(firstSeries + static_cast<int>(i % (colours - firstSeries)));
-            DrawSeries(panel.series[i], spec.points);
+            DrawSeries(panel.series[i], layout.points);
         }
         plwidth(1);
         if (k != 0) continue;
 
         // legend at the right of the first panel: the units, then the shaded region
         const std::vector<PlotSeries>& series = panel.series;
-        const bool shaded = !spec.shaded.empty();
+        const bool shaded = !layout.shaded.empty();
         const size_t entries = series.size() + (shaded ? 1 : 0);
         std::vector<PLINT> opt(entries), textColours(entries, ink), lineColours(entries), lineStyles(entries, 1),
             boxColours(entries, shade), boxPatterns(entries, 0), symbolColours(entries), symbolNumbers(entries, 1);
@@ -165,13 +165,13 @@ bool WritePlot(const std::string& path, const std::string& device, const PlotSpe
         std::vector<std::string> texts;
         std::vector<const char*> textPointers, symbols(entries, "#(728)");
         for (size_t i = 0; i < series.size(); ++i) {
-            opt[i] = spec.points ? PL_LEGEND_SYMBOL : PL_LEGEND_LINE;
+            opt[i] = layout.points ? PL_LEGEND_SYMBOL : PL_LEGEND_LINE;
             lineColours[i] = symbolColours[i] = firstSeries + static_cast<int>(i % (colours - firstSeries));
             texts.push_back(series[i].name);
         }
         if (shaded) {
             opt[entries - 1] = PL_LEGEND_COLOR_BOX;
-            texts.push_back(spec.shadedName);
+            texts.push_back(layout.shadedName);
         }
         for (const std::string& t : texts) textPointers.push_back(t.c_str());
         PLFLT width = 0, legendHeight = 0;

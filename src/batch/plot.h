@@ -15,7 +15,7 @@ struct PlotPanel {
     std::vector<PlotSeries> series;
 };
 
-struct PlotSpec {
+struct PlotLayout {
     std::string title;            // the plant title and what is shown
     std::string xLabel;
     std::vector<PlotPanel> panels;
@@ -29,4 +29,4 @@ struct PlotSpec {
 bool PlotDevice(const std::string& path, std::string& device, std::string& message);
 
 // Writes the plot; false with a message when the library could not.
-bool WritePlot(const std::string& path, const std::string& device, const PlotSpec& spec, std::string& message);
+bool WritePlot(const std::string& path, const std::string& device, const PlotLayout& layout, std::string& message);
