@@ -19,7 +19,7 @@ RUN_PACKAGES = cmake g++ libncurses-dev
 BATCH_PACKAGES = libcli11-dev nlohmann-json3-dev libplplot-dev pkg-config
 TEST_PACKAGES = $(RUN_PACKAGES) $(BATCH_PACKAGES) libgtest-dev tmux
 BENCH_PACKAGES = $(RUN_PACKAGES) libbenchmark-dev
-FUZZ_PACKAGES = $(RUN_PACKAGES) clang
+FUZZ_PACKAGES = $(RUN_PACKAGES) $(BATCH_PACKAGES) clang
 INSTALL_PACKAGES = $(RUN_PACKAGES) $(BATCH_PACKAGES)
 
 MAKEFLAGS += --no-print-directory
