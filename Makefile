@@ -1,5 +1,5 @@
 # Front door: make run, make test, make test-sanitize, make bench, make fuzz, make install (and
-# bench-programs, fuzz-programs: the build alone).
+# test-sanitize-programs, bench-programs, fuzz-programs: the build alone).
 # Each target first installs the Debian packages it needs (tools/need_packages.sh); only make itself
 # must be there first.
 BUILD ?= build
@@ -30,7 +30,7 @@ NEED = @sh tools/need_packages.sh
 configure = @if [ ! -f $(1)/CMakeCache.txt ] || [ -n "$(CMAKE_FLAGS)" ] $(if $(3),|| ! grep -qs '^$(3)$$' $(1)/CMakeCache.txt); \
   then cmake -S . -B $(1) $(2) $(CMAKE_FLAGS); fi
 
-.PHONY: all run build test test-sanitize bench-programs bench fuzz-programs fuzz install clean
+.PHONY: all run build test test-sanitize-programs test-sanitize bench-programs bench fuzz-programs fuzz install clean
 
 all: build
 
@@ -52,10 +52,12 @@ build:
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-test-sanitize:
+test-sanitize-programs:
 	$(NEED) $(TEST_PACKAGES)
 	$(call configure,$(SANITIZE_BUILD),-DCMAKE_BUILD_TYPE=Debug -DBRONA_SANITIZE=ON)
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+
+test-sanitize: test-sanitize-programs
 	cd $(SANITIZE_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
 # Every benchmark runs from examples/, where it finds its plant files; one that stops with an error

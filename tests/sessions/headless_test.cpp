@@ -259,8 +259,15 @@ TEST(Headless, OddCommandLineWordsEndCleanly)
     // only the first 12 characters of the word count
     EXPECT_EQ(RunBrona("\r", std::string(200, 'a'), out), 0);
     EXPECT_EQ(ReadFileBytes(std::string(12, 'A')), "\x1a");
-    EXPECT_EQ(RunBrona("\r", "'..\\x'", out), 1);
     EXPECT_EQ(RunBrona("\r", ".", out), 1);
+    EXPECT_NE(out.find("spool failure - unable to create/open new file"), std::string::npos);
+    // a backslash is a folder separator: ..\x spools to X in the parent folder, here the test's
+    // own, and is refused once that file is there
+    std::filesystem::create_directory("sub");
+    std::filesystem::current_path("sub");
+    EXPECT_EQ(RunBrona("\r", "'..\\x'", out), 0);
+    EXPECT_EQ(ReadFileBytes("../X"), "\x1a");
+    EXPECT_EQ(RunBrona("\r", "'..\\x'", out), 1);
     EXPECT_NE(out.find("spool failure - unable to create/open new file"), std::string::npos);
 }
 
