@@ -226,35 +226,63 @@ TEST_F(BatchTool, AReaderThatGoesAwayEndsTheRunQuietly)
     }
 }
 
-// Hours down, failed and the sums of a case list small enough to check by hand.
+// Hours down, curtailed, failed and the sums of a case list small enough to check by hand. At 110 F
+// dry bulb and 95 F wet bulb both units of the example reach their backpressure limit: unit 1 at its
+// load of 1000 MW, unit 2 at a power level of 1.0; at 60 F and 50 F unit 2's level 0.9 is reached.
 TEST_F(BatchTool, SummarySumsTheHours)
 {
-    const std::string list = "case,hours,river,u2_load\ndesign,2,70,\nunit 2 down,3,70,0\nrefused,5,abc,\n";
+    const std::string list = "case,hours,river,dry_bulb,wet_bulb,u2_level,u2_load\n"
+                             "design,2,70,,,,\n"
+                             "unit 2 down,3,70,,,,0\n"
+                             "refused,5,abc,,,,\n"
+                             "hot,4,,110,95,1.0,\n"
+                             "cool by level,1,,60,50,0.9,\n";
     const BatchRun run = Batch({"cases", "EXAMPLE.PCS", "-", "--format", "json"}, list);
     EXPECT_EQ(run.status, 3);
     const auto j = nlohmann::json::parse(run.out);
     const auto& cases = j["cases"];
-    ASSERT_EQ(cases.size(), 3u);
-    const int l1a = cases[0]["units"][0]["load_mw"].get<int>();
-    const int l2a = cases[0]["units"][1]["load_mw"].get<int>();
-    const int l1b = cases[1]["units"][0]["load_mw"].get<int>();
+    ASSERT_EQ(cases.size(), 5u);
+    auto load = [&](size_t c, size_t u) { return cases[c]["units"][u]["load_mw"].get<int>(); };
+    auto curtailed = [&](size_t c, size_t u) { return cases[c]["units"][u]["curtailed"].get<bool>(); };
+    const double hours[] = {2, 3, 5, 4, 1};
+    const int asked[5][2] = {{1000, 500}, {1000, 0}, {0, 0}, {1000, 500}, {1000, 450}};  // MW
+    const bool curtailedUnits[5][2] = {{false, false}, {false, false}, {false, false}, {true, true},
+                                       {false, false}};
+    double energy[2] = {}, lost[2] = {};
+    for (size_t c : {0u, 1u, 3u, 4u})
+        for (size_t u = 0; u < 2; ++u) {
+            SCOPED_TRACE(cases[c]["case"].get<std::string>() + ", unit " + std::to_string(u + 1));
+            EXPECT_EQ(curtailed(c, u), curtailedUnits[c][u]);
+            energy[u] += hours[c] * load(c, u);
+            lost[u] += hours[c] * std::max(0, asked[c][u] - load(c, u));
+        }
+    EXPECT_LT(load(3, 1), 450);  // the level's load is well out of reach
     const double hr1a = cases[0]["units"][0]["heat_rate_btu_per_kwh"].get<double>();
     const double hr1b = cases[1]["units"][0]["heat_rate_btu_per_kwh"].get<double>();
+    const double hr1c = cases[3]["units"][0]["heat_rate_btu_per_kwh"].get<double>();
+    const double hr1d = cases[4]["units"][0]["heat_rate_btu_per_kwh"].get<double>();
     const auto& s = j["summary"];
-    EXPECT_EQ(s["cases"], 3);
-    EXPECT_EQ(s["hours"], 10.0);
-    EXPECT_EQ(s["units"][0]["energy_mwh"], 2.0 * l1a + 3.0 * l1b);
-    EXPECT_EQ(s["units"][1]["energy_mwh"], 2.0 * l2a);
+    EXPECT_EQ(s["cases"], 5);
+    EXPECT_EQ(s["hours"], 15.0);
+    for (size_t u = 0; u < 2; ++u) {
+        SCOPED_TRACE("unit " + std::to_string(u + 1));
+        EXPECT_EQ(s["units"][u]["energy_mwh"], energy[u]);
+        EXPECT_EQ(s["units"][u]["lost_mwh"], lost[u]);
+        EXPECT_EQ(s["units"][u]["hours_curtailed"], 4.0);
+        EXPECT_EQ(s["units"][u]["hours_failed"], 5.0);
+    }
     EXPECT_EQ(s["units"][1]["hours_down"], 3.0);
+    // the plant: an hour counts once however many of its units are curtailed or down
+    EXPECT_EQ(s["plant"]["hours_curtailed"], 4.0);
     EXPECT_EQ(s["plant"]["hours_down"], 0.0);
     EXPECT_EQ(s["plant"]["hours_failed"], 5.0);
-    EXPECT_EQ(s["units"][0]["hours_failed"], 5.0);
-    EXPECT_EQ(s["plant"]["energy_mwh"], 2.0 * (l1a + l2a) + 3.0 * l1b);
-    EXPECT_EQ(s["plant"]["lost_mwh"], 2.0 * (1000 - l1a + 500 - l2a) + 3.0 * (1000 - l1b));
+    EXPECT_EQ(s["plant"]["energy_mwh"], energy[0] + energy[1]);
+    EXPECT_EQ(s["plant"]["lost_mwh"], lost[0] + lost[1]);
     // heat rates whole as reported, so the hour-weighted mean is within a rounding of theirs
-    EXPECT_NEAR(s["units"][0]["mean_heat_rate_btu_per_kwh"].get<double>(), (2 * hr1a + 3 * hr1b) / 5, 1.0);
-    EXPECT_NE(run.err.find("summary of 3 cases, 10.0 hours"), std::string::npos);
-    EXPECT_NE(run.err.find("unit 2 "), std::string::npos);
+    EXPECT_NEAR(s["units"][0]["mean_heat_rate_btu_per_kwh"].get<double>(),
+                (2 * hr1a + 3 * hr1b + 4 * hr1c + hr1d) / 10, 1.0);
+    EXPECT_NE(run.err.find("summary of 5 cases, 15.0 hours"), std::string::npos);
+    EXPECT_NE(run.err.find("\nplant "), std::string::npos);
     for (const std::string& line : Lines(run.err)) EXPECT_LT(line.size(), 80u) << line;  // a terminal line each
 }
 
