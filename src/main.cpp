@@ -1,8 +1,6 @@
 // Program entry: chooses the backend, then runs the program.
-#include <fcntl.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -11,6 +9,7 @@
 #include "shell/backends.h"
 #include "shell/console.h"
 #include "shell/end_signals.h"
+#include "shell/standard_descriptors.h"
 #include "program/program.h"
 
 
@@ -42,20 +41,6 @@ constexpr char usageText[] =
     "\n"
     "Exit status: 0; 1 when the spool file was refused or could not be written;\n"
     "128 + the signal after Ctrl-C, SIGTERM or SIGHUP.\n";
-
-// A closed standard descriptor would be taken by the next file opened (a spool file would then
-// receive the transcript): each closed one of 0, 1 and 2 is opened on /dev/null first.
-void OpenClosedStandardDescriptors()
-{
-    for (int fd = 0; fd <= 2; ++fd) {
-        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
-        int opened = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
-        if (opened >= 0 && opened != fd) {
-            dup2(opened, fd);
-            close(opened);
-        }
-    }
-}
 
 bool IsOption(const char* word, const char* option)
 {

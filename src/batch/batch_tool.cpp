@@ -1,18 +1,25 @@
 #include "batch/batch_tool.h"
 
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
+#include <cstring>
+#include <deque>
+#include <filesystem>
 #include <functional>
-#include <iostream>
-#include <map>
+#include <memory>
+#include <optional>
 #include <sstream>
+#include <streambuf>
 
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
@@ -22,10 +29,12 @@
 #include "batch/csv.h"
 #include "batch/output.h"
 #include "batch/plot.h"
+#include "batch/terminal_text.h"
 #include "operations/range_of_cases.h"
 #include "record/plant.h"
 #include "shell/backend.h"
 #include "shell/console.h"
+#include "shell/standard_descriptors.h"
 
 namespace {
 
@@ -49,11 +58,12 @@ public:
 
 SilentBackend silent;
 
+// A message on standard error: the whole text, a NUL byte too, and no control byte of a file.
 void Say(const std::string& text)
 {
-    std::string line = "brona-batch: " + text;
+    std::string line = "brona-batch: " + DataTextForTerminal(text);
     if (line.back() != '\n') line += '\n';
-    std::fputs(line.c_str(), stderr);
+    std::fwrite(line.data(), 1, line.size(), stderr);
 }
 
 // Every line of a message, each behind the program name.
@@ -64,11 +74,19 @@ int Fail(const std::string& message, int status = statusBadInput)
     return status;
 }
 
+// The plant title as the program shows it, without its trailing blanks (a NUL shows as a blank).
 std::string Title()
 {
     std::string title(plant.title, titleLength);
-    title.erase(title.find_last_not_of(' ') + 1);
-    return title;
+    title.erase(title.find_last_not_of(std::string(" \0", 2)) + 1);
+    return ProgramTextForTerminal(title);
+}
+
+// JSON text: a string that is not UTF-8 (a label saved in another encoding) has each bad byte
+// written as U+FFFD instead of ending the run.
+std::string Dump(const json& j, int indent = -1)
+{
+    return j.dump(indent, ' ', false, json::error_handler_t::replace);
 }
 
 json PlantJson()
@@ -226,20 +244,28 @@ double Now()
     return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
 }
 
+// Cases done and their rate; with a case list in a file, the share of it read and the time left.
 class Progress {
 public:
-    explicit Progress(size_t total) : total_(total), start_(Now()), shown_(isatty(2) && total > 0) {}
-    void Update(size_t done)
+    Progress() : start_(Now()), shown_(isatty(2) != 0) {}
+    // fraction: of the case list read so far, negative when unknown (a pipe)
+    void Update(size_t done, double fraction)
     {
         if (!shown_) return;
         double now = Now();
-        if (done < total_ && now - last_ < 0.2) return;
+        if (now - last_ < 0.2) return;
         last_ = now;
-        const double rate = static_cast<double>(done) / std::max(now - start_, 1e-6);  // cases/s
-        const int left = rate > 0 ? static_cast<int>(static_cast<double>(total_ - done) / rate) : 0;  // s
-        const size_t width = 30, filled = width * done / total_;
-        std::fprintf(stderr, "\r[%s%s] %zu/%zu cases  %.0f cases/s  %d:%02d left ", std::string(filled, '#').c_str(),
-                     std::string(width - filled, '.').c_str(), done, total_, rate, left / 60, left % 60);
+        const double elapsed = std::max(now - start_, 1e-6);  // s
+        const double rate = static_cast<double>(done) / elapsed;  // cases/s
+        if (fraction < 0) {
+            std::fprintf(stderr, "\r%zu cases  %.0f cases/s ", done, rate);
+            return;
+        }
+        fraction = std::clamp(fraction, 0.0, 1.0);
+        const int left = fraction > 0 ? static_cast<int>(elapsed * (1 - fraction) / fraction) : 0;  // s
+        const size_t width = 30, filled = static_cast<size_t>(static_cast<double>(width) * fraction);
+        std::fprintf(stderr, "\r[%s%s] %zu cases  %.0f cases/s  %d:%02d left ", std::string(filled, '#').c_str(),
+                     std::string(width - filled, '.').c_str(), done, rate, left / 60, left % 60);
     }
     ~Progress()
     {
@@ -247,15 +273,154 @@ public:
     }
 
 private:
-    size_t total_;
     double start_;
     double last_ = 0;
     bool shown_;
 };
 
-// --- solving many cases, in worker processes
+// --- the case list, read a row at a time
 
-using Emit = std::function<void(size_t, const Outcome&)>;
+// The bytes of a file or of standard input through read(2), so that a case list is never held
+// whole; a few bytes stay behind each refill for the reader's putback.
+class FdBuffer : public std::streambuf {
+public:
+    explicit FdBuffer(int fd) : fd_(fd) { setg(buffer_, buffer_ + keep, buffer_ + keep); }
+    ~FdBuffer() override
+    {
+        if (fd_ > 0) close(fd_);
+    }
+    FdBuffer(const FdBuffer&) = delete;
+    FdBuffer& operator=(const FdBuffer&) = delete;
+    uint64_t consumed() const { return read_ - static_cast<uint64_t>(egptr() - gptr()); }
+    int error() const { return error_; }
+
+protected:
+    int_type underflow() override
+    {
+        const size_t kept = std::min<size_t>(keep, static_cast<size_t>(gptr() - eback()));
+        std::memmove(buffer_ + keep - kept, gptr() - kept, kept);
+        ssize_t n;
+        do n = read(fd_, buffer_ + keep, sizeof buffer_ - keep);
+        while (n < 0 && errno == EINTR);
+        if (n < 0) error_ = errno;
+        if (n <= 0) return traits_type::eof();
+        read_ += static_cast<uint64_t>(n);
+        setg(buffer_ + keep - kept, buffer_ + keep, buffer_ + keep + n);
+        return traits_type::to_int_type(*gptr());
+    }
+
+private:
+    static constexpr size_t keep = 8;
+    int fd_;
+    int error_ = 0;
+    uint64_t read_ = 0;
+    char buffer_[keep + 65536];
+};
+
+// One record of a case list.
+struct CaseRow {
+    int row = 0;        // the record's number: the header is 1, empty lines are not counted
+    int line = 0;       // the line it starts on
+    CsvRow cells;
+    std::string error;  // a malformed record: its case is refused with this
+};
+
+class CaseList {
+public:
+    // The file (or standard input for "-") and its header row; false with a message.
+    bool Open(const std::string& path, CsvRow& header, std::string& message)
+    {
+        name_ = path == "-" ? "standard input" : path;
+        int fd = 0;
+        if (path != "-") {
+            fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+            struct stat st;
+            if (fd < 0 || fstat(fd, &st) != 0) {
+                message = path + ": cannot be read (" + std::strerror(errno) + ")";
+                if (fd >= 0) close(fd);
+                return false;
+            }
+            if (S_ISDIR(st.st_mode)) {
+                close(fd);
+                message = path + ": is a folder, not a case list";
+                return false;
+            }
+            if (S_ISREG(st.st_mode)) size_ = static_cast<uint64_t>(st.st_size);
+        }
+        buffer_ = std::make_unique<FdBuffer>(fd);
+        in_ = std::make_unique<std::istream>(buffer_.get());
+        reader_ = std::make_unique<CsvReader>(*in_);
+        std::string error;
+        if (!reader_->Next(header, error) || ReadFailed(message)) {
+            if (message.empty()) message = name_ + ": no header row";
+            return false;
+        }
+        if (!error.empty()) {
+            message = name_ + ", line " + std::to_string(reader_->rowLine()) + ": " + error;
+            return false;
+        }
+        return true;
+    }
+
+    // The next record that is not an empty line; false at the end of the list, with a message
+    // when it could not be read to its end.
+    bool Next(CaseRow& row, std::string& message)
+    {
+        for (;;) {
+            row = CaseRow();
+            if (!reader_->Next(row.cells, row.error)) return !ReadFailed(message) && false;
+            if (row.cells.size() == 1 && row.cells[0].empty() && row.error.empty()) continue;
+            row.row = ++records_ + 1;
+            row.line = reader_->rowLine();
+            return true;
+        }
+    }
+
+    // The share of a file read so far; negative for standard input or a pipe.
+    double Fraction() const
+    {
+        return size_ > 0 ? static_cast<double>(buffer_->consumed()) / static_cast<double>(size_) : -1.0;
+    }
+    const std::string& name() const { return name_; }
+
+private:
+    bool ReadFailed(std::string& message) const
+    {
+        if (buffer_->error() == 0) return false;
+        message = name_ + ": " + std::strerror(buffer_->error()) + " while reading it";
+        return true;
+    }
+
+    std::string name_;
+    uint64_t size_ = 0;  // bytes of a regular file
+    int records_ = 0;
+    std::unique_ptr<FdBuffer> buffer_;
+    std::unique_ptr<std::istream> in_;
+    std::unique_ptr<CsvReader> reader_;
+};
+
+// The case of a record; a malformed one is refused with its cells as read.
+Outcome SolveRow(const std::vector<InputColumn>& columns, const CaseRow& r)
+{
+    if (r.error.empty()) return SolveCase(columns, r.cells, r.row);
+    Outcome out;
+    out.row = r.row;
+    for (size_t c = 0; c < columns.size(); ++c) {
+        const std::string cell = c < r.cells.size() ? r.cells[c] : std::string();
+        if (columns[c].kind == InputColumn::label) out.label = cell;
+        else if (columns[c].kind == InputColumn::hours) out.hasHours = true, out.hoursText = cell;
+        else out.inputs.push_back(cell);
+    }
+    out.refused = true;
+    out.errorCode = -1;
+    out.errorMessage = "row " + std::to_string(r.row) + " (line " + std::to_string(r.line) + "): " + r.error;
+    return out;
+}
+
+// --- solving the rows, here or in worker processes
+
+using NextRow = std::function<bool(CaseRow&)>;      // false at the end of the list
+using Emit = std::function<bool(const Outcome&)>;   // false: stop, the output has failed
 
 bool ReadFull(int fd, void* data, size_t n)
 {
@@ -284,108 +449,250 @@ bool WriteFull(int fd, const std::string& bytes)
     return true;
 }
 
-// Solves every case; emit receives them in input order. Worker w of n takes the cases w, w + n, ...
-// and sends each outcome back through its pipe; every case starts from the same record, so the
-// outcome of a case does not depend on which worker solved it.
-bool SolveAll(const std::vector<InputColumn>& columns, const std::vector<CsvRow>& rows, int jobs, const Emit& emit,
-              std::string& message)
+void PutWord(std::string& out, uint32_t n)
 {
-    Progress progress(rows.size());
-    jobs = std::max(1, std::min<int>(jobs, static_cast<int>(rows.size())));
+    out.append(reinterpret_cast<const char*>(&n), sizeof n);
+}
+
+void PutText(std::string& out, const std::string& s)
+{
+    PutWord(out, static_cast<uint32_t>(s.size()));
+    out += s;
+}
+
+// A row as a worker receives it: its place in the list, its size, then the record.
+std::string RowMessage(uint64_t index, const CaseRow& r)
+{
+    std::string body;
+    PutWord(body, static_cast<uint32_t>(r.row));
+    PutWord(body, static_cast<uint32_t>(r.line));
+    PutText(body, r.error);
+    PutWord(body, static_cast<uint32_t>(r.cells.size()));
+    for (const std::string& cell : r.cells) PutText(body, cell);
+    const uint64_t header[2] = {index, body.size()};
+    return std::string(reinterpret_cast<const char*>(header), sizeof header) + body;
+}
+
+bool ReadRow(const std::string& body, CaseRow& r)
+{
+    size_t at = 0;
+    auto word = [&](uint32_t& n) {
+        if (at + sizeof n > body.size()) return false;
+        std::memcpy(&n, body.data() + at, sizeof n);
+        at += sizeof n;
+        return true;
+    };
+    auto text = [&](std::string& s) {
+        uint32_t n = 0;
+        if (!word(n) || at + n > body.size()) return false;
+        s.assign(body, at, n);
+        at += n;
+        return true;
+    };
+    uint32_t row = 0, line = 0, cells = 0;
+    if (!word(row) || !word(line) || !text(r.error) || !word(cells)) return false;
+    r.row = static_cast<int>(row);
+    r.line = static_cast<int>(line);
+    r.cells.assign(std::min<size_t>(cells, body.size()), std::string());
+    for (std::string& cell : r.cells)
+        if (!text(cell)) return false;
+    return r.cells.size() == cells && at == body.size();
+}
+
+// A worker: rows in, outcomes out, through its socket, until the parent has sent its last row.
+[[noreturn]] void Work(int fd, const std::vector<InputColumn>& columns)
+{
+    signal(SIGINT, SIG_DFL);
+    signal(SIGTERM, SIG_DFL);
+    signal(SIGHUP, SIG_DFL);
+    signal(SIGPIPE, SIG_DFL);  // the parent has gone: end without a word
+    for (;;) {
+        uint64_t header[2];
+        if (!ReadFull(fd, header, sizeof header)) _exit(0);
+        std::string body(header[1], '\0');
+        CaseRow r;
+        if (!ReadFull(fd, body.data(), body.size()) || !ReadRow(body, r)) _exit(1);
+        std::string bytes;
+        try {
+            bytes = Serialize(SolveRow(columns, r));
+        } catch (...) {
+            _exit(1);  // the parent names the rows lost
+        }
+        const uint64_t reply[2] = {header[0], bytes.size()};
+        if (!WriteFull(fd, std::string(reinterpret_cast<const char*>(reply), sizeof reply) + bytes)) _exit(1);
+    }
+}
+
+std::string EndedHow(int status)
+{
+    if (WIFSIGNALED(status)) return "was killed by signal " + std::to_string(WTERMSIG(status));
+    return "ended with status " + std::to_string(WEXITSTATUS(status));
+}
+
+// "rows 17, 33 and 49", the first few of many
+std::string RowList(const std::vector<int>& rows)
+{
+    constexpr size_t named = 5;
+    std::string text = rows.size() == 1 ? "row " : "rows ";
+    for (size_t i = 0; i < rows.size() && i < named; ++i) {
+        if (i > 0) text += i + 1 == rows.size() ? " and " : ", ";
+        text += std::to_string(rows[i]);
+    }
+    if (rows.size() > named) text += " and " + std::to_string(rows.size() - named) + " more";
+    return text;
+}
+
+// Solves the rows as they are read and emits the outcomes in input order. A short list is solved
+// in this process; a longer one by the workers, each taking rows over a socket, at most window
+// rows ahead of the output, so memory does not grow with the list. Every case starts from the
+// same record, so no outcome depends on which worker solved it. A worker that dies ends the run
+// at once, saying which rows it took with it.
+bool SolveRows(const std::vector<InputColumn>& columns, const NextRow& next, const std::function<double()>& fraction,
+               int jobs, const Emit& emit, std::string& message)
+{
+    Progress progress;
+    const size_t window = 64 * static_cast<size_t>(std::max(jobs, 1));  // rows in flight
+    std::deque<CaseRow> ahead;
+    bool ended = false;
+    while (!ended && ahead.size() < window) {
+        CaseRow r;
+        if (next(r)) ahead.push_back(std::move(r));
+        else ended = true;
+    }
+    if (ended) jobs = std::min<int>(jobs, static_cast<int>(ahead.size()));
+    auto take = [&](CaseRow& r) {
+        if (!ahead.empty()) {
+            r = std::move(ahead.front());
+            ahead.pop_front();
+            return true;
+        }
+        if (ended || !next(r)) return ended = true, false;
+        return true;
+    };
+    size_t done = 0;
     if (jobs <= 1) {
-        for (size_t i = 0; i < rows.size(); ++i) {
-            emit(i, SolveCase(columns, rows[i], static_cast<int>(i) + 2));
-            progress.Update(i + 1);
+        for (CaseRow r; take(r);) {
+            if (!emit(SolveRow(columns, r))) return true;  // the output's commit reports it
+            progress.Update(++done, fraction());
         }
         return true;
     }
+
+    struct Worker {
+        pid_t pid = -1;
+        int fd = -1;
+        std::string pending;           // rows not yet sent
+        std::deque<uint64_t> taken;    // rows sent and not yet answered, in order
+        bool shut = false;             // told there are no more rows
+        bool finished = false;         // has ended after its last answer
+    };
+    std::vector<Worker> workers(static_cast<size_t>(jobs));
     std::fflush(nullptr);
-    std::vector<int> fds;
-    std::vector<pid_t> pids;
-    for (int w = 0; w < jobs; ++w) {
-        int p[2];
-        if (pipe(p) != 0) {
-            message = "cannot start the worker processes";
-            return false;
-        }
-        pid_t pid = fork();
-        if (pid == 0) {
-            signal(SIGINT, SIG_DFL);
-            signal(SIGTERM, SIG_DFL);
-            signal(SIGHUP, SIG_DFL);
-            signal(SIGPIPE, SIG_DFL);  // the parent has gone: end without a word
-            close(p[0]);
-            for (int fd : fds) close(fd);
-            for (size_t i = static_cast<size_t>(w); i < rows.size(); i += static_cast<size_t>(jobs)) {
-                std::string bytes = Serialize(SolveCase(columns, rows[i], static_cast<int>(i) + 2));
-                uint64_t header[2] = {i, bytes.size()};
-                if (!WriteFull(p[1], std::string(reinterpret_cast<char*>(header), sizeof header) + bytes)) _exit(1);
-            }
-            _exit(0);
-        }
-        close(p[1]);
-        if (pid < 0) {
-            close(p[0]);
+    for (Worker& w : workers) {
+        int fds[2];
+        if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0) {
             message = "cannot start the worker processes";
             break;
         }
-        RegisterWorker(pid);
-        fds.push_back(p[0]);
-        pids.push_back(pid);
+        w.pid = fork();
+        if (w.pid == 0) {
+            close(fds[0]);
+            for (const Worker& other : workers)
+                if (other.fd >= 0) close(other.fd);
+            Work(fds[1], columns);
+        }
+        close(fds[1]);
+        if (w.pid < 0) {
+            close(fds[0]);
+            message = "cannot start the worker processes";
+            break;
+        }
+        w.fd = fds[0];
+        RegisterWorker(w.pid);
     }
-    std::vector<Outcome> waiting(rows.size());
-    std::vector<char> arrived(rows.size(), 0);
-    size_t next = 0, done = 0;
-    std::vector<pollfd> polls;
-    for (int fd : fds) polls.push_back({fd, POLLIN, 0});
-    size_t open = polls.size();
-    bool ok = message.empty();
-    while (open > 0 && ok) {
+
+    std::deque<std::pair<int, std::optional<Outcome>>> slots;  // row number and outcome, from `emitted`
+    uint64_t issued = 0, emitted = 0;
+    bool ok = message.empty(), outputOpen = true;
+    std::vector<pollfd> polls(workers.size());
+    while (ok && outputOpen) {
+        // rows out to the least busy worker while the window has room
+        for (CaseRow r; issued - emitted < window && take(r);) {
+            Worker* least = &workers[0];
+            for (Worker& w : workers)
+                if (w.taken.size() < least->taken.size()) least = &w;
+            least->pending += RowMessage(issued, r);
+            least->taken.push_back(issued);
+            slots.emplace_back(r.row, std::nullopt);
+            ++issued;
+        }
+        if (ended && emitted == issued) break;
+        for (size_t i = 0; i < workers.size(); ++i) {
+            Worker& w = workers[i];
+            if (ended && w.pending.empty() && !w.shut) shutdown(w.fd, SHUT_WR), w.shut = true;
+            polls[i] = {w.finished ? -1 : w.fd, static_cast<short>(POLLIN | (w.pending.empty() ? 0 : POLLOUT)), 0};
+        }
         if (poll(polls.data(), polls.size(), -1) < 0) {
             if (errno == EINTR) continue;
+            message = std::string("cannot wait for the worker processes: ") + std::strerror(errno);
             ok = false;
             break;
         }
-        for (pollfd& p : polls) {
-            if (p.fd < 0 || p.revents == 0) continue;
-            uint64_t header[2];
-            if (!ReadFull(p.fd, header, sizeof header)) {
-                close(p.fd);
-                p.fd = -1;
-                --open;
-                continue;
+        for (size_t i = 0; i < workers.size() && ok; ++i) {
+            Worker& w = workers[i];
+            const short events = polls[i].revents;
+            if (events == 0) continue;
+            bool gone = false;
+            if ((events & POLLOUT) != 0) {
+                ssize_t n = send(w.fd, w.pending.data(), w.pending.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+                if (n > 0) w.pending.erase(0, static_cast<size_t>(n));
+                else if (n < 0 && errno != EAGAIN && errno != EINTR) gone = true;
             }
-            std::string bytes(header[1], '\0');
-            Outcome o;
-            if (header[0] >= rows.size() || !ReadFull(p.fd, bytes.data(), bytes.size()) || !Deserialize(bytes, o)) {
-                ok = false;
-                break;
+            if (!gone && (events & (POLLIN | POLLHUP | POLLERR)) != 0) {
+                uint64_t header[2];
+                if (!ReadFull(w.fd, header, sizeof header)) {
+                    gone = true;
+                } else {
+                    std::string bytes(header[1], '\0');
+                    Outcome o;
+                    if (w.taken.empty() || header[0] != w.taken.front() ||
+                        !ReadFull(w.fd, bytes.data(), bytes.size()) || !Deserialize(bytes, o)) {
+                        gone = true;
+                    } else {
+                        w.taken.pop_front();
+                        slots[header[0] - emitted].second = std::move(o);
+                    }
+                }
             }
-            waiting[header[0]] = std::move(o);
-            arrived[header[0]] = 1;
-            ++done;
-            while (next < rows.size() && arrived[next]) {
-                emit(next, waiting[next]);
-                waiting[next] = Outcome();
-                ++next;
-            }
-            progress.Update(done);
+            if (!gone) continue;
+            int status = 0;
+            waitpid(w.pid, &status, 0);
+            w.pid = -1;
+            w.finished = true;
+            if (w.taken.empty() && w.pending.empty() && w.shut && WIFEXITED(status) && WEXITSTATUS(status) == 0)
+                continue;  // done with its share
+            std::vector<int> lost;
+            for (uint64_t index : w.taken) lost.push_back(slots[index - emitted].first);
+            message = "a worker process " + EndedHow(status) + "; " + RowList(lost) +
+                      " of the case list were not solved; no output was completed";
+            ok = false;
+        }
+        while (ok && !slots.empty() && slots.front().second) {
+            if (!emit(*slots.front().second)) outputOpen = false;  // the output's commit reports it
+            slots.pop_front();
+            ++emitted;
+            progress.Update(++done, fraction());
         }
     }
-    for (pollfd& p : polls)
-        if (p.fd >= 0) close(p.fd);
-    for (pid_t pid : pids) {
-        if (!ok) kill(pid, SIGKILL);
+    for (Worker& w : workers) {
+        if (w.fd >= 0) close(w.fd);
+        if (w.pid <= 0) continue;
+        if (!ok || !outputOpen) kill(w.pid, SIGKILL);
         int status = 0;
-        waitpid(pid, &status, 0);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) ok = false;
+        waitpid(w.pid, &status, 0);
     }
     ForgetWorkers();
-    if (!ok || next != rows.size()) {
-        message = "a worker process failed; no output was completed";
-        return false;
-    }
-    return true;
+    return ok;
 }
 
 // --- plots
@@ -429,21 +736,10 @@ std::vector<std::pair<double, double>> CurtailedSpans(const std::vector<double>&
     return spans;
 }
 
-bool Plot(const std::string& path, bool force, const PlotLayout& layout, std::string& message)
+// Draws into the plot file opened before solving, and renames it to its name.
+bool DrawPlot(OutputFile& file, const std::string& device, const PlotLayout& layout, std::string& message)
 {
-    std::string device;
-    if (!PlotDevice(path, device, message)) return false;
-    OutputFile file;
-    if (!file.Open(path, force, message)) return false;
-    if (!WritePlot(file.temporaryPath(), device, layout, message)) return false;
-    return file.Commit(message);
-}
-
-bool CheckPlotPath(const std::string& path, bool force, std::string& message)
-{
-    if (path.empty()) return true;
-    std::string device;
-    return PlotDevice(path, device, message) && OutputFile::Allowed(path, force, message);
+    return WritePlot(file.temporaryPath(), device, layout, message) && file.Commit(message);
 }
 
 // --- the subcommands
@@ -455,6 +751,37 @@ struct Options {
     int jobs = 0;
 };
 
+bool IsStandardOutput(const std::string& path)
+{
+    return path.empty() || path == "-";
+}
+
+// Two paths name one file: the same path written two ways, or two links of one file.
+bool SameFile(const std::string& a, const std::string& b)
+{
+    namespace fs = std::filesystem;
+    std::error_code ea, eb;
+    const fs::path pa = fs::weakly_canonical(a, ea), pb = fs::weakly_canonical(b, eb);
+    if (!ea && !eb && pa == pb) return true;
+    struct stat sa, sb;
+    return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+// The results and the plot, both opened under their temporary names before anything is solved: a
+// missing folder, a file that is there already, or one file named for both is refused at once.
+bool OpenOutputs(const Options& opt, OutputFile& out, OutputFile& plot, std::string& device, std::string& message)
+{
+    if (!opt.plot.empty()) {
+        if (!PlotDevice(opt.plot, device, message)) return false;
+        if (!IsStandardOutput(opt.output) && SameFile(opt.plot, opt.output)) {
+            message = "--plot " + opt.plot + ": the same file as --output";
+            return false;
+        }
+    }
+    if (!out.Open(opt.output, opt.force, message)) return false;
+    return opt.plot.empty() || plot.Open(opt.plot, opt.force, message);
+}
+
 int Solve(const Options& opt)
 {
     std::string message;
@@ -465,6 +792,7 @@ int Solve(const Options& opt)
     OutputFile out;
     if (!out.Open(opt.output, opt.force, message)) return Fail(message);
     const std::string format = opt.format.empty() ? "report" : opt.format;
+    if (format == "report") out.HoldsProgramText();
     std::string report;
     Outcome o = SolveCase(columns, cells, 0, format == "report" ? &report : nullptr);
     if (o.refused) return Fail(o.errorMessage, statusRefusedCases);
@@ -477,7 +805,7 @@ int Solve(const Options& opt)
         j["plant"] = PlantJson();
         const json record = JsonRecord(o, columns, false);
         for (const auto& [k, v] : record.items()) j[k] = v;
-        out.Write(j.dump(2) + "\n");
+        out.Write(Dump(j, 2) + "\n");
     }
     if (!out.Commit(message)) return Fail(message, statusWriteFailed);
     return 0;
@@ -491,10 +819,11 @@ int Range(const Options& opt)
     if (!Load(opt.plant, message)) return Fail(message);
     if (!SetCells(opt.sets, columns, cells, message)) return Fail(message);
     if (!ChangeDesignOperation(columns, cells, message)) return Fail(message, statusRefusedCases);
-    if (!CheckPlotPath(opt.plot, opt.force, message)) return Fail(message);
-    OutputFile out;
-    if (!out.Open(opt.output, opt.force, message)) return Fail(message);
+    OutputFile out, plot;
+    std::string device;
+    if (!OpenOutputs(opt, out, plot, device, message)) return Fail(message);
     const std::string format = opt.format.empty() ? "table" : opt.format;
+    if (format == "table") out.HoldsProgramText();
 
     const size_t loadKey = UnitKey("load_mw"), heatRateKey = UnitKey("heat_rate_btu_per_kwh"),
                  curtailedKey = UnitKey("curtailed");
@@ -538,7 +867,7 @@ int Range(const Options& opt)
             c["error_message"] = o.errorMessage;
             j["cases"].push_back(c);
         }
-        out.Write(j.dump(2) + "\n");
+        out.Write(Dump(j, 2) + "\n");
     }
     if (!out.Commit(message)) return Fail(message, statusWriteFailed);
 
@@ -568,58 +897,20 @@ int Range(const Options& opt)
             }
             layout.panels.push_back(panel);
         }
-        if (!Plot(opt.plot, opt.force, layout, message)) return Fail(message, statusWriteFailed);
+        if (!DrawPlot(plot, device, layout, message)) return Fail(message, statusWriteFailed);
     }
     return 0;
-}
-
-bool ReadCaseRows(const std::string& path, CsvRow& header, std::vector<CsvRow>& rows, std::string& message)
-{
-    std::string bytes;
-    if (path == "-") {
-        std::ostringstream all;
-        all << std::cin.rdbuf();
-        bytes = all.str();
-    } else {
-        std::ifstream in(path, std::ios::binary);
-        if (!in) {
-            message = path + ": cannot be read";
-            return false;
-        }
-        std::ostringstream all;
-        all << in.rdbuf();
-        bytes = all.str();
-    }
-    std::istringstream in(bytes);
-    CsvReader reader(in);
-    std::string error;
-    const std::string name = path == "-" ? "standard input" : path;
-    if (!reader.Next(header, error)) {
-        message = name + ": no header row";
-        return false;
-    }
-    CsvRow row;
-    while (reader.Next(row, error)) {
-        if (!error.empty()) {
-            message = name + ", line " + std::to_string(reader.rowLine()) + ": " + error;
-            return false;
-        }
-        if (row.size() == 1 && row[0].empty()) continue;  // an empty line
-        rows.push_back(row);
-    }
-    return true;
 }
 
 int Cases(const Options& opt)
 {
     std::string message;
     if (!Load(opt.plant, message)) return Fail(message);
+    CaseList list;
     CsvRow header;
-    std::vector<CsvRow> rows;
-    if (!ReadCaseRows(opt.cases, header, rows, message)) return Fail(message);
+    if (!list.Open(opt.cases, header, message)) return Fail(message);
     std::vector<InputColumn> columns;
-    if (!ParseHeader(header, columns, message)) return Fail((opt.cases == "-" ? "standard input" : opt.cases) + ": " + message);
-    if (!CheckPlotPath(opt.plot, opt.force, message)) return Fail(message);
+    if (!ParseHeader(header, columns, message)) return Fail(list.name() + ": " + message);
     const PlotChoice* yChoice = nullptr;
     for (const PlotChoice& c : plotYChoices)
         if (opt.plotY == c.name) yChoice = &c;
@@ -632,10 +923,13 @@ int Cases(const Options& opt)
     const bool hours = std::any_of(columns.begin(), columns.end(),
                                    [](const InputColumn& c) { return c.kind == InputColumn::hours; });
 
-    OutputFile out;
-    if (!out.Open(opt.output, opt.force, message)) return Fail(message);
+    // every output is opened before the first case is solved
+    OutputFile out, plot;
+    std::string device;
+    if (!OpenOutputs(opt, out, plot, device, message)) return Fail(message);
     Summary summary(plant.unitCount);
     int refused = 0;
+    size_t cases = 0;
     std::vector<double> plotX;
     std::vector<std::vector<double>> plotY(static_cast<size_t>(plant.unitCount));
     std::vector<char> curtailed;
@@ -644,34 +938,42 @@ int Cases(const Options& opt)
     } else {
         json head;
         head["plant"] = PlantJson();
-        std::string text = head.dump();
+        std::string text = Dump(head);
         text.pop_back();  // the closing brace: the cases follow
         out.Write(text + ",\"cases\":[\n");
     }
-    auto emit = [&](size_t i, const Outcome& o) {
+    auto emit = [&](const Outcome& o) {
         if (format == "csv") out.Write(CsvLine(CsvCells(o, true)));
-        else out.Write((i == 0 ? "" : ",\n") + JsonRecord(o, columns, true).dump());
+        else out.Write((cases == 0 ? "" : ",\n") + Dump(JsonRecord(o, columns, true)));
+        ++cases;
         if (o.refused) ++refused;
         summary.Add(o);
-        double x = static_cast<double>(i + 1);
-        if (opt.plotX != "case") {
-            const size_t k = opt.plotX == "river" ? 0 : opt.plotX == "dry_bulb" ? 1 : 2;  // in weatherKeys
-            x = k < o.weather.size() ? CellNumber(o.weather[k]) : NAN;
+        if (!opt.plot.empty()) {
+            double x = static_cast<double>(cases);
+            if (opt.plotX != "case") {
+                const size_t k = opt.plotX == "river" ? 0 : opt.plotX == "dry_bulb" ? 1 : 2;  // in weatherKeys
+                x = k < o.weather.size() ? CellNumber(o.weather[k]) : NAN;
+            }
+            plotX.push_back(x);
+            bool any = false;
+            for (size_t u = 0; u < plotY.size(); ++u) {
+                bool solved = !o.refused && o.errorCode == 0;
+                plotY[u].push_back(solved ? CellNumber(o.units[u][yKey]) : NAN);
+                any = any || (solved && o.curtailed[u]);
+            }
+            curtailed.push_back(any);
         }
-        plotX.push_back(x);
-        bool any = false;
-        for (size_t u = 0; u < plotY.size(); ++u) {
-            bool solved = !o.refused && o.errorCode == 0;
-            plotY[u].push_back(solved ? CellNumber(o.units[u][yKey]) : NAN);
-            any = any || (solved && o.curtailed[u]);
-        }
-        curtailed.push_back(any);
+        return !out.failed();
     };
+    std::string listError;
+    auto next = [&](CaseRow& r) { return list.Next(r, listError); };
+    auto fraction = [&] { return list.Fraction(); };
     const int jobs = opt.jobs > 0 ? opt.jobs : static_cast<int>(std::max(1L, sysconf(_SC_NPROCESSORS_ONLN)));
-    if (!SolveAll(columns, rows, jobs, emit, message)) return Fail(message, statusWriteFailed);
+    if (!SolveRows(columns, next, fraction, jobs, emit, message)) return Fail(message, statusWriteFailed);
+    if (!listError.empty()) return Fail(listError + "; no output was completed");
     if (format == "json") {
         std::string tail = "\n]";
-        if (hours) tail += ",\"summary\":" + summary.Json().dump();
+        if (hours) tail += ",\"summary\":" + Dump(summary.Json());
         out.Write(tail + "}\n");
     }
     if (!out.Commit(message)) return Fail(message, statusWriteFailed);
@@ -679,7 +981,7 @@ int Cases(const Options& opt)
 
     if (!opt.plot.empty()) {
         PlotLayout layout;
-        layout.title = Title() + " - " + std::to_string(rows.size()) + " cases";
+        layout.title = Title() + " - " + std::to_string(cases) + " cases";
         layout.xLabel = xLabel;
         layout.points = opt.plotX != "case";
         if (!layout.points) layout.shaded = CurtailedSpans(plotX, curtailed);
@@ -689,10 +991,10 @@ int Cases(const Options& opt)
         for (size_t u = 0; u < plotY.size(); ++u)
             panel.series.push_back({"unit " + std::to_string(u + 1), plotX, plotY[u]});
         layout.panels.push_back(panel);
-        if (!Plot(opt.plot, opt.force, layout, message)) return Fail(message, statusWriteFailed);
+        if (!DrawPlot(plot, device, layout, message)) return Fail(message, statusWriteFailed);
     }
     if (refused > 0) {
-        Say(std::to_string(refused) + " of " + std::to_string(rows.size()) +
+        Say(std::to_string(refused) + " of " + std::to_string(cases) +
             " cases failed on a cell (see their error_message)");
         return statusRefusedCases;
     }
@@ -708,7 +1010,7 @@ int Convert(const Options& opt)
     OutputFile out;
     if (!out.Open(opt.out, opt.force, message)) return Fail(message);
     if (outJson) {
-        out.Write(PlantToJson().dump(2) + "\n");
+        out.Write(Dump(PlantToJson(), 2) + "\n");
     } else {
         std::string bytes;
         if (!PlantFileBytes(bytes, message)) return Fail(message, statusWriteFailed);
@@ -722,8 +1024,10 @@ int Check(const Options& opt)
 {
     std::string message;
     if (!Load(opt.plant, message)) return Fail(message);
-    std::printf("ok: %s: %s (%d unit%s, %d tower%s)\n", opt.plant.c_str(), Title().c_str(), plant.unitCount,
-                plant.unitCount == 1 ? "" : "s", plant.towerCount, plant.towerCount == 1 ? "" : "s");
+    const std::string line = "ok: " + DataTextForTerminal(opt.plant) + ": " + Title() + " (" +
+                             std::to_string(plant.unitCount) + (plant.unitCount == 1 ? " unit, " : " units, ") +
+                             std::to_string(plant.towerCount) + (plant.towerCount == 1 ? " tower)\n" : " towers)\n");
+    std::fwrite(line.data(), 1, line.size(), stdout);
     return 0;
 }
 
@@ -731,6 +1035,7 @@ int Check(const Options& opt)
 
 int RunBatchTool(int argc, char** argv)
 {
+    OpenClosedStandardDescriptors();
     CLI::App app{"brona-batch: the BRONA plant model for scripts and studies (same plant reader, change\n"
                  "rules and solver as the interactive program). See man brona-batch.",
                  "brona-batch"};
@@ -796,5 +1101,8 @@ int RunBatchTool(int argc, char** argv)
         return Check(opt);
     } catch (const InputEnded&) {
         return Fail("the model asked for a key; no output was completed", statusWriteFailed);
+    } catch (const std::exception& e) {
+        // the outputs' temporary files are gone with the stack
+        return Fail(std::string("internal error: ") + e.what() + "; no output was completed", statusWriteFailed);
     }
 }

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "batch/terminal_text.h"
+
 namespace {
 
 // What a signal handler may touch: fixed arrays, written before the handlers can need them.
@@ -64,6 +66,8 @@ void InstallOutputSignalHandlers()
         sigaction(s, &action, nullptr);
         sigaddset(&unblock, s);
     }
+    // a file-size limit is a write error, reported with the temporary file removed
+    signal(SIGXFSZ, SIG_IGN);
     // blocked by whoever started us, a SIGPIPE would stay pending and the write fail with EPIPE
     sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
 }
@@ -103,6 +107,8 @@ bool OutputFile::Open(const std::string& path, bool force, std::string& message)
     force_ = force;
     if (IsStandardOutput(path)) {
         fd_ = 1;
+        standardOutput_ = true;
+        terminal_ = isatty(1) != 0;
         return true;
     }
     if (!Allowed(path, force, message)) return false;
@@ -156,13 +162,18 @@ bool OutputFile::Open(const std::string& path, bool force, std::string& message)
 void OutputFile::Write(const std::string& bytes)
 {
     if (fd_ < 0 || failed_) return;
+    if (terminal_) {
+        const std::string shown = programText_ ? ProgramTextForTerminal(bytes) : DataTextForTerminal(bytes);
+        if (!WriteAll(fd_, shown.data(), shown.size(), error_)) failed_ = true;
+        return;
+    }
     if (!WriteAll(fd_, bytes.data(), bytes.size(), error_)) failed_ = true;
 }
 
 bool OutputFile::Commit(std::string& message)
 {
     const std::string name = IsStandardOutput(path_) ? "standard output" : path_;
-    if (fd_ == 1) {
+    if (standardOutput_) {
         fd_ = -1;
         if (failed_) message = name + ": " + std::strerror(error_);
         return !failed_;
@@ -193,7 +204,7 @@ bool OutputFile::Commit(std::string& message)
 
 OutputFile::~OutputFile()
 {
-    if (fd_ > 1) close(fd_);
+    if (fd_ >= 0 && !standardOutput_) close(fd_);
     if (slot_ >= 0) {
         unlink(temporary_.c_str());
         used[slot_] = 0;

@@ -13,9 +13,14 @@ public:
 
     // "" or "-" is standard output. An existing file is refused unless force is set.
     bool Open(const std::string& path, bool force, std::string& message);
+    // What is written is code page 437 text (a report, a table), not UTF-8 data: it matters only
+    // where standard output is a terminal, which is given no control byte of either.
+    void HoldsProgramText() { programText_ = true; }
     // Only checks that the file could be opened (an existing file without force).
     static bool Allowed(const std::string& path, bool force, std::string& message);
     void Write(const std::string& bytes);
+    // A write has failed (the disk is full, a file-size limit): nothing more is written.
+    bool failed() const { return failed_; }
     // Renames the temporary file to its name; false with a message when a write failed.
     bool Commit(std::string& message);
     // The temporary name, for a library that writes the file itself.
@@ -27,12 +32,16 @@ private:
     int fd_ = -1;
     bool force_ = false;
     bool failed_ = false;
+    bool standardOutput_ = false;
+    bool terminal_ = false;     // standard output, and a terminal
+    bool programText_ = false;
     int error_ = 0;
     int slot_ = -1;
 };
 
 // Ctrl-C, SIGTERM, SIGHUP and SIGPIPE (the reader of the output went away) remove the temporary
 // files, end the worker processes and end the run with status 128 + the signal, without a message.
+// SIGXFSZ is ignored: a file-size limit makes a write fail, which is reported like any other.
 void InstallOutputSignalHandlers();
 void RegisterWorker(int pid);
 void ForgetWorkers();
