@@ -1,12 +1,20 @@
 // A year of hourly cases (examples/synthetic_year.csv, 8760 rows) of SIXBYSIX.PCS through the
 // batch tool, with one worker process and with one per core. Run from examples/ (make bench does).
-// Output and summary go to /dev/null; the counter is cases per second of wall time.
+// Output and summary go to /dev/null; the counter is cases per second of wall time. The memory
+// benchmark runs the year once and a hundred times over in a child process each, and gives their
+// peak resident memory: a case list streams, so the second is close to the first.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -78,7 +86,61 @@ void YearAllCores(benchmark::State& state)
     Year(state, sysconf(_SC_NPROCESSORS_ONLN));
 }
 
+// Peak resident memory (KB) of one run of the tool in a child process.
+long PeakKilobytes(const std::vector<std::string>& words)
+{
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) _exit(RunTool(words) == 0 ? 0 : 1);
+    int status = 0;
+    rusage usage{};
+    if (pid < 0 || wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+    return usage.ru_maxrss;
+}
+
+void YearMemory(benchmark::State& state)
+{
+    namespace fs = std::filesystem;
+    std::ifstream in("synthetic_year.csv");
+    if (!in) {
+        state.SkipWithError("synthetic_year.csv not readable here: run from the examples directory");
+        return;
+    }
+    std::string header, rows;
+    std::getline(in, header);
+    std::stringstream rest;
+    rest << in.rdbuf();
+    rows = rest.str();
+    std::string pattern = (fs::temp_directory_path() / "bench-batch-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) {
+        state.SkipWithError("cannot make a scratch folder");
+        return;
+    }
+    const fs::path dir = pattern, year = dir / "year.csv", century = dir / "century.csv";
+    std::ofstream(year) << header << '\n' << rows;
+    {
+        std::ofstream out(century);
+        out << header << '\n';
+        for (int i = 0; i < 100; ++i) out << rows;
+    }
+    const std::string jobs = std::to_string(sysconf(_SC_NPROCESSORS_ONLN));
+    long small = 0, large = 0;
+    for (auto _ : state) {
+        small = PeakKilobytes({"brona-batch", "cases", "SIXBYSIX.PCS", year.string(), "--jobs", jobs});
+        large = PeakKilobytes({"brona-batch", "cases", "SIXBYSIX.PCS", century.string(), "--jobs", jobs});
+    }
+    fs::remove_all(dir);
+    if (small <= 0 || large <= 0) {
+        state.SkipWithError("brona-batch failed");
+        return;
+    }
+    state.counters["peak_kb_8760_rows"] = static_cast<double>(small);
+    state.counters["peak_kb_876000_rows"] = static_cast<double>(large);
+    state.counters["ratio"] = static_cast<double>(large) / static_cast<double>(small);
+}
+
 }  // namespace
 
+BENCHMARK(YearMemory)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(YearOneJob)->Unit(benchmark::kSecond)->Iterations(3)->UseRealTime();
 BENCHMARK(YearAllCores)->Unit(benchmark::kSecond)->Iterations(3)->UseRealTime();
