@@ -347,6 +347,7 @@ public:
             }
             if (S_ISREG(st.st_mode)) size_ = static_cast<uint64_t>(st.st_size);
         }
+        fd_ = fd;
         buffer_ = std::make_unique<FdBuffer>(fd);
         in_ = std::make_unique<std::istream>(buffer_.get());
         reader_ = std::make_unique<CsvReader>(*in_);
@@ -362,19 +363,32 @@ public:
         return true;
     }
 
-    // The next record that is not an empty line; false at the end of the list, with a message
-    // when it could not be read to its end.
-    bool Next(CaseRow& row, std::string& message)
+    // The next record that is not an empty line; false at the end of the list (error() tells
+    // whether it could be read to its end).
+    bool Next(CaseRow& row)
     {
         for (;;) {
             row = CaseRow();
-            if (!reader_->Next(row.cells, row.error)) return !ReadFailed(message) && false;
+            if (!reader_->Next(row.cells, row.error)) {
+                ReadFailed(error_);
+                return false;
+            }
             if (row.cells.size() == 1 && row.cells[0].empty() && row.error.empty()) continue;
             row.row = ++records_ + 1;
             row.line = reader_->rowLine();
             return true;
         }
     }
+
+    // Bytes are at hand: the next row comes without waiting long for a slow writer of a pipe.
+    bool Ready() const
+    {
+        if (buffer_->in_avail() > 0) return true;
+        pollfd p = {fd_, POLLIN, 0};
+        return poll(&p, 1, 0) != 0;
+    }
+    int fd() const { return fd_; }
+    const std::string& error() const { return error_; }
 
     // The share of a file read so far; negative for standard input or a pipe.
     double Fraction() const
@@ -392,6 +406,8 @@ private:
     }
 
     std::string name_;
+    std::string error_;
+    int fd_ = 0;
     uint64_t size_ = 0;  // bytes of a regular file
     int records_ = 0;
     std::unique_ptr<FdBuffer> buffer_;
@@ -419,7 +435,6 @@ Outcome SolveRow(const std::vector<InputColumn>& columns, const CaseRow& r)
 
 // --- solving the rows, here or in worker processes
 
-using NextRow = std::function<bool(CaseRow&)>;      // false at the end of the list
 using Emit = std::function<bool(const Outcome&)>;   // false: stop, the output has failed
 
 bool ReadFull(int fd, void* data, size_t n)
@@ -542,21 +557,22 @@ std::string RowList(const std::vector<int>& rows)
     return text;
 }
 
-// Solves the rows as they are read and emits the outcomes in input order. A short list is solved
-// in this process; a longer one by the workers, each taking rows over a socket, at most window
-// rows ahead of the output, so memory does not grow with the list. Every case starts from the
-// same record, so no outcome depends on which worker solved it. A worker that dies ends the run
-// at once, saying which rows it took with it.
-bool SolveRows(const std::vector<InputColumn>& columns, const NextRow& next, const std::function<double()>& fraction,
-               int jobs, const Emit& emit, std::string& message)
+// Solves the rows as they are read and emits the outcomes in input order. With one job, or a
+// list that ends within a row a job, the cases are solved in this process; otherwise by the
+// workers, each taking rows over a socket, at most window rows ahead of the output, so memory does
+// not grow with the list and a slow writer of a pipe gets each result as it is solved. Every case
+// starts from the same record, so no outcome depends on which worker solved it. A worker that dies
+// ends the run at once, saying which rows it took with it.
+bool SolveRows(const std::vector<InputColumn>& columns, CaseList& list, int jobs, const Emit& emit,
+               std::string& message)
 {
     Progress progress;
     const size_t window = 64 * static_cast<size_t>(std::max(jobs, 1));  // rows in flight
     std::deque<CaseRow> ahead;
     bool ended = false;
-    while (!ended && ahead.size() < window) {
+    while (jobs > 1 && !ended && ahead.size() < static_cast<size_t>(jobs) && list.Ready()) {
         CaseRow r;
-        if (next(r)) ahead.push_back(std::move(r));
+        if (list.Next(r)) ahead.push_back(std::move(r));
         else ended = true;
     }
     if (ended) jobs = std::min<int>(jobs, static_cast<int>(ahead.size()));
@@ -566,14 +582,14 @@ bool SolveRows(const std::vector<InputColumn>& columns, const NextRow& next, con
             ahead.pop_front();
             return true;
         }
-        if (ended || !next(r)) return ended = true, false;
+        if (ended || !list.Next(r)) return ended = true, false;
         return true;
     };
     size_t done = 0;
     if (jobs <= 1) {
         for (CaseRow r; take(r);) {
             if (!emit(SolveRow(columns, r))) return true;  // the output's commit reports it
-            progress.Update(++done, fraction());
+            progress.Update(++done, list.Fraction());
         }
         return true;
     }
@@ -614,10 +630,10 @@ bool SolveRows(const std::vector<InputColumn>& columns, const NextRow& next, con
     std::deque<std::pair<int, std::optional<Outcome>>> slots;  // row number and outcome, from `emitted`
     uint64_t issued = 0, emitted = 0;
     bool ok = message.empty(), outputOpen = true;
-    std::vector<pollfd> polls(workers.size());
+    std::vector<pollfd> polls(workers.size() + 1);
     while (ok && outputOpen) {
-        // rows out to the least busy worker while the window has room
-        for (CaseRow r; issued - emitted < window && take(r);) {
+        // rows out to the least busy worker while the window has room and rows are at hand
+        for (CaseRow r; issued - emitted < window && (!ahead.empty() || (!ended && list.Ready())) && take(r);) {
             Worker* least = &workers[0];
             for (Worker& w : workers)
                 if (w.taken.size() < least->taken.size()) least = &w;
@@ -632,6 +648,8 @@ bool SolveRows(const std::vector<InputColumn>& columns, const NextRow& next, con
             if (ended && w.pending.empty() && !w.shut) shutdown(w.fd, SHUT_WR), w.shut = true;
             polls[i] = {w.finished ? -1 : w.fd, static_cast<short>(POLLIN | (w.pending.empty() ? 0 : POLLOUT)), 0};
         }
+        // the case list too, while there is room for its rows
+        polls.back() = {ended || issued - emitted >= window ? -1 : list.fd(), POLLIN, 0};
         if (poll(polls.data(), polls.size(), -1) < 0) {
             if (errno == EINTR) continue;
             message = std::string("cannot wait for the worker processes: ") + std::strerror(errno);
@@ -681,7 +699,7 @@ bool SolveRows(const std::vector<InputColumn>& columns, const NextRow& next, con
             if (!emit(*slots.front().second)) outputOpen = false;  // the output's commit reports it
             slots.pop_front();
             ++emitted;
-            progress.Update(++done, fraction());
+            progress.Update(++done, list.Fraction());
         }
     }
     for (Worker& w : workers) {
@@ -965,12 +983,9 @@ int Cases(const Options& opt)
         }
         return !out.failed();
     };
-    std::string listError;
-    auto next = [&](CaseRow& r) { return list.Next(r, listError); };
-    auto fraction = [&] { return list.Fraction(); };
     const int jobs = opt.jobs > 0 ? opt.jobs : static_cast<int>(std::max(1L, sysconf(_SC_NPROCESSORS_ONLN)));
-    if (!SolveRows(columns, next, fraction, jobs, emit, message)) return Fail(message, statusWriteFailed);
-    if (!listError.empty()) return Fail(listError + "; no output was completed");
+    if (!SolveRows(columns, list, jobs, emit, message)) return Fail(message, statusWriteFailed);
+    if (!list.error().empty()) return Fail(list.error() + "; no output was completed");
     if (format == "json") {
         std::string tail = "\n]";
         if (hours) tail += ",\"summary\":" + Dump(summary.Json());
