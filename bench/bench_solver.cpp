@@ -6,11 +6,11 @@
 #include <filesystem>
 #include <string>
 
+#include "model/solver.h"
 #include "operations/solution_screen.h"
-#include "operations/solver.h"
-#include "record/plant.h"
 #include "plant/plant_io.h"
 #include "program/program.h"
+#include "record/plant.h"
 #include "shell/backends.h"
 #include "shell/console.h"
 

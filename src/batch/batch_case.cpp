@@ -7,10 +7,10 @@
 #include <nlohmann/json.hpp>
 
 #include "batch/batch_plant.h"
-#include "operations/operation_changes.h"
+#include "model/operation_changes.h"
+#include "model/solver.h"
 #include "operations/range_of_cases.h"
 #include "operations/report.h"
-#include "operations/solver.h"
 #include "properties/rounding.h"
 #include "record/plant.h"
 #include "shell/error_messages.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "operations/report.h"
-#include "operations/solver.h"
+#include "model/solver.h"
 #include "record/plant.h"
 #include "shell/console.h"
 #include "shell/format.h"

@@ -2,7 +2,7 @@
 // evaluation while it runs (screen only), the results report after a success.
 #pragma once
 
-#include "operations/solver.h"
+#include "model/solver.h"
 #include "record/plant.h"
 
 // The progress lines, composed in lineBuffer and shown on the screen only.

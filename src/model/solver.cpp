@@ -1,14 +1,14 @@
 // Plant response: units and towers iterated until the condenser inlet temperatures settle.
-#include "operations/solver.h"
+#include "model/solver.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "operations/tower_model.h"
-#include "operations/unit_model.h"
+#include "model/error_codes.h"
+#include "model/tower_model.h"
+#include "model/unit_model.h"
 #include "properties/rounding.h"
 #include "record/plant.h"
-#include "shell/error_messages.h"
 
 namespace {
 

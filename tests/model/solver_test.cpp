@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "operations/solver.h"
-#include "operations/tower_model.h"
-#include "operations/unit_model.h"
+#include "model/error_codes.h"
+#include "model/solver.h"
+#include "model/tower_model.h"
+#include "model/unit_model.h"
 #include "record/plant.h"
-#include "shell/error_messages.h"
 
 #include "support/plants.h"
 
