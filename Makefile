@@ -17,7 +17,7 @@ CMAKE_FLAGS ?=
 # The Debian packages of each target, one list a target.
 RUN_PACKAGES = cmake g++ libncurses-dev
 BATCH_PACKAGES = libcli11-dev nlohmann-json3-dev libplplot-dev pkg-config
-TEST_PACKAGES = $(RUN_PACKAGES) $(BATCH_PACKAGES) libgtest-dev tmux
+TEST_PACKAGES = $(RUN_PACKAGES) $(BATCH_PACKAGES) libgtest-dev tmux python3
 BENCH_PACKAGES = $(RUN_PACKAGES) libbenchmark-dev
 FUZZ_PACKAGES = $(RUN_PACKAGES) $(BATCH_PACKAGES) clang
 INSTALL_PACKAGES = $(RUN_PACKAGES) $(BATCH_PACKAGES)

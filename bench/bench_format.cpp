@@ -2,7 +2,7 @@
 // tower evaluation, about 200 of them, each of eight numbers, and the screen scrolls for each.
 #include <benchmark/benchmark.h>
 
-#include "operations/solver.h"
+#include "operations/solution_screen.h"
 #include "record/plant.h"
 #include "shell/backends.h"
 #include "shell/console.h"
@@ -55,7 +55,7 @@ void BM_UnitProgressLine(benchmark::State& state)
     for (auto _ : state) {
         unit.inletTemp = TemperatureAt(i++);
         unit.exitTemp = unit.inletTemp + 22.8f;
-        ShowUnitLine(1, unit, unit.exitTemp + 4.1f);
+        ShowUnitProgressLine(1, unit, unit.exitTemp + 4.1f);
         benchmark::DoNotOptimize(screen.cells);
     }
     UseBackend(nullptr);

@@ -10,7 +10,7 @@
 #include "program/program.h"
 #include "shell/backends.h"
 #include "shell/console.h"
-#include "shell/error_messages.h"
+#include "model/error_codes.h"
 #include "shell/printer.h"
 #include "shell/text.h"
 

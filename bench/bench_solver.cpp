@@ -1,14 +1,16 @@
 // Time of one plant response solution for the six-unit, six-tower example plant, at its design
-// operation and in hot, humid weather. Progress lines and the report go to a memory screen.
+// operation and in hot, humid weather. Progress lines and the report go to a memory screen, as in
+// the program; the model alone, with nobody watching, is timed at design too.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 #include <string>
 
-#include "operations/solver.h"
-#include "record/plant.h"
+#include "model/solver.h"
+#include "operations/solution_screen.h"
 #include "plant/plant_io.h"
 #include "program/program.h"
+#include "record/plant.h"
 #include "shell/backends.h"
 #include "shell/console.h"
 
@@ -41,7 +43,7 @@ std::string LoadExamplePlant()
     return outcome;
 }
 
-void Solve(benchmark::State& state, float river, float dryBulb, float wetBulb)
+void Solve(benchmark::State& state, float river, float dryBulb, float wetBulb, bool onScreen = true)
 {
     const std::string why = LoadExamplePlant();
     if (!why.empty()) {
@@ -55,7 +57,10 @@ void Solve(benchmark::State& state, float river, float dryBulb, float wetBulb)
         plant.wetBulb = wetBulb;
     }
     for (auto _ : state) {
-        SolvePlant();
+        if (onScreen)
+            SolveAndShowReport();
+        else
+            SolvePlant(nullptr);
         benchmark::DoNotOptimize(plant.unitTable[0].heatRate);
     }
     if (plant.errorCode != 0)
@@ -67,6 +72,11 @@ void BM_SolveDesign(benchmark::State& state)
     Solve(state, 0.0f, 0.0f, 0.0f);  // the operating state reset from the design values
 }
 
+void BM_SolveDesignModelOnly(benchmark::State& state)
+{
+    Solve(state, 0.0f, 0.0f, 0.0f, false);
+}
+
 void BM_SolveHotHumid(benchmark::State& state)
 {
     Solve(state, 90.0f, 100.0f, 85.0f);  // river, dry bulb, wet bulb, F
@@ -75,4 +85,5 @@ void BM_SolveHotHumid(benchmark::State& state)
 }  // namespace
 
 BENCHMARK(BM_SolveDesign)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SolveDesignModelOnly)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SolveHotHumid)->Unit(benchmark::kMicrosecond);

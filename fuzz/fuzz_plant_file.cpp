@@ -25,7 +25,7 @@
 #include "shell/backends.h"
 #include "shell/printer.h"
 #include "shell/console.h"
-#include "shell/error_messages.h"
+#include "model/error_codes.h"
 
 #include "shell/text.h"
 

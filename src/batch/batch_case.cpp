@@ -7,9 +7,10 @@
 #include <nlohmann/json.hpp>
 
 #include "batch/batch_plant.h"
-#include "operations/operation_changes.h"
+#include "model/operation_changes.h"
+#include "model/solver.h"
 #include "operations/range_of_cases.h"
-#include "operations/solver.h"
+#include "operations/report.h"
 #include "properties/rounding.h"
 #include "record/plant.h"
 #include "shell/error_messages.h"
@@ -415,7 +416,8 @@ Outcome SolveCase(const std::vector<InputColumn>& columns, const CsvRow& cells, 
     printed.clear();
     plant.printResults = reportLines != nullptr;
     plant.errorCode = 0;
-    SolvePlant();
+    SolvePlant(nullptr);
+    if (plant.errorCode == 0 && reportLines != nullptr) ShowResultsReport();
     plant.printResults = false;
     out.errorCode = plant.errorCode;
     if (plant.errorCode != 0) {
@@ -443,7 +445,7 @@ Outcome SolveRangeCase(int t)
     plant = designOperation;
     SetCaseWeather(t);
     plant.errorCode = 0;
-    SolvePlant();
+    SolvePlant(nullptr);
     Outcome out;
     out.errorCode = plant.errorCode;
     if (plant.errorCode != 0) out.errorMessage = SolutionMessage();

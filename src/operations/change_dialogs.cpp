@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "operations/operation_changes.h"
+#include "model/operation_changes.h"
 #include "plant/answer.h"
 #include "record/plant.h"
 #include "shell/console.h"

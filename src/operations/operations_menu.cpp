@@ -3,7 +3,7 @@
 #include "operations/operations_menu.h"
 
 #include "operations/change_dialogs.h"
-#include "operations/solver.h"
+#include "operations/solution_screen.h"
 #include "record/plant.h"
 #include "shell/console.h"
 #include "shell/format.h"
@@ -62,7 +62,7 @@ void OperationsMenu()
             ListOperations();
             break;
         case '6':
-            SolvePlant();
+            SolveAndShowReport();
             break;
         case 'P':
             // the form feed ends the page of what was printed while the flag was on

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "operations/solver.h"
+#include "operations/solution_screen.h"
 #include "record/plant.h"
 #include "properties/psychrometrics.h"
 #include "shell/console.h"
@@ -29,7 +29,7 @@ void SolveCase(int t)
 {
     SetCaseWeather(t);
     plant.errorCode = 0;
-    SolvePlant();
+    SolveAndShowReport();
 }
 
 // The two header lines of the table, printed only. The unit labels hold a '<', so the first line

@@ -4,7 +4,7 @@
 #include "plant/answer.h"
 #include "record/plant.h"
 #include "plant/plant_file.h"
-#include "shell/error_messages.h"
+#include "model/error_codes.h"
 #include "shell/console.h"
 #include "shell/format.h"
 #include "shell/numbers.h"

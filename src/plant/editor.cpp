@@ -7,7 +7,7 @@
 #include "plant/design_field.h"
 #include "plant/plant_format.h"
 #include "record/plant.h"
-#include "shell/error_messages.h"
+#include "model/error_codes.h"
 #include "shell/console.h"
 #include "shell/format.h"
 #include "shell/text.h"

@@ -8,7 +8,7 @@
 #include "record/plant.h"
 #include "plant/plant_file.h"
 #include "plant/plant_io.h"
-#include "shell/error_messages.h"
+#include "model/error_codes.h"
 #include "shell/console.h"
 #include "shell/format.h"
 #include "shell/numbers.h"

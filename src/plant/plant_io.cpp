@@ -2,11 +2,11 @@
 
 #include <cstring>
 
+#include "model/error_codes.h"
 #include "plant/editor.h"
 #include "plant/plant_file.h"
 #include "plant/plant_format.h"
 #include "record/plant.h"
-#include "shell/error_messages.h"
 #include "shell/text.h"
 
 namespace {

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "model/error_codes.h"
 #include "operations/operations_ui_plant.h"
 #include "operations/range_of_cases.h"
 #include "record/plant.h"
-#include "shell/error_messages.h"
 #include "support/session.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include "plant/answer.h"
 #include "record/plant.h"
-#include "shell/error_messages.h"
+#include "model/error_codes.h"
 #include "shell/format.h"
 #include "shell/text.h"
 #include "support/session.h"

@@ -10,7 +10,7 @@
 #include "plant/editor.h"
 #include "record/plant.h"
 #include "plant/plant_test_support.h"
-#include "shell/error_messages.h"
+#include "model/error_codes.h"
 #include "shell/console.h"
 
 #include "shell/text.h"

@@ -7,7 +7,7 @@
 #include "record/plant.h"
 #include "plant/plant_io.h"
 #include "plant/plant_test_support.h"
-#include "shell/error_messages.h"
+#include "model/error_codes.h"
 #include "shell/text.h"
 #include "support/session.h"
 #include "support/text.h"

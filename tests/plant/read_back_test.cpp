@@ -15,7 +15,7 @@
 #include "plant/plant_io.h"
 #include "record/plant.h"
 #include "shell/console.h"
-#include "shell/error_messages.h"
+#include "model/error_codes.h"
 #include "support/session.h"
 
 namespace {

@@ -1,15 +1,16 @@
 #!/usr/bin/env python3
 """Reference evaluation of the unit, tower and plant models in double precision.
 
-The figures the off-design tests compare with (tests/operations/unit_model_test.cpp,
+The figures the off-design tests compare with (tests/model/unit_model_test.cpp,
 tower_model_test.cpp and solver_test.cpp) are printed by this script. It shares no code with the
 program: its own spline, steam saturation fit, saturated-air enthalpy, heat-rate factor, condenser,
 tower bisection and plant iteration, every step carried out in Python floats (double precision) on
 the decimal inputs. After an intended change of a model, change it here the same way, rerun
 
-    python3 tests/reference/reference.py
+    python3 tests/reference/reference.py > tests/reference/reference_output.txt
 
-and take the new figures into the tests. Standard library only.
+and take the new figures into the tests (a test compares this script's output with that copy, so
+neither changes unnoticed). Standard library only.
 """
 
 import math

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <functional>
 
-#include "operations/tower_model.h"
+#include "model/tower_model.h"
 #include "support/plants.h"
 
 namespace {

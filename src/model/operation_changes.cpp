@@ -1,6 +1,6 @@
 // The ranges and side effects of every operating-state change, one table of them for the change
 // dialogs and the batch tool.
-#include "operations/operation_changes.h"
+#include "model/operation_changes.h"
 
 #include <algorithm>
 

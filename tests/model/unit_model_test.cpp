@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-#include "operations/unit_model.h"
+#include "model/unit_model.h"
 #include "properties/steam.h"
 #include "support/plants.h"
 

@@ -1,16 +1,14 @@
 // Plant response: units and towers iterated until the condenser inlet temperatures settle.
-#include "operations/solver.h"
+#include "model/solver.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "operations/report.h"
-#include "operations/tower_model.h"
-#include "operations/unit_model.h"
+#include "model/error_codes.h"
+#include "model/tower_model.h"
+#include "model/unit_model.h"
+#include "properties/rounding.h"
 #include "record/plant.h"
-#include "shell/error_messages.h"
-#include "shell/console.h"
-#include "shell/format.h"
 
 namespace {
 
@@ -19,19 +17,10 @@ constexpr float convergenceTolerance = 0.05f; // F, largest inlet-temperature ch
 constexpr float relaxationWeight = 0.5f;      // new = (old + w target) / (1 + w): a third of the way
 constexpr float leastUnitFlow = 1.0f;         // gpm; less CCW flow takes no part in the recirculation
 constexpr float leastTowerFlow = 1.0f;        // gpm; a tower with no more gets river water as hot water
-constexpr float bypassFlowRounding = 0.4f;    // the bypass flow is shown as trunc(QB + 0.4)
 
 bool Recirculates(const Unit& unit)
 {
     return unit.ccwFlow >= leastUnitFlow && unit.towerLinks != 0;
-}
-
-// Integer part of a flow plus an offset, clamped to the int32 range as the two roundings are.
-int32_t TruncatedFlow(float flow, float offset)
-{
-    const double v = std::trunc(double(flow) + offset);
-    if (std::isnan(v)) return 0;
-    return static_cast<int32_t>(std::clamp(v, -2147483648.0, 2147483647.0));
 }
 
 // Every unit starts on river water at its requested load or level, every tower with river water.
@@ -57,10 +46,10 @@ void StartSolution(int unitCount, int towerCount)
     }
 }
 
-// Every unit at the inlet temperatures of the previous pass, each shown in turn; false on the
+// Every unit at the inlet temperatures of the previous pass, each reported in turn; false on the
 // first failure (errorCode set). The units are independent, so they are evaluated together, on
 // copies: a unit after a failing one keeps what the previous pass gave it.
-bool EvaluateUnits(int unitCount)
+bool EvaluateUnits(int unitCount, SolutionObserver* observer)
 {
     Unit units[maxUnits];
     float steamTemps[maxUnits];
@@ -73,7 +62,7 @@ bool EvaluateUnits(int unitCount)
     for (int i = 0; i < unitCount; ++i) {
         plant.unitTable[i] = units[i];
         plant.errorCode = errorCodes[i];
-        ShowUnitLine(i + 1, units[i], steamTemps[i]);
+        if (observer != nullptr) observer->UnitEvaluated(i + 1, units[i], steamTemps[i]);
         if (plant.errorCode != 0) return false;
     }
     return true;
@@ -124,9 +113,9 @@ bool DistributeFlows(int unitCount, int towerCount)
 }
 
 // Every tower on its effective flow (bypass and capability applied); the bypassed water joins the
-// cooled water in the basin. Each is shown in turn; false on the first failure. The towers are
+// cooled water in the basin. Each is reported in turn; false on the first failure. The towers are
 // evaluated together, on copies, as the units are.
-bool EvaluateTowers(int towerCount, const TowerDesign* designs)
+bool EvaluateTowers(int towerCount, const TowerDesign* designs, SolutionObserver* observer)
 {
     Tower towers[maxTowers];
     float effectiveFlows[maxTowers];
@@ -145,7 +134,7 @@ bool EvaluateTowers(int towerCount, const TowerDesign* designs)
         const float bypassFlow = tower.bypass * tower.flow;
         tower.basinTemp =
             static_cast<float>((1.0 - tower.bypass) * tower.exitTemp + double(tower.bypass) * tower.inletTemp);
-        ShowTowerLine(t + 1, tower, bypassFlow);
+        if (observer != nullptr) observer->TowerEvaluated(t + 1, tower, bypassFlow);
         if (plant.errorCode != 0) return false;
     }
     return true;
@@ -188,51 +177,19 @@ bool RelaxInletTemperatures(int unitCount, int towerCount, float& largestChange)
 
 }  // namespace
 
-// The progress lines: composed in lineBuffer and shown on the screen only.
-void ShowUnitLine(int number, const Unit& unit, float steamTemp)
-{
-    LineWriter()
-        .Text("UNIT=").Int(number, 1)
-        .Text("  PL=").Real(unit.resultLevel, 5, 3)
-        .Text("  LOAD=").Int(unit.resultLoad, 4)
-        .Text("  HR=").Int(RoundUp(unit.heatRate), 5)
-        .Text("  TI=").Real(unit.inletTemp, 5, 1)
-        .Text("  TE=").Real(unit.exitTemp, 5, 1)
-        .Text("  TS=").Real(steamTemp, 5, 1)
-        .Text("  BP=").Real(unit.backpressure, 4, 2)
-        .End();
-    PutLine(plant.lineBuffer);
-}
-
-void ShowTowerLine(int number, const Tower& tower, float bypassFlow)
-{
-    LineWriter()
-        .Text("TOWER=").Int(number, 1)
-        .Text("  CAP=").Real(tower.capability, 5, 3)
-        .Text("  QT=").Int(RoundUp(tower.flow), 7)
-        .Text("  QB=").Int(TruncatedFlow(bypassFlow, bypassFlowRounding), 7)
-        .Text("  TH=").Real(tower.inletTemp, 5, 1)
-        .Text("  TC=").Real(tower.exitTemp, 5, 1)
-        .Text("  TB=").Real(tower.basinTemp, 5, 1)
-        .End();
-    PutLine(plant.lineBuffer);
-}
-
 // SolvePlant
 //   (i)  the operating state of every unit and tower, river and air temperatures (F)
-//   (o)  the results of every unit and tower; errorCode 0 (the report has been shown), 11 (a
-//        recirculating unit without a positive split), 12 (no convergence), or the unit and tower
-//        models' 2, 5, 9, 13.
+//   (o)  the results of every unit and tower; errorCode 0, 11 (a recirculating unit without a
+//        positive split), 12 (no convergence), or the unit and tower models' 2, 5, 9, 13.
 //
 // A fixed-point iteration on the condenser inlet temperatures. Each pass evaluates every unit at
 // the inlet temperatures of the previous pass, sends each recirculating unit's water to its towers
 // in proportion to their splits, evaluates every tower on its effective flow (bypass and capability
 // applied), mixes the towers' basin water with the makeup river water and moves each inlet
 // temperature a third of the way to that mix. Once-through units keep river water throughout.
-void SolvePlant()
+void SolvePlant(SolutionObserver* observer)
 {
-    NewLine();
-    PutText("solving for plant response, please wait...<");
+    if (observer != nullptr) observer->Started();
     plant.errorCode = 0;
 
     // the record holds at most six of each; a damaged count must not run past the tables
@@ -248,13 +205,12 @@ void SolvePlant()
             plant.errorCode = unstableRecirculation;
             return;
         }
-        if (!EvaluateUnits(unitCount)) return;
-        if (towerCount == 0) break;  // nothing recirculates
+        if (!EvaluateUnits(unitCount, observer)) return;
+        if (towerCount == 0) return;  // nothing recirculates: one pass is the solution
         if (!DistributeFlows(unitCount, towerCount)) return;
-        if (!EvaluateTowers(towerCount, towerDesigns)) return;
+        if (!EvaluateTowers(towerCount, towerDesigns, observer)) return;
         float largestChange;
         if (!RelaxInletTemperatures(unitCount, towerCount, largestChange)) return;
-        if (largestChange < convergenceTolerance) break;
+        if (largestChange < convergenceTolerance) return;
     }
-    ShowResultsReport();
 }

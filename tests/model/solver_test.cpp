@@ -1,28 +1,66 @@
-// Plant response solver: distribution by split, bypass, capability, makeup, failures and progress lines.
+// Plant response solver: distribution by split, bypass, capability, makeup, failures, and what an
+// observer is told.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "operations/solver.h"
-#include "operations/tower_model.h"
-#include "operations/unit_model.h"
+#include "model/error_codes.h"
+#include "model/solver.h"
+#include "model/tower_model.h"
+#include "model/unit_model.h"
 #include "record/plant.h"
-#include "shell/error_messages.h"
 
 #include "support/plants.h"
-#include "support/session.h"
-#include "support/text.h"
 
 namespace {
 
-// A fresh session on a plant of start-design units and towers (MakePlant); the report, if it is
-// shown, does not wait for a key.
+// A fresh record holding a plant of start-design units and towers (MakePlant).
 void StartOnPlant(int units, const std::vector<std::vector<int16_t>>& links)
 {
-    StartSession("    ");
-    plant.pauseAfterReport = false;
+    ResetPlantForTest();
     MakePlant(units, links);
+}
+
+// Every call of a solution in order ("start", "U1", "T2", ...) with the figures it was given.
+struct Recorder : SolutionObserver {
+    std::vector<std::string> steps;
+    std::vector<Unit> units;
+    std::vector<float> steamTemps;
+    std::vector<Tower> towers;
+    std::vector<float> bypassFlows;
+
+    void Started() override { steps.push_back("start"); }
+    void UnitEvaluated(int number, const Unit& unit, float steamTemp) override
+    {
+        steps.push_back({'U', static_cast<char>('0' + number)});
+        units.push_back(unit);
+        steamTemps.push_back(steamTemp);
+    }
+    void TowerEvaluated(int number, const Tower& tower, float bypassFlow) override
+    {
+        steps.push_back({'T', static_cast<char>('0' + number)});
+        towers.push_back(tower);
+        bypassFlows.push_back(bypassFlow);
+    }
+};
+
+void ExpectSameResults(const Unit& a, const Unit& b)
+{
+    EXPECT_EQ(a.resultLoad, b.resultLoad);
+    EXPECT_EQ(a.resultLevel, b.resultLevel);
+    EXPECT_EQ(a.backpressure, b.backpressure);
+    EXPECT_EQ(a.heatRate, b.heatRate);
+    EXPECT_EQ(a.inletTemp, b.inletTemp);
+    EXPECT_EQ(a.exitTemp, b.exitTemp);
+}
+
+void ExpectSameResults(const Tower& a, const Tower& b)
+{
+    EXPECT_EQ(a.flow, b.flow);
+    EXPECT_EQ(a.inletTemp, b.inletTemp);
+    EXPECT_EQ(a.exitTemp, b.exitTemp);
+    EXPECT_EQ(a.basinTemp, b.basinTemp);
 }
 
 // The solver relaxes a third of the way per pass and stops once no change reaches 0.05 F, so a
@@ -51,7 +89,7 @@ TEST(Solver, OnceThroughUnitsGetRiverWaterAndTowersStayIdle)
         int16_t code;
         UnitResponse(expected, steamTemp, code);
 
-        SolvePlant();
+        SolvePlant(nullptr);
         ASSERT_EQ(plant.errorCode, 0);
         for (int i = 0; i < 2; ++i) EXPECT_EQ(plant.unitTable[i].inletTemp, 80.0f);
         EXPECT_EQ(plant.unitTable[0].resultLoad, 1000);
@@ -72,7 +110,7 @@ TEST(Solver, SplitDividesAUnitsFlowAmongItsTowers)
 {
     StartOnPlant(1, {{1}, {1}});
     plant.towerTable[1].split = 0.5f;
-    SolvePlant();
+    SolvePlant(nullptr);
     ASSERT_EQ(plant.errorCode, 0);
     const Unit& u = plant.unitTable[0];
     EXPECT_FLOAT_EQ(plant.towerTable[0].flow, u.ccwFlow * 2.0f / 3.0f);
@@ -89,7 +127,7 @@ TEST(Solver, TwoUnitsIntoOneTowerMixByFlow)
     second.designFlow = second.ccwFlow = 300000.0f;  // design rise 30.6 F
     second.makeupFlow = 0.05f * second.ccwFlow;
     plant.towerTable[0].designFlow = 800000.0f;
-    SolvePlant();
+    SolvePlant(nullptr);
     ASSERT_EQ(plant.errorCode, 0);
     const Unit& first = plant.unitTable[0];
     const Tower& tower = plant.towerTable[0];
@@ -106,7 +144,7 @@ TEST(Solver, BypassAndMakeup)
     // no bypass: the basin holds the cooled water; recirculation without makeup returns basin water
     StartOnPlant(1, {{1}});
     plant.unitTable[0].makeupFlow = 0.0f;
-    SolvePlant();
+    SolvePlant(nullptr);
     ASSERT_EQ(plant.errorCode, 0);
     const Tower& tower = plant.towerTable[0];
     EXPECT_EQ(tower.basinTemp, tower.exitTemp);
@@ -117,7 +155,7 @@ TEST(Solver, BypassAndMakeup)
     StartOnPlant(1, {{1}});
     plant.towerTable[0].bypass = 1.0f;
     plant.unitTable[0].makeupFlow = 0.5f * plant.unitTable[0].ccwFlow;
-    SolvePlant();
+    SolvePlant(nullptr);
     ASSERT_EQ(plant.errorCode, 0);
     EXPECT_EQ(tower.exitTemp, tower.inletTemp);
     EXPECT_EQ(tower.basinTemp, tower.inletTemp);
@@ -128,7 +166,7 @@ TEST(Solver, BypassAndMakeup)
     plant.riverTemp = 85.0f;
     plant.towerTable[0].bypass = 0.3f;
     plant.unitTable[0].makeupFlow = plant.unitTable[0].ccwFlow;
-    SolvePlant();
+    SolvePlant(nullptr);
     ASSERT_EQ(plant.errorCode, 0);
     EXPECT_FLOAT_EQ(plant.unitTable[0].inletTemp, 85.0f);
     EXPECT_GT(tower.inletTemp, 85.0f);
@@ -139,7 +177,7 @@ TEST(Solver, CapabilityScalesTheTowersEffectiveFlow)
     StartOnPlant(1, {{1}});
     plant.towerTable[0].capability = 0.5f;
     plant.towerTable[0].bypass = 0.2f;
-    SolvePlant();
+    SolvePlant(nullptr);
     ASSERT_EQ(plant.errorCode, 0);
     // the last tower evaluation, done again by hand on the same water at twice the effective flow
     Tower again = plant.towerTable[0];
@@ -153,7 +191,7 @@ TEST(Solver, CapabilityScalesTheTowersEffectiveFlow)
     const float halfTowerBasin = plant.towerTable[0].basinTemp;
     StartOnPlant(1, {{1}});
     plant.towerTable[0].bypass = 0.2f;
-    SolvePlant();
+    SolvePlant(nullptr);
     ASSERT_EQ(plant.errorCode, 0);
     EXPECT_LT(plant.towerTable[0].basinTemp, halfTowerBasin);
 }
@@ -177,7 +215,7 @@ TEST(Solver, SharedAndSplitTowersSettleWhereTheStepByStepEvaluationDoes)
     natural.split = 0.5f;
     natural.bypass = 0.2f;
     natural.capability = 0.8f;
-    SolvePlant();
+    SolvePlant(nullptr);
     ASSERT_EQ(plant.errorCode, 0);
 
     const Unit& first = plant.unitTable[0];
@@ -202,14 +240,14 @@ TEST(Solver, RecirculatingUnitWithoutPositiveSplitGivesCode11)
 {
     StartOnPlant(1, {{1}});
     plant.towerTable[0].units[0] = 0;  // linked, but named by no tower
-    SolvePlant();
+    Recorder seen;
+    SolvePlant(&seen);
     EXPECT_EQ(plant.errorCode, 11);
-    EXPECT_EQ(Count(ScreenText(), "UNIT=1"), 1);
-    EXPECT_EQ(Count(ScreenText(), "TOWER="), 0);
+    EXPECT_EQ(seen.steps, (std::vector<std::string>{"start", "U1"}));
 
     StartOnPlant(1, {{1}});
     plant.towerTable[0].split = 0.0f;
-    SolvePlant();
+    SolvePlant(nullptr);
     EXPECT_EQ(plant.errorCode, 11);
 }
 
@@ -225,12 +263,11 @@ TEST(Solver, DriftingRecirculationFailsWithCode12)
     u.ccwFlow = 10.0f * u.designFlow;
     u.makeupFlow = 0.0f;
     plant.towerTable[0].bypass = 1.0f;
-    SolvePlant();
+    SolvePlant(nullptr);
     EXPECT_EQ(plant.errorCode, 12);
     EXPECT_GT(u.inletTemp, 70.0f + 98 * 0.05f);
     EXPECT_LT(u.inletTemp, 120.0f);
-    ShowErrorMessage();
-    EXPECT_NE(FindOnScreen("error code: 12  unstable recirculation - may be due to unstable operation"), 0);
+    EXPECT_STREQ(ErrorMessageText(12), "unstable recirculation - may be due to unstable operation");
 }
 
 TEST(Solver, ModelFailureStopsThePassAfterItsProgressLine)
@@ -238,45 +275,56 @@ TEST(Solver, ModelFailureStopsThePassAfterItsProgressLine)
     // unit 1 not down but without water: code 2; unit 2 is not evaluated
     StartOnPlant(2, {});
     plant.unitTable[0].ccwFlow = 0.5f;
-    SolvePlant();
+    Recorder units;
+    SolvePlant(&units);
     EXPECT_EQ(plant.errorCode, 2);
-    EXPECT_EQ(Count(ScreenText(), "UNIT=1"), 1);
-    EXPECT_EQ(Count(ScreenText(), "UNIT=2"), 0);
+    EXPECT_EQ(units.steps, (std::vector<std::string>{"start", "U1"}));
 
     // tower 1 with impossible design weather: code 13; tower 2 is not evaluated
     StartOnPlant(1, {{1}, {1}});
     plant.towerTable[0].designWetBulb = 75.0f;
-    SolvePlant();
+    Recorder towers;
+    SolvePlant(&towers);
     EXPECT_EQ(plant.errorCode, 13);
-    EXPECT_EQ(Count(ScreenText(), "TOWER=1"), 1);
-    EXPECT_EQ(Count(ScreenText(), "TOWER=2"), 0);
+    EXPECT_EQ(towers.steps, (std::vector<std::string>{"start", "U1", "T1"}));
 }
 
-// Whole progress lines of a solution that fails in its first tower, so that nothing clears them.
-// The bypass flow 250000.546875 gpm is shown truncated after adding 0.4 (the tower flow after 0.5).
-TEST(Solver, ProgressLines)
+// Each pass reports its units, then its towers, with the figures the record holds right after
+// their evaluation: a tower keeps them to the end, a unit all but the inlet temperature that the
+// pass then moves. A solution watched and one not watched leave the same record.
+TEST(Solver, AnObserverSeesEveryEvaluationInOrderAndChangesNothing)
 {
-    StartOnPlant(1, {{1}});
-    plant.unitTable[0].ccwFlow = 500001.1f;
-    plant.towerTable[0].bypass = 0.5f;
-    plant.towerTable[0].designWetBulb = 75.0f;
-    SolvePlant();
-    ASSERT_EQ(plant.errorCode, 13);
-    const int row = FindOnScreen("solving for plant response, please wait...");
-    ASSERT_NE(row, 0);
-    EXPECT_EQ(ScreenLine(row), "solving for plant response, please wait...");
-    EXPECT_EQ(ScreenLine(row + 1), "UNIT=1  PL=1.000  LOAD=1000  HR= 8000  TI= 70.0  TE= 88.3  TS=101.1  BP=2.00");
-    EXPECT_EQ(ScreenLine(row + 2), "TOWER=1  CAP=1.000  QT= 500001  QB= 250000  TH= 88.3  TC= 88.3  TB= 88.3");
-}
+    StartOnPlant(2, {{1, 2}, {1}});
+    plant.towerTable[1].bypass = 0.25f;
+    SolvePlant(nullptr);
+    ASSERT_EQ(plant.errorCode, 0);
+    const Plant unwatched = plant;
 
-TEST(Solver, ProgressFieldsTooWideShowAsterisks)
-{
-    StartOnPlant(1, {{1}});
-    plant.towerTable[0].designWetBulb = 75.0f;  // stop after the tower line
-    plant.towerTable[0].capability = 12.5f;     // "12.500" needs six columns
-    SolvePlant();
-    ASSERT_EQ(plant.errorCode, 13);
-    const int row = FindOnScreen("TOWER=1");
-    ASSERT_NE(row, 0);
-    EXPECT_EQ(ScreenLine(row), "TOWER=1  CAP=*****  QT= 500000  QB=      0  TH= 88.3  TC= 88.3  TB= 88.3");
+    StartOnPlant(2, {{1, 2}, {1}});
+    plant.towerTable[1].bypass = 0.25f;
+    Recorder seen;
+    SolvePlant(&seen);
+    ASSERT_EQ(plant.errorCode, 0);
+    for (int i = 0; i < 2; ++i) ExpectSameResults(plant.unitTable[i], unwatched.unitTable[i]);
+    for (int t = 0; t < 2; ++t) ExpectSameResults(plant.towerTable[t], unwatched.towerTable[t]);
+
+    // "start", then U1 U2 T1 T2 for every pass
+    const size_t passes = seen.units.size() / 2;
+    EXPECT_GT(passes, 2u);
+    std::vector<std::string> expected{"start"};
+    for (size_t p = 0; p < passes; ++p) expected.insert(expected.end(), {"U1", "U2", "T1", "T2"});
+    EXPECT_EQ(seen.steps, expected);
+    ASSERT_EQ(seen.towers.size(), 2 * passes);
+
+    const size_t lastPass = 2 * (passes - 1);  // index of its first unit, and of its first tower
+    for (size_t i = 0; i < 2; ++i) {
+        Unit last = seen.units[lastPass + i];
+        EXPECT_GT(seen.steamTemps[lastPass + i], last.exitTemp);  // the steam heats the water
+        last.inletTemp = plant.unitTable[i].inletTemp;
+        ExpectSameResults(last, plant.unitTable[i]);
+    }
+    for (size_t t = 0; t < 2; ++t) {
+        ExpectSameResults(seen.towers[lastPass + t], plant.towerTable[t]);
+        EXPECT_EQ(seen.bypassFlows[lastPass + t], plant.towerTable[t].bypass * plant.towerTable[t].flow);
+    }
 }

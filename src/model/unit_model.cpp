@@ -1,14 +1,14 @@
 // Condenser and unit model: one generating unit anchored on its design point.
-#include "operations/unit_model.h"
+#include "model/unit_model.h"
 
 #include <algorithm>
 #include <cmath>
 
+#include "model/error_codes.h"
 #include "properties/rounding.h"
 #include "properties/spline.h"
 #include "properties/steam.h"
 #include "properties/units.h"
-#include "shell/error_messages.h"
 
 namespace {
 

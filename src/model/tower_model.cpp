@@ -1,12 +1,12 @@
 // Cooling tower model: mechanical and natural draft towers anchored on their design point.
-#include "operations/tower_model.h"
+#include "model/tower_model.h"
 
 #include <algorithm>
 #include <cmath>
 
+#include "model/error_codes.h"
 #include "properties/psychrometrics.h"
 #include "properties/units.h"
-#include "shell/error_messages.h"
 
 namespace {
 

@@ -1,0 +1,83 @@
+// The screen side of a solution: the lines that show it working, and the report at its end.
+#include "operations/solution_screen.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "operations/report.h"
+#include "model/solver.h"
+#include "record/plant.h"
+#include "shell/console.h"
+#include "shell/format.h"
+
+namespace {
+
+constexpr float bypassFlowRounding = 0.4f;  // the bypass flow is shown as trunc(QB + 0.4)
+
+// Integer part of a flow plus an offset, clamped to the int32 range as the two roundings are.
+int32_t TruncatedFlow(float flow, float offset)
+{
+    const double v = std::trunc(double(flow) + offset);
+    if (std::isnan(v)) return 0;
+    return static_cast<int32_t>(std::clamp(v, -2147483648.0, 2147483647.0));
+}
+
+class ProgressLines : public SolutionObserver {
+public:
+    void Started() override
+    {
+        NewLine();
+        PutText("solving for plant response, please wait...<");
+    }
+    void UnitEvaluated(int number, const Unit& unit, float steamTemp) override
+    {
+        ShowUnitProgressLine(number, unit, steamTemp);
+    }
+    void TowerEvaluated(int number, const Tower& tower, float bypassFlow) override
+    {
+        ShowTowerProgressLine(number, tower, bypassFlow);
+    }
+};
+
+}  // namespace
+
+void ShowUnitProgressLine(int number, const Unit& unit, float steamTemp)
+{
+    LineWriter()
+        .Text("UNIT=").Int(number, 1)
+        .Text("  PL=").Real(unit.resultLevel, 5, 3)
+        .Text("  LOAD=").Int(unit.resultLoad, 4)
+        .Text("  HR=").Int(RoundUp(unit.heatRate), 5)
+        .Text("  TI=").Real(unit.inletTemp, 5, 1)
+        .Text("  TE=").Real(unit.exitTemp, 5, 1)
+        .Text("  TS=").Real(steamTemp, 5, 1)
+        .Text("  BP=").Real(unit.backpressure, 4, 2)
+        .End();
+    PutLine(plant.lineBuffer);
+}
+
+void ShowTowerProgressLine(int number, const Tower& tower, float bypassFlow)
+{
+    LineWriter()
+        .Text("TOWER=").Int(number, 1)
+        .Text("  CAP=").Real(tower.capability, 5, 3)
+        .Text("  QT=").Int(RoundUp(tower.flow), 7)
+        .Text("  QB=").Int(TruncatedFlow(bypassFlow, bypassFlowRounding), 7)
+        .Text("  TH=").Real(tower.inletTemp, 5, 1)
+        .Text("  TC=").Real(tower.exitTemp, 5, 1)
+        .Text("  TB=").Real(tower.basinTemp, 5, 1)
+        .End();
+    PutLine(plant.lineBuffer);
+}
+
+SolutionObserver& ScreenProgress()
+{
+    static ProgressLines lines;  // holds nothing: one for the run
+    return lines;
+}
+
+void SolveAndShowReport()
+{
+    SolvePlant(&ScreenProgress());
+    if (plant.errorCode == 0) ShowResultsReport();
+}

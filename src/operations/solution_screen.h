@@ -1,0 +1,16 @@
+// A solution as the program shows it: a waiting line and a progress line for every unit and tower
+// evaluation while it runs (screen only), the results report after a success.
+#pragma once
+
+#include "model/solver.h"
+#include "record/plant.h"
+
+// The progress lines, composed in lineBuffer and shown on the screen only.
+void ShowUnitProgressLine(int number, const Unit& unit, float steamTemp);
+void ShowTowerProgressLine(int number, const Tower& tower, float bypassFlow);
+
+// The observer that shows them, after the waiting line.
+SolutionObserver& ScreenProgress();
+
+// SolvePlant with the progress on the screen, then the results report when errorCode is 0.
+void SolveAndShowReport();
