@@ -52,6 +52,18 @@ std::string RiverList(int rows)
     return list;
 }
 
+// Becomes brona-batch with these words.
+[[noreturn]] void ExecBatch(const std::vector<std::string>& words)
+{
+    std::vector<std::string> argv = {BRONA_BATCH_BINARY};
+    argv.insert(argv.end(), words.begin(), words.end());
+    std::vector<char*> args;
+    for (std::string& w : argv) args.push_back(w.data());
+    args.push_back(nullptr);
+    execv(args[0], args.data());
+    _exit(127);
+}
+
 // brona-batch as a child with its standard descriptors as given (-1: left as the test has it)
 // and every signal at its default action; the pid.
 pid_t Start(const std::vector<std::string>& words, int in, int out, int err, rlim_t fileSizeLimit = RLIM_INFINITY)
@@ -68,13 +80,7 @@ pid_t Start(const std::vector<std::string>& words, int in, int out, int err, rli
     close_range(3, ~0U, 0);  // the test's other pipe ends would keep the child's input open
     const rlimit limit = {fileSizeLimit, fileSizeLimit};
     setrlimit(RLIMIT_FSIZE, &limit);
-    std::vector<std::string> argv = {BRONA_BATCH_BINARY};
-    argv.insert(argv.end(), words.begin(), words.end());
-    std::vector<char*> args;
-    for (std::string& w : argv) args.push_back(w.data());
-    args.push_back(nullptr);
-    execv(args[0], args.data());
-    _exit(127);
+    ExecBatch(words);
 }
 
 int Wait(pid_t pid)
@@ -305,15 +311,7 @@ TEST_F(BatchEdges, NoControlByteOfATitleReachesATerminal)
         SCOPED_TRACE(words[0] + " " + words.back());
         int terminal = -1;
         const pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
-        if (pid == 0) {
-            std::vector<std::string> argv = {BRONA_BATCH_BINARY};
-            argv.insert(argv.end(), words.begin(), words.end());
-            std::vector<char*> args;
-            for (std::string& w : argv) args.push_back(w.data());
-            args.push_back(nullptr);
-            execv(args[0], args.data());
-            _exit(127);
-        }
+        if (pid == 0) ExecBatch(words);
         ASSERT_GT(pid, 0);
         const std::string seen = Drain(terminal);  // ends with EIO when the child has gone
         close(terminal);
