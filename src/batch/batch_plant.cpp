@@ -50,9 +50,6 @@ bool FileHoldsInTitle(unsigned char c)
     return c != '\r' && c != '\n' && c != 26;
 }
 
-// One slot of a value line as the plant file writes it: 8 columns, right-aligned. A spare slot
-// (beyond the unit or tower count) whose text would fill all 8 columns is written as 0, as the file
-// writer does, so that it cannot join the number before it.
 // True when a slot's text leaves no blank in front of it, so that it joins the number before it.
 bool FillsSlot(const char* text)
 {
