@@ -4,20 +4,26 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cfloat>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "plant/design_field.h"
 #include "plant/plant_io.h"
 #include "record/plant.h"
 #include "shell/console.h"
 #include "shell/error_messages.h"
 #include "shell/format.h"
 #include "shell/numbers.h"
+#include "shell/terminal_keys.h"
+#include "shell/text.h"
 
 namespace {
 
@@ -26,51 +32,76 @@ namespace fs = std::filesystem;
 
 constexpr size_t largestPlantFile = 1 << 20;  // bytes; a plant file holds at most 28 short lines
 
-// One design value: its JSON key (with its unit), the decimals the plant file keeps (0 = whole
-// number) and where it lives in the record. The order is the file's line order.
-struct UnitField {
-    const char* key;
-    int decimals;
-    int16_t Unit::*whole;
-    float Unit::*real;
+// The JSON key of each design value, with its unit, in the order of designFields (the file's line
+// order): the unit values, then the tower values.
+constexpr const char* fieldKeys[] = {
+    "design_load_mw",           "max_load_mw",        "design_backpressure_inhg", "max_backpressure_inhg",
+    "design_heat_rate_btu_per_kwh", "design_cleanliness", "design_ccw_flow_gpm", "design_inlet_temp_f",
+    "design_flow_gpm",          "design_hot_temp_f",  "design_cold_temp_f",       "design_dry_bulb_f",
+    "design_wet_bulb_f",
 };
-const UnitField unitFields[] = {
-    {"design_load_mw", 0, &Unit::designLoad, nullptr},
-    {"max_load_mw", 0, &Unit::maxLoad, nullptr},
-    {"design_backpressure_inhg", 1, nullptr, &Unit::designBackpressure},
-    {"max_backpressure_inhg", 1, nullptr, &Unit::maxBackpressure},
-    {"design_heat_rate_btu_per_kwh", 0, nullptr, &Unit::designHeatRate},
-    {"design_cleanliness", 2, nullptr, &Unit::designCleanliness},
-    {"design_ccw_flow_gpm", 0, nullptr, &Unit::designFlow},
-    {"design_inlet_temp_f", 1, nullptr, &Unit::designInletTemp},
-};
+static_assert(std::size(fieldKeys) == std::size(designFields), "one key for each design value");
 
-struct TowerField {
-    const char* key;
-    int decimals;
-    float Tower::*real;
-};
-const TowerField towerFields[] = {
-    {"design_flow_gpm", 0, &Tower::designFlow},
-    {"design_hot_temp_f", 1, &Tower::designHotTemp},
-    {"design_cold_temp_f", 1, &Tower::designColdTemp},
-    {"design_dry_bulb_f", 1, &Tower::designDryBulb},
-    {"design_wet_bulb_f", 1, &Tower::designWetBulb},
-};
+constexpr int fieldCount = static_cast<int>(std::size(designFields));
 
-// The value as the plant file writes it (8 columns), as a JSON number; null when it does not fit.
-json FileNumber(double value, int decimals)
+// Byte 26 ends a plant file, CR ends a line and LF is skipped: a title cannot hold them.
+bool FileHoldsInTitle(unsigned char c)
 {
-    char text[64] = {};
-    FormatReal(text, value, 8, decimals);
-    if (std::strchr(text, '*') != nullptr) return nullptr;
-    if (decimals == 0) return static_cast<int64_t>(std::strtoll(text, nullptr, 10));
-    return std::strtod(text, nullptr);
+    return c != '\r' && c != '\n' && c != 26;
 }
 
-float UnitValue(const Unit& unit, const UnitField& f)
+// True when a slot's text leaves no blank in front of it, so that it joins the number before it.
+bool FillsSlot(const char* text)
 {
-    return f.whole != nullptr ? static_cast<float>(unit.*f.whole) : unit.*f.real;
+    return text[0] != ' ';
+}
+
+// One slot of a value line as the plant file writes it: 8 columns, right-aligned. A spare slot
+// (beyond the unit or tower count) whose text would fill all 8 columns is written as 0, as the file
+// writer does.
+std::string SlotText(const DesignField& field, float x, bool spare)
+{
+    char text[lineLength];
+    LineWriter writer(text);
+    field.WriteSlot(writer, x, fileSlotWidth);
+    if (spare && FillsSlot(text)) {
+        LineWriter zero(text);
+        field.WriteSlot(zero, 0.0f, fileSlotWidth);
+    }
+    return std::string(text, fileSlotWidth);
+}
+
+// The slot's text as a JSON number: whole numbers as integers; null for a field of asterisks.
+json TextNumber(const DesignField& field, const std::string& text)
+{
+    if (text.find('*') != std::string::npos) return nullptr;
+    if (field.shape == Shape::Fixed) return std::strtod(text.c_str(), nullptr);
+    return static_cast<int64_t>(std::strtoll(text.c_str(), nullptr, 10));
+}
+
+// What the record holds for a slot that the file is to show as x (rounded as the file rounds it).
+// The file writes a whole number (heat rate, flow) as the integer part of x + 0.5, which takes a
+// negative one up by one (-5 as -4); such a value is held one half lower, so that its slot keeps its
+// number through every save and read.
+float SlotValue(const DesignField& field, double x)
+{
+    if (field.shape == Shape::Whole) {
+        const double n = std::floor(x + 0.5);
+        x = n < 0 ? n - 0.5 : n;
+    }
+    // beyond the float range (or NaN): infinity, which no slot holds
+    const float value = std::fabs(x) <= FLT_MAX ? static_cast<float>(x) : x < 0 ? -HUGE_VALF : HUGE_VALF;
+    Unit unit{};
+    Tower tower{};
+    field.Put(unit, tower, value);
+    return field.Of(unit, tower);
+}
+
+// A spare slot as the file keeps it: the number its own text gives back.
+float KeptValue(const DesignField& field, double x)
+{
+    const std::string text = SlotText(field, SlotValue(field, x), true);
+    return SlotValue(field, std::strtod(text.c_str(), nullptr));
 }
 
 // A private directory, removed with everything in it when the object goes.
@@ -191,30 +222,20 @@ void SixSlots(const std::string& text, float (&slots)[6])
 }
 
 // The editor reads only the slots of the units and towers the plant has; the file holds all six.
-// The others are taken from the file too, so that the plant converts back to the same bytes.
+// The others are taken from the file too, as the file shows them, so that the plant converts back
+// to the same bytes.
 void KeepSpareSlots(const std::string& bytes)
 {
     std::vector<std::string> lines = FileLines(bytes);
-    size_t first = 3 + 2 * static_cast<size_t>(plant.towerCount);
-    size_t unitLines = std::size(unitFields);
-    for (size_t k = 0; k < unitLines && first + k < lines.size(); ++k) {
+    const size_t first = 3 + 2 * static_cast<size_t>(plant.towerCount);
+    // a plant without towers has no tower lines
+    const int fields = plant.towerCount == 0 ? unitFieldCount : fieldCount;
+    for (int f = 0; f < fields && first + static_cast<size_t>(f) < lines.size(); ++f) {
+        const DesignField& field = designFields[f];
         float slots[6];
-        SixSlots(lines[first + k], slots);
-        for (int u = plant.unitCount; u < maxUnits; ++u) {
-            Unit& unit = plant.unitTable[u];
-            const UnitField& f = unitFields[k];
-            if (f.whole != nullptr)
-                unit.*f.whole = SaturateInt16(RoundHalfAway(slots[u]));
-            else
-                unit.*f.real = slots[u];
-        }
-    }
-    if (plant.towerCount == 0) return;
-    first += unitLines;
-    for (size_t k = 0; k < std::size(towerFields) && first + k < lines.size(); ++k) {
-        float slots[6];
-        SixSlots(lines[first + k], slots);
-        for (int t = plant.towerCount; t < maxTowers; ++t) plant.towerTable[t].*towerFields[k].real = slots[t];
+        SixSlots(lines[first + static_cast<size_t>(f)], slots);
+        for (int slot = field.OfTowers() ? plant.towerCount : plant.unitCount; slot < maxUnits; ++slot)
+            field.Store(slot, KeptValue(field, slots[slot]));
     }
 }
 
@@ -253,49 +274,77 @@ bool ReadPcsBytes(const std::string& path, const std::string& bytes, std::string
     return true;
 }
 
-// Text of the title: bytes 0 to 255 as the characters U+0000 to U+00FF, so every title survives.
-std::string TitleToUtf8(const char* title, int n)
+// A title byte in JSON text: printable ASCII as itself, NUL as U+0000 (the program shows it as a
+// blank, but it is kept apart from one), any other byte as the code page 437 glyph the program shows.
+std::string TitleToJsonText(const char* title, int n)
 {
     std::string out;
     for (int i = 0; i < n; ++i) {
-        unsigned char c = static_cast<unsigned char>(title[i]);
-        if (c < 0x80) {
+        const unsigned char c = static_cast<unsigned char>(title[i]);
+        if (c == '\0' || (c >= ' ' && c < 0x7F))
             out += static_cast<char>(c);
-        } else {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
+        else
+            out += Cp437Utf8(c);
     }
     return out;
 }
 
-bool TitleFromUtf8(const std::string& text, std::string& bytes)
+// The next character of UTF-8 text at i, moving i past it; false for a malformed or overlong sequence.
+bool NextCharacter(const std::string& text, size_t& i, char32_t& c)
+{
+    constexpr char32_t least[] = {0, 0x80, 0x800, 0x10000};  // the smallest character of 1 to 4 bytes
+    const unsigned char lead = static_cast<unsigned char>(text[i++]);
+    const int more = lead < 0x80 ? 0 : (lead & 0xE0) == 0xC0 ? 1 : (lead & 0xF0) == 0xE0 ? 2 : (lead & 0xF8) == 0xF0 ? 3 : -1;
+    if (more < 0) return false;
+    c = more == 0 ? lead : lead & (0x3Fu >> more);
+    for (int k = 0; k < more; ++k, ++i) {
+        if (i >= text.size() || (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) return false;
+        c = (c << 6) | (static_cast<unsigned char>(text[i]) & 0x3Fu);
+    }
+    return c >= least[more];
+}
+
+std::string CodePoint(char32_t c)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(c));
+    return text;
+}
+
+// The title bytes of a JSON title: U+0000 to U+007F as those bytes, any other character as the code
+// page 437 byte whose glyph it is. False, with the message, for a character with no such byte or one
+// a title line cannot hold.
+bool TitleFromJsonText(const std::string& text, std::string& bytes, std::string& message)
 {
     bytes.clear();
-    for (size_t i = 0; i < text.size(); ++i) {
-        unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c < 0x80) {
-            bytes += static_cast<char>(c);
-        } else if ((c == 0xC2 || c == 0xC3) && i + 1 < text.size()) {
-            bytes += static_cast<char>(((c & 0x03) << 6) | (static_cast<unsigned char>(text[++i]) & 0x3F));
-        } else {
+    for (size_t i = 0; i < text.size();) {
+        char32_t c = 0;
+        if (!NextCharacter(text, i, c)) {
+            message = "\"title\" is not UTF-8 text";
             return false;
         }
+        const int code = c < 0x80 ? static_cast<int>(c) : Cp437Code(c);
+        if (code == terminalKeyIgnored) {
+            message = "\"title\" holds " + CodePoint(c) + ", which is no code page 437 character";
+            return false;
+        }
+        if (!FileHoldsInTitle(static_cast<unsigned char>(code))) {
+            message = "\"title\" holds " + CodePoint(c) + ", which a plant file's title line cannot hold";
+            return false;
+        }
+        bytes += static_cast<char>(code);
     }
     return true;
 }
 
-json UnitToJson(const Unit& unit)
+// The values of a unit (from designFields[0]) or a tower (from designFields[unitFieldCount]).
+json ValuesToJson(int from, int to, int slot, bool spare)
 {
     json j;
-    for (const UnitField& f : unitFields) j[f.key] = FileNumber(UnitValue(unit, f), f.decimals);
-    return j;
-}
-
-json TowerToJson(const Tower& tower)
-{
-    json j;
-    for (const TowerField& f : towerFields) j[f.key] = FileNumber(tower.*f.real, f.decimals);
+    for (int f = from; f < to; ++f) {
+        const DesignField& field = designFields[f];
+        j[fieldKeys[f]] = TextNumber(field, SlotText(field, field.Get(slot), spare));
+    }
     return j;
 }
 
@@ -306,57 +355,45 @@ bool AllZero(const json& object)
     return true;
 }
 
-// Checks one JSON object against its keys; every key must be present and be a number that fits
-// the plant file's 8 columns.
-template <typename Field, typename Store>
-bool ReadNumbers(const json& object, const Field* fields, size_t n, const std::string& where, Store store,
-                 std::string& message, bool towerKeys = false)
+// The values of one unit (designFields before unitFieldCount) or tower (the others) from a JSON
+// object into slot slot: every key present, and a number whose text leaves the blank in front of it
+// in the file's 8 columns. A kept slot must also keep its number there, to the file's decimals.
+// The tower's other keys are read by the caller.
+bool ReadValues(const json& object, bool towers, int slot, bool kept, const std::string& where,
+                std::string& message)
 {
     if (!object.is_object()) {
         message = where + " is not an object";
         return false;
     }
+    const int from = towers ? unitFieldCount : 0;
+    const int to = towers ? fieldCount : unitFieldCount;
     for (const auto& [key, value] : object.items()) {
-        bool known = false;
-        for (size_t k = 0; k < n; ++k) known = known || key == fields[k].key;
-        if (!known && !(towerKeys && (key == "draft" || key == "unit_slots"))) {
+        bool known = towers && !kept && (key == "draft" || key == "unit_slots");
+        for (int f = from; f < to; ++f) known = known || key == fieldKeys[f];
+        if (!known) {
             message = where + ": unknown key \"" + key + "\"";
             return false;
         }
     }
-    for (size_t k = 0; k < n; ++k) {
-        const char* key = fields[k].key;
+    for (int f = from; f < to; ++f) {
+        const DesignField& field = designFields[f];
+        const char* key = fieldKeys[f];
         if (!object.contains(key) || !object[key].is_number()) {
             message = where + ": \"" + key + "\" must be a number";
             return false;
         }
-        double x = object[key].get<double>();
-        if (FileNumber(x, fields[k].decimals).is_null()) {
+        const double x = object[key].get<double>();
+        const float value = SlotValue(field, x);
+        const std::string text = SlotText(field, value, false);
+        const double unit = field.shape == Shape::Fixed ? std::pow(10.0, -field.decimals) : 1.0;
+        if (FillsSlot(text.c_str()) || (kept && !(std::fabs(std::strtod(text.c_str(), nullptr) - x) <= unit))) {
             message = where + ": \"" + key + "\" does not fit a plant file";
             return false;
         }
-        store(fields[k], x);
+        field.Store(slot, value);
     }
     return true;
-}
-
-bool SetUnit(Unit& unit, const json& object, const std::string& where, std::string& message)
-{
-    return ReadNumbers(object, unitFields, std::size(unitFields), where,
-                       [&](const UnitField& f, double x) {
-                           if (f.whole != nullptr)
-                               unit.*f.whole = SaturateInt16(RoundHalfAway(x));
-                           else
-                               unit.*f.real = static_cast<float>(x);
-                       },
-                       message);
-}
-
-bool SetTower(Tower& tower, const json& object, const std::string& where, std::string& message, bool active)
-{
-    return ReadNumbers(object, towerFields, std::size(towerFields), where,
-                       [&](const TowerField& f, double x) { tower.*f.real = static_cast<float>(x); }, message,
-                       active);
 }
 
 // The JSON description into the record, every slot set (the spare ones from the kept slots or 0).
@@ -374,10 +411,11 @@ bool JsonToRecord(const json& j, std::string& message)
         }
     }
     std::string title;
-    if (!j.contains("title") || !j["title"].is_string() || !TitleFromUtf8(j["title"].get<std::string>(), title)) {
-        message = "\"title\" must be a text of characters U+0000 to U+00FF";
+    if (!j.contains("title") || !j["title"].is_string()) {
+        message = "\"title\" must be a text";
         return false;
     }
+    if (!TitleFromJsonText(j["title"].get<std::string>(), title, message)) return false;
     if (title.size() > titleLength) {
         message = "\"title\" is longer than 60 characters";
         return false;
@@ -396,43 +434,45 @@ bool JsonToRecord(const json& j, std::string& message)
         message = "\"kept_unit_slots\" and \"kept_tower_slots\" fill at most the six slots";
         return false;
     }
+    // a plant without towers has no tower lines to keep them in
+    if (towers.empty() && !keptTowers.empty()) {
+        message = "\"kept_tower_slots\" needs at least one tower";
+        return false;
+    }
 
     std::memset(plant.title, ' ', titleLength);
     std::memcpy(plant.title, title.data(), title.size());
     plant.unitCount = static_cast<int16_t>(units.size());
     plant.towerCount = static_cast<int16_t>(towers.size());
+    for (int slot = 0; slot < maxUnits; ++slot)
+        for (const DesignField& field : designFields) field.Store(slot, 0.0f);
     // slot i holds unit i + 1, the kept slots follow the units
     for (size_t u = 0; u < maxUnits; ++u) {
-        Unit& unit = plant.unitTable[u];
-        for (const UnitField& f : unitFields) {
-            if (f.whole != nullptr) unit.*f.whole = 0;
-            else unit.*f.real = 0.0f;
-        }
-        const std::string where = "unit " + std::to_string(u + 1);
+        const int slot = static_cast<int>(u);
         if (u < units.size()) {
-            if (!SetUnit(unit, units[u], where, message)) return false;
+            if (!ReadValues(units[u], false, slot, false, "unit " + std::to_string(u + 1), message)) return false;
             continue;
         }
         const size_t kept = u - units.size();
         if (kept < keptUnits.size() &&
-            !SetUnit(unit, keptUnits[kept], "kept unit slot " + std::to_string(u + 1), message))
+            !ReadValues(keptUnits[kept], false, slot, true, "kept unit slot " + std::to_string(u + 1), message))
             return false;
     }
     for (size_t t = 0; t < maxTowers; ++t) {
+        const int slot = static_cast<int>(t);
         Tower& tower = plant.towerTable[t];
-        for (const TowerField& f : towerFields) tower.*f.real = 0.0f;
-        for (int16_t& slot : tower.units) slot = 0;
+        for (int16_t& unitNumber : tower.units) unitNumber = 0;
         tower.draft = 'M';
         const std::string where = "tower " + std::to_string(t + 1);
         if (t >= towers.size()) {
             const size_t kept = t - towers.size();
             if (kept < keptTowers.size() &&
-                !SetTower(tower, keptTowers[kept], "kept tower slot " + std::to_string(t + 1), message, false))
+                !ReadValues(keptTowers[kept], true, slot, true, "kept tower slot " + std::to_string(t + 1), message))
                 return false;
             continue;
         }
         const json& object = towers[t];
-        if (!SetTower(tower, object, where, message, true)) return false;
+        if (!ReadValues(object, true, slot, false, where, message)) return false;
         if (!object.contains("draft") || !object["draft"].is_string() ||
             (object["draft"] != "natural" && object["draft"] != "mechanical")) {
             message = where + ": \"draft\" must be \"natural\" or \"mechanical\"";
@@ -449,7 +489,7 @@ bool JsonToRecord(const json& j, std::string& message)
                 message = where + ": \"unit_slots\" holds unit numbers 0 to 6";
                 return false;
             }
-            tower.units[s] = static_cast<int16_t>(slots[s].get<int>());
+            tower.units[s] = static_cast<int16_t>(slots[s].get<int64_t>());
         }
     }
     return true;
@@ -467,7 +507,9 @@ bool ReadJson(const std::string& path, const std::string& bytes, std::string& me
         message = path + ": not valid JSON";
         return false;
     }
+    const Plant before = plant;
     if (!JsonToRecord(j, message)) {
+        plant = before;
         message = path + ": " + message;
         return false;
     }
@@ -534,29 +576,32 @@ bool LoadPlant(const std::string& path, std::string& message)
 
 nlohmann::ordered_json PlantToJson()
 {
+    const int unitCount = std::clamp<int>(plant.unitCount, 0, maxUnits);
+    const int towerCount = std::clamp<int>(plant.towerCount, 0, maxTowers);
     json j;
-    j["title"] = TitleToUtf8(plant.title, static_cast<int>(std::string(plant.title, titleLength).find_last_not_of(' ') + 1));
+    j["title"] = TitleToJsonText(plant.title, TrimmedLength(plant.title, titleLength));
     j["units"] = json::array();
-    for (int u = 0; u < plant.unitCount; ++u) j["units"].push_back(UnitToJson(plant.unitTable[u]));
+    for (int u = 0; u < unitCount; ++u) j["units"].push_back(ValuesToJson(0, unitFieldCount, u, false));
     j["towers"] = json::array();
-    for (int t = 0; t < plant.towerCount; ++t) {
+    for (int t = 0; t < towerCount; ++t) {
         const Tower& tower = plant.towerTable[t];
         json object;
         object["draft"] = tower.draft == 'N' ? "natural" : "mechanical";
         object["unit_slots"] = json::array();
-        for (int s = 0; s < plant.unitCount; ++s) object["unit_slots"].push_back(tower.units[s]);
-        const json values = TowerToJson(tower);
+        for (int s = 0; s < unitCount; ++s) object["unit_slots"].push_back(tower.units[s]);
+        const json values = ValuesToJson(unitFieldCount, fieldCount, t, false);
         for (const auto& [key, value] : values.items()) object[key] = value;
         j["towers"].push_back(object);
     }
     // spare slots are kept only when they hold something, so that the plant converts back exactly
     json keptUnits = json::array();
-    for (int u = plant.unitCount; u < maxUnits; ++u) keptUnits.push_back(UnitToJson(plant.unitTable[u]));
+    for (int u = unitCount; u < maxUnits; ++u) keptUnits.push_back(ValuesToJson(0, unitFieldCount, u, true));
     while (!keptUnits.empty() && AllZero(keptUnits.back())) keptUnits.erase(keptUnits.end() - 1);
     if (!keptUnits.empty()) j["kept_unit_slots"] = keptUnits;
-    if (plant.towerCount > 0) {
+    if (towerCount > 0) {
         json keptTowers = json::array();
-        for (int t = plant.towerCount; t < maxTowers; ++t) keptTowers.push_back(TowerToJson(plant.towerTable[t]));
+        for (int t = towerCount; t < maxTowers; ++t)
+            keptTowers.push_back(ValuesToJson(unitFieldCount, fieldCount, t, true));
         while (!keptTowers.empty() && AllZero(keptTowers.back())) keptTowers.erase(keptTowers.end() - 1);
         if (!keptTowers.empty()) j["kept_tower_slots"] = keptTowers;
     }

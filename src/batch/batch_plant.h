@@ -1,6 +1,19 @@
 // Plants for the batch tool: read by any path and letter case from a .PCS file (line ends CR LF or
 // LF alone) or a .json description, always through the program's own plant reader; converted
-// between the two forms.
+// between the two forms. A plant read either way converts to JSON and to plant file bytes that read
+// back as the same JSON and the same bytes.
+//
+// The JSON holds each value as the plant file shows it, in its 8 columns and decimals. The file
+// keeps all six slots of a value line, also those beyond the unit or tower count; they are kept in
+// "kept_unit_slots" and "kept_tower_slots" as the file shows them (a value too wide for its columns
+// is written as 0 there, as the program writes it).
+//
+// The title is the 60 bytes of the file's first line, shown as code page 437 glyphs. In JSON the
+// printable ASCII bytes stand for themselves, NUL is U+0000, and every other byte (control bytes, 127
+// to 255) is its glyph: 0x82 is "é", 0x01 "☺", 0xFF U+00A0. Reading takes a glyph back to its byte
+// and U+0000 to U+007F to themselves (so "\u0001" is byte 1 too); a character with no glyph, and
+// CR, LF and byte 26 (which a title line cannot hold, by any spelling), are refused with a message.
+// Trailing blanks and NULs are the title's padding and are not written.
 #pragma once
 
 #include <string>
@@ -12,6 +25,7 @@
 bool LoadPlant(const std::string& path, std::string& message);
 
 // The design description of the plant in the record as JSON: every field named with its unit.
+// Its dump() never throws: every text in it is UTF-8.
 nlohmann::ordered_json PlantToJson();
 
 // The plant file bytes of the plant in the record, as the program saves them.

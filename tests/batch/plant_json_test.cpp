@@ -1,0 +1,184 @@
+// Plants converted between .PCS and .json by the batch tool: the conversion is a fixed point for
+// every plant it reads, titles read in JSON as the program shows them, and a JSON plant that a plant
+// file cannot hold is refused with the field named.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "batch/batch_support.h"
+#include "support/session.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using json = nlohmann::ordered_json;
+
+class PlantJson : public ::testing::Test {
+protected:
+    PlantJson() { fs::copy_file(SourcePath("examples/EXAMPLE.PCS"), "EXAMPLE.PCS"); }
+
+    // The example plant's bytes with the one text in them replaced.
+    static std::string Changed(const std::string& from, const std::string& to)
+    {
+        std::string bytes = ReadFileBytes("EXAMPLE.PCS");
+        const size_t at = bytes.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        EXPECT_EQ(bytes.find(from, at + 1), std::string::npos) << from << " is not unique";
+        if (at != std::string::npos) bytes.replace(at, from.size(), to);
+        return bytes;
+    }
+
+    // The example plant as the JSON that convert writes for it.
+    static json ExampleJson()
+    {
+        EXPECT_EQ(Batch({"convert", "EXAMPLE.PCS", "example.json", "--force"}).status, 0);
+        return json::parse(ReadFileBytes("example.json"));
+    }
+
+    TempDir dir;
+};
+
+// Each plant differs from the example in one slot beyond the unit or tower count (which the file
+// holds and the editor never reads) or in its title. Before, one drifted on every conversion, some
+// wrote JSON that read back differently or not at all, and a title with bytes from 128 up read as
+// other characters than the program shows.
+TEST_F(PlantJson, ConvertIsAFixedPointForEveryPlantItReads)
+{
+    struct Case {
+        const char* name;
+        std::string from;
+        std::string to;
+        std::string json;  // in the JSON, when not empty
+    };
+    const Case cases[] = {
+        {"negative_spare_heat_rate_drifted_by_one", "    8200       0", "    8200      -5",
+         "\"design_heat_rate_btu_per_kwh\": -5"},
+        {"spare_flow_of_minus_a_half", "  250000       0", "  250000    -2.5", "\"design_ccw_flow_gpm\": -2,"},
+        {"spare_backpressure_past_its_columns", "     2.5     0.0", "     2.5    1E30", ""},
+        {"spare_cleanliness_filling_its_columns", "    0.85    0.00", "    0.85   40000", ""},
+        {"spare_tower_inlet_filling_its_columns", "   100.0     0.0", "   100.0  -32768", ""},
+        {"spare_tower_dry_bulb_past_its_columns", "    60.0     0.0", "    60.0 1234567", ""},
+        {"title_with_trailing_nul_bytes", "EXAMPLE PLANT\r", std::string("EXAMPLE PLANT\0\0\r", 16),
+         "\"title\": \"EXAMPLE PLANT\","},
+        {"title_with_code_page_bytes", "EXAMPLE PLANT\r", "EXAMPLE PLANT \x82\x01\xFF\r",
+         "\"title\": \"EXAMPLE PLANT \xC3\xA9\xE2\x98\xBA\xC2\xA0\","},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFileBytes("P0.PCS", Changed(c.from, c.to));
+        // the plant file the batch tool writes from the plant, then each way twice
+        const char* const steps[][2] = {{"P0.PCS", "WRITTEN.PCS"}, {"P0.PCS", "first.json"}, {"first.json", "FIRST.PCS"},
+                                        {"FIRST.PCS", "second.json"}, {"second.json", "SECOND.PCS"}};
+        bool converted = true;
+        for (const auto& step : steps) {
+            const BatchRun run = Batch({"convert", step[0], step[1], "--force"});
+            EXPECT_EQ(run.status, 0) << run.err;
+            converted = converted && run.status == 0;
+        }
+        if (!converted) continue;
+        EXPECT_EQ(ReadFileBytes("FIRST.PCS"), ReadFileBytes("WRITTEN.PCS"));
+        EXPECT_EQ(ReadFileBytes("SECOND.PCS"), ReadFileBytes("FIRST.PCS"));
+        EXPECT_EQ(ReadFileBytes("second.json"), ReadFileBytes("first.json"));
+        EXPECT_NE(ReadFileBytes("first.json").find(c.json), std::string::npos) << ReadFileBytes("first.json");
+    }
+}
+
+// A JSON title is read as the program shows it: each character stands for the code page 437 byte
+// whose glyph it is; U+0000 to U+007F stand for themselves (so control bytes may be escaped).
+TEST_F(PlantJson, JsonTitlesReadAsTheProgramShowsThem)
+{
+    std::string longTitle = "\"\\u00e9";  // 61 characters: é, nine full blocks and 51 digits
+    for (int i = 0; i < 9; ++i) longTitle += "\xE2\x96\x88";
+    for (int i = 0; i < 51; ++i) longTitle += static_cast<char>('0' + i % 10);
+    longTitle += '"';
+    struct Case {
+        std::string title;    // JSON text
+        std::string bytes;    // the title line of the plant file, or empty when refused
+        const char* message;  // when refused
+    };
+    const Case cases[] = {
+        {"\"CAF\xC3\x89 \xE2\x98\xBA \xE2\x96\x88\"", "CAF\x90 \x01 \xDB", ""},
+        {"\"TAB\\tAND\\u0001 \\u00a0\"", "TAB\tAND\x01 \xFF", ""},
+        {"\"NUL\\u0000KEPT\"", std::string("NUL\0KEPT", 8), ""},
+        {"\"C1 \\u0085\"", "", "\"title\" holds U+0085, which is no code page 437 character"},
+        {"\"LINE\\rEND\"", "", "\"title\" holds U+000D, which a plant file's title line cannot hold"},
+        {"\"NOTE \xE2\x99\xAA\"", "", "\"title\" holds U+266A, which a plant file's title line cannot hold"},
+        {"\"FILE END \xE2\x86\x92\"", "", "\"title\" holds U+2192, which a plant file's title line cannot hold"},
+        {longTitle, "", "\"title\" is longer than 60 characters"},
+    };
+    const std::string example = ReadFileBytes("EXAMPLE.PCS");
+    const std::string text = ExampleJson().dump(2);
+    const std::string exampleTitle = "\"EXAMPLE PLANT\"";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        std::string plant = text;
+        plant.replace(plant.find(exampleTitle), exampleTitle.size(), c.title);
+        WriteFileBytes("titled.json", plant);
+        fs::remove("TITLED.PCS");
+        const BatchRun run = Batch({"convert", "titled.json", "TITLED.PCS"});
+        if (c.bytes.empty()) {
+            EXPECT_EQ(run.status, 2);
+            EXPECT_NE(run.err.find(std::string("titled.json: ") + c.message), std::string::npos) << run.err;
+            EXPECT_FALSE(fs::exists("TITLED.PCS"));
+            continue;
+        }
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(ReadFileBytes("TITLED.PCS"), c.bytes + example.substr(example.find('\r')));
+    }
+}
+
+// Bad JSON plants end with a message and status 2, and nothing is written.
+TEST_F(PlantJson, BadJsonPlantsAreRefusedWithTheFieldNamed)
+{
+    const json example = ExampleJson();
+    json keptUnit = example["units"][1];
+    json largeKept = example;
+    keptUnit["design_load_mw"] = 40000;  // past the 16 bits the file's loads have
+    largeKept["kept_unit_slots"] = json::array({keptUnit});
+    json keptTower = example;
+    keptTower["kept_tower_slots"] = json::array({example["towers"][0]});
+    keptTower["kept_tower_slots"][0].erase("draft");
+    keptTower["kept_tower_slots"][0].erase("unit_slots");
+    keptTower["towers"] = json::array();
+    json filling = example;
+    filling["units"][0]["design_cleanliness"] = 12345.6;  // "12345.60" fills the 8 columns
+    json text = example;
+    text["units"][0]["design_load_mw"] = "1000";
+    const std::string exampleText = example.dump();
+    const std::string title = "\"EXAMPLE PLANT\"";
+    auto withTitle = [&](const std::string& raw) {
+        std::string plant = exampleText;
+        return plant.replace(plant.find(title), title.size(), raw);
+    };
+    struct Case {
+        const char* name;
+        std::string plant;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"kept_value_the_file_cannot_keep", largeKept.dump(),
+         "kept unit slot 3: \"design_load_mw\" does not fit a plant file"},
+        {"kept_towers_without_towers", keptTower.dump(), "\"kept_tower_slots\" needs at least one tower"},
+        {"value_filling_its_columns", filling.dump(), "unit 1: \"design_cleanliness\" does not fit a plant file"},
+        {"value_as_text", text.dump(), "unit 1: \"design_load_mw\" must be a number"},
+        {"title_as_number", withTitle("60"), "\"title\" must be a text"},
+        {"title_not_utf8", withTitle("\"EXAMPLE \xFF\""), "not valid JSON"},
+        {"infinite_value", withTitle("\"X\", \"units\": [{\"design_load_mw\": 1e999}]"), "not valid JSON"},
+        {"nan_value", withTitle("\"X\", \"units\": [{\"design_load_mw\": NaN}]"), "not valid JSON"},
+        {"deep_nesting", std::string(100000, '[') + std::string(100000, ']'), "not a plant description"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFileBytes("bad.json", c.plant);
+        fs::remove("BAD.PCS");
+        const BatchRun run = Batch({"convert", "bad.json", "BAD.PCS"});
+        EXPECT_EQ(run.status, 2);
+        EXPECT_NE(run.err.find("bad.json: " + c.message), std::string::npos) << run.err;
+        EXPECT_FALSE(fs::exists("BAD.PCS"));
+    }
+}
+
+}  // namespace
