@@ -74,6 +74,13 @@ json JsonValue(const Value& v)
     }
 }
 
+// A cell's text as a JSON string: bytes that are not UTF-8 (a Latin-1 label) become U+FFFD, so
+// that the record dumps however it is dumped; the CSV record keeps the bytes as given.
+json JsonText(const std::string& text)
+{
+    return json::parse(json(text).dump(-1, ' ', false, json::error_handler_t::replace));
+}
+
 std::string Joined(const char* message)
 {
     std::string text(message);
@@ -540,16 +547,16 @@ nlohmann::ordered_json JsonRecord(const Outcome& out, const std::vector<InputCol
     json j;
     if (caseList) {
         j["row"] = out.row;
-        j["case"] = out.label;
+        j["case"] = JsonText(out.label);
         if (out.hasHours) j["hours"] = out.hoursTaken ? json(out.hours) : json(nullptr);
         json inputs = json::object();
         size_t k = 0;
         for (const InputColumn& c : columns)
-            if (c.kind != InputColumn::label && c.kind != InputColumn::hours) inputs[c.name] = out.inputs[k++];
+            if (c.kind != InputColumn::label && c.kind != InputColumn::hours) inputs[c.name] = JsonText(out.inputs[k++]);
         j["inputs"] = inputs;
     }
     j["error_code"] = out.errorCode;
-    j["error_message"] = out.errorMessage;
+    j["error_message"] = JsonText(out.errorMessage);
     for (size_t i = 0; i < weatherKeys.size(); ++i)
         j[weatherKeys[i]] = i < out.weather.size() ? JsonValue(out.weather[i]) : json(nullptr);
     j["units"] = json::array();

@@ -98,6 +98,23 @@ TEST_F(CaseList, RefusedHoursAddNothingToTheSummary)
     EXPECT_EQ(j["cases"][5]["hours"], 3.0);
 }
 
+// A Latin-1 label or cell (not UTF-8) becomes U+FFFD in JSON instead of ending the run; CSV keeps
+// the bytes as given.
+TEST_F(CaseList, BytesThatAreNotUtf8ReachJsonAsReplacementCharacters)
+{
+    const std::string list = "case,river\nK\xF6ln,7\xB0\n";
+    const BatchRun json = Batch({"cases", "EXAMPLE.PCS", "-", "--format", "json"}, list);
+    EXPECT_EQ(json.status, 3) << json.err;
+    ASSERT_TRUE(nlohmann::json::accept(json.out)) << json.out;
+    const auto record = nlohmann::json::parse(json.out)["cases"][0];
+    EXPECT_EQ(record["case"], "K\uFFFDln");
+    EXPECT_EQ(record["inputs"]["river"], "7\uFFFD");
+    EXPECT_EQ(record["error_message"], "row 2, column river: \"7\uFFFD\" is not a number");
+    const BatchRun csv = Batch({"cases", "EXAMPLE.PCS", "-"}, list);
+    EXPECT_EQ(csv.status, 3);
+    EXPECT_NE(csv.out.find("\n2,K\xF6ln,7\xB0,-1,\"row 2, column river: \"\"7\xB0\"\" is not a number\","), std::string::npos);
+}
+
 // A stream that hands out one byte at a time and cannot put one back, as a pipe may.
 class OneByteAtATime : public std::streambuf {
 public:
