@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <regex>
 
 #include <nlohmann/json.hpp>
 
@@ -156,10 +155,32 @@ std::string Trimmed(const std::string& s)
 }
 
 // A plain decimal number, as a cell holds one: 12, -0.5, .5, 3., +4, 1e3; no hex, inf or nan.
+// Scanned by hand: a regular expression recurses once a byte and overflows the stack on a cell of
+// a few hundred thousand digits.
 bool PlainNumber(const std::string& text)
 {
-    static const std::regex form(R"([+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?)");
-    return std::regex_match(text, form);
+    size_t at = 0;
+    auto sign = [&] {
+        if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
+    };
+    auto digits = [&] {
+        const size_t from = at;
+        while (at < text.size() && text[at] >= '0' && text[at] <= '9') ++at;
+        return at - from;
+    };
+    sign();
+    size_t mantissa = digits();
+    if (at < text.size() && text[at] == '.') {
+        ++at;
+        mantissa += digits();
+    }
+    if (mantissa == 0) return false;
+    if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
+        ++at;
+        sign();
+        if (digits() == 0) return false;
+    }
+    return at == text.size();
 }
 
 // Where a message points: "row 5", or "row 5 (line 7)" when the record starts on another line.

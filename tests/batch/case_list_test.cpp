@@ -65,16 +65,20 @@ TEST_F(CaseList, HoursArePlainDecimalNumbersAndARefusedOneWeighsNothing)
         {"+4", true, 4},    {"1e3", true, 1000},   {"0", true, 0},      {"-0", true, 0},
         {"nan", false, 0},  {"inf", false, 0},     {"-1", false, 0},    {"0x10", false, 0},  {"1e999", false, 0},
         {"", false, 0},     {"1,5", false, 0},     {"2 h", false, 0},   {std::string("2\0x", 3), false, 0},
+        {"1e", false, 0},   {"1e+", false, 0},     {".", false, 0},     {"+-1", false, 0},   {"1.2.3", false, 0},
+        // cells far longer than any number: read whole, without running out of stack
+        {"1." + std::string(300000, '0'), true, 1}, {std::string(300000, '9'), false, 0},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE("hours cell \"" + c.cell + "\"");
+        SCOPED_TRACE("hours cell \"" + c.cell.substr(0, 20) + "\"");
         const Outcome o = Solve("hours,river", {c.cell, "70"}, 2, 2);
         EXPECT_EQ(o.refused, !c.taken) << o.errorMessage;
         EXPECT_EQ(o.hours, c.hours);
         EXPECT_FALSE(std::signbit(o.hours));
         EXPECT_EQ(JsonRecord(o, columns, true)["hours"].is_null(), !c.taken);
         if (!c.taken) {
-            EXPECT_EQ(o.errorMessage, "row 2, column hours: \"" + c.cell + "\" is not a number of hours");
+            EXPECT_TRUE(o.errorMessage == "row 2, column hours: \"" + c.cell + "\" is not a number of hours")
+                << o.errorMessage.substr(0, 80);
         }
     }
 }
