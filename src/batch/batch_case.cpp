@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <regex>
 
 #include <nlohmann/json.hpp>
 
@@ -73,6 +72,13 @@ json JsonValue(const Value& v)
     case Value::boolean: return v.text == "true";
     default: return nullptr;
     }
+}
+
+// A cell's text as a JSON string: bytes that are not UTF-8 (a Latin-1 label) become U+FFFD, so
+// that the record dumps however it is dumped; the CSV record keeps the bytes as given.
+json JsonText(const std::string& text)
+{
+    return json::parse(json(text).dump(-1, ' ', false, json::error_handler_t::replace));
 }
 
 std::string Joined(const char* message)
@@ -149,12 +155,65 @@ std::string Trimmed(const std::string& s)
     return s.substr(a, s.find_last_not_of(" \t") - a + 1);
 }
 
+// A plain decimal number, as a cell holds one: 12, -0.5, .5, 3., +4, 1e3; no hex, inf or nan.
+// Scanned by hand: a regular expression recurses once a byte and overflows the stack on a cell of
+// a few hundred thousand digits.
+bool PlainNumber(const std::string& text)
+{
+    size_t at = 0;
+    auto sign = [&] {
+        if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
+    };
+    auto digits = [&] {
+        const size_t from = at;
+        while (at < text.size() && text[at] >= '0' && text[at] <= '9') ++at;
+        return at - from;
+    };
+    sign();
+    size_t mantissa = digits();
+    if (at < text.size() && text[at] == '.') {
+        ++at;
+        mantissa += digits();
+    }
+    if (mantissa == 0) return false;
+    if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
+        ++at;
+        sign();
+        if (digits() == 0) return false;
+    }
+    return at == text.size();
+}
+
+// Where a message points: "row 5", or "row 5 (line 7)" when the record starts on another line.
+std::string RowAt(int row, int line)
+{
+    std::string where = "row " + std::to_string(row);
+    if (line > 0 && line != row) where += " (line " + std::to_string(line) + ")";
+    return where;
+}
+
+// "row 5 (line 7), column river", or "column river" for a case of no file (row 0).
+std::string CellAt(int row, int line, const std::string& column)
+{
+    return (row > 0 ? RowAt(row, line) + ", " : std::string()) + "column " + column;
+}
+
+// An hours cell: a plain decimal number of hours, 0 or more and finite.
+bool HoursOf(const std::string& text, double& hours)
+{
+    if (!PlainNumber(text)) return false;
+    const double h = std::strtod(text.c_str(), nullptr);
+    if (!std::isfinite(h) || h < 0) return false;
+    hours = h + 0.0;  // -0 is 0 hours
+    return true;
+}
+
 // Applies the non-empty cells in the order of the change dialogs; the first refusal ends it.
-bool ApplyCells(const std::vector<InputColumn>& columns, const CsvRow& cells, int row, std::string& message)
+bool ApplyCells(const std::vector<InputColumn>& columns, const CsvRow& cells, int row, int line,
+                std::string& message)
 {
     auto refuse = [&](size_t at, const std::string& why) {
-        message = (row > 0 ? "row " + std::to_string(row) + ", " : std::string()) + "column " + columns[at].name +
-                  ": " + why;
+        message = CellAt(row, line, columns[at].name) + ": " + why;
         return false;
     };
     // each cell once through the number reader, then the rule of its dialog
@@ -307,9 +366,8 @@ std::string SlotColumn(char letter, int slot, const std::string& key)
 
 bool CellNumber(const std::string& cell, float& value)
 {
-    static const std::regex numberForm(R"([+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?)");
     std::string text = Trimmed(cell);
-    if (text.size() > lineLength || !std::regex_match(text, numberForm)) return false;
+    if (text.size() > lineLength || !PlainNumber(text)) return false;
     int16_t position = 0, count = 1, error = 0;
     float values[valueSlots] = {};
     ParseNumbers(text.data(), static_cast<int>(text.size()), position, values, count, error);
@@ -377,7 +435,8 @@ void RememberDesignOperation()
     designOperation = plant;
 }
 
-Outcome SolveCase(const std::vector<InputColumn>& columns, const CsvRow& cells, int row, std::string* reportLines)
+Outcome SolveCase(const std::vector<InputColumn>& columns, const CsvRow& cells, int row, int line,
+                  std::string* reportLines)
 {
     plant = designOperation;
     Outcome out;
@@ -389,23 +448,18 @@ Outcome SolveCase(const std::vector<InputColumn>& columns, const CsvRow& cells, 
         else out.inputs.push_back(cell);
     }
     std::string message;
-    if (cells.size() != columns.size() && row > 0) {
-        message = "row " + std::to_string(row) + " has " + std::to_string(cells.size()) + " cells, the header " +
-                  std::to_string(columns.size());
+    if (cells.size() != columns.size()) {
+        message = (row > 0 ? RowAt(row, line) : std::string("the case")) + " has " + std::to_string(cells.size()) +
+                  " cells, the header " + std::to_string(columns.size());
     } else {
-        // hours: a weight of 0 or more
         for (size_t c = 0; c < columns.size() && message.empty(); ++c) {
             if (columns[c].kind != InputColumn::hours) continue;
-            const std::string text = Trimmed(cells[c]);
-            char* end = nullptr;
-            double h = std::strtod(text.c_str(), &end);
-            if (text.empty() || *end != '\0' || !std::isfinite(h) || h < 0)
-                message = "row " + std::to_string(row) + ", column hours: \"" + cells[c] +
-                          "\" is not a number of hours";
-            out.hours = h;
-            out.hoursText = text;
+            out.hoursText = Trimmed(cells[c]);
+            out.hoursTaken = HoursOf(out.hoursText, out.hours);
+            if (!out.hoursTaken)
+                message = CellAt(row, line, columns[c].name) + ": \"" + cells[c] + "\" is not a number of hours";
         }
-        if (message.empty()) ApplyCells(columns, cells, row, message);
+        if (message.empty()) ApplyCells(columns, cells, row, line, message);
     }
     if (!message.empty()) {
         out.refused = true;
@@ -435,7 +489,7 @@ Outcome SolveCase(const std::vector<InputColumn>& columns, const CsvRow& cells, 
 bool ChangeDesignOperation(const std::vector<InputColumn>& columns, const CsvRow& cells, std::string& message)
 {
     plant = designOperation;
-    if (!ApplyCells(columns, cells, 0, message)) return false;
+    if (!ApplyCells(columns, cells, 0, 0, message)) return false;
     designOperation = plant;
     return true;
 }
@@ -516,16 +570,16 @@ nlohmann::ordered_json JsonRecord(const Outcome& out, const std::vector<InputCol
     json j;
     if (caseList) {
         j["row"] = out.row;
-        j["case"] = out.label;
-        if (out.hasHours) j["hours"] = out.hours;
+        j["case"] = JsonText(out.label);
+        if (out.hasHours) j["hours"] = out.hoursTaken ? json(out.hours) : json(nullptr);
         json inputs = json::object();
         size_t k = 0;
         for (const InputColumn& c : columns)
-            if (c.kind != InputColumn::label && c.kind != InputColumn::hours) inputs[c.name] = out.inputs[k++];
+            if (c.kind != InputColumn::label && c.kind != InputColumn::hours) inputs[c.name] = JsonText(out.inputs[k++]);
         j["inputs"] = inputs;
     }
     j["error_code"] = out.errorCode;
-    j["error_message"] = out.errorMessage;
+    j["error_message"] = JsonText(out.errorMessage);
     for (size_t i = 0; i < weatherKeys.size(); ++i)
         j[weatherKeys[i]] = i < out.weather.size() ? JsonValue(out.weather[i]) : json(nullptr);
     j["units"] = json::array();
@@ -553,6 +607,7 @@ std::string Serialize(const Outcome& o)
     PutPod(out, o.row);
     PutString(out, o.label);
     PutPod(out, o.hasHours);
+    PutPod(out, o.hoursTaken);
     PutPod(out, o.hours);
     PutString(out, o.hoursText);
     PutPod(out, static_cast<uint32_t>(o.inputs.size()));
@@ -582,6 +637,7 @@ bool Deserialize(const std::string& bytes, Outcome& o)
     o.row = r.Pod<int>();
     o.label = r.String();
     o.hasHours = r.Pod<bool>();
+    o.hoursTaken = r.Pod<bool>();
     o.hours = r.Pod<double>();
     o.hoursText = r.String();
     uint32_t inputs = r.Pod<uint32_t>() & 0xFFFF;

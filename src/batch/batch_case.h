@@ -36,8 +36,9 @@ struct Outcome {
     int row = 0;                       // row of the case list (the header is row 1), 0 for solve
     std::string label;                 // the case column
     bool hasHours = false;
-    double hours = 0.0;
-    std::string hoursText;             // the hours cell as given
+    bool hoursTaken = false;           // the hours cell was a number of hours
+    double hours = 0.0;                // its weight in the summary, h; 0 when not taken
+    std::string hoursText;             // the hours cell as given, blanks around it dropped
     std::vector<std::string> inputs;   // the input cells as given
     bool refused = false;              // a cell was not a number or a change rule refused it
     int errorCode = 0;                 // of the solution; -1 when refused
@@ -61,8 +62,28 @@ void RememberDesignOperation();
 // Applies the cells (in the order the change dialogs take them) to the design operation and
 // solves. With report set, the results report is printed and its lines (or the error line)
 // come back in reportLines.
-Outcome SolveCase(const std::vector<InputColumn>& columns, const CsvRow& cells, int row,
+//
+// row is the record's number in the case list (the header is 1), line the physical line where it
+// starts (CsvReader::rowLine); 0 for either when there is no file, as for --set. A refused cell's
+// message names the row, and the line too where it differs (a quoted field with a line break or
+// a skipped empty line before it):
+//   row 5, column river: "7x" is not a number
+//   row 5 (line 7), column river: "7x" is not a number
+//   row 5 (line 7) has 3 cells, the header 4
+//
+// hours is a plain decimal number of 0 or more: digits with an optional point, sign and exponent
+// (12, 0.5, .5, 3., +4, 1e3), blanks around it ignored. Hex (0x10), inf, nan, a decimal comma, an
+// empty cell and anything too large for a double (1e999) are refused as "row 5, column hours:
+// "0x10" is not a number of hours"; a case refused there (or whose row has the wrong number of
+// cells) weighs 0 hours.
+Outcome SolveCase(const std::vector<InputColumn>& columns, const CsvRow& cells, int row, int line,
                   std::string* reportLines = nullptr);
+// The same for a caller that has no line: the messages name the row alone.
+inline Outcome SolveCase(const std::vector<InputColumn>& columns, const CsvRow& cells, int row,
+                         std::string* reportLines = nullptr)
+{
+    return SolveCase(columns, cells, row, 0, reportLines);
+}
 
 // Applies the cells to the design operation itself, so that later cases start from them.
 bool ChangeDesignOperation(const std::vector<InputColumn>& columns, const CsvRow& cells, std::string& message);

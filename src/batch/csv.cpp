@@ -1,70 +1,91 @@
 #include "batch/csv.h"
 
+namespace {
+
+constexpr int endOfInput = std::char_traits<char>::eof();
+
+}  // namespace
+
+int CsvReader::Get()
+{
+    if (heldAt_ < held_.size()) return static_cast<unsigned char>(held_[heldAt_++]);
+    return in_.get();
+}
+
+int CsvReader::Peek()
+{
+    if (heldAt_ < held_.size()) return static_cast<unsigned char>(held_[heldAt_]);
+    return in_.peek();
+}
+
+// EF BB BF, as spreadsheet programs write it; the bytes of anything else are read again as text.
+void CsvReader::SkipByteOrderMark()
+{
+    static const char mark[] = "\xEF\xBB\xBF";
+    for (size_t i = 0; i < 3; ++i) {
+        if (in_.peek() != static_cast<unsigned char>(mark[i])) return;
+        held_ += static_cast<char>(in_.get());
+    }
+    held_.clear();
+}
+
 bool CsvReader::Next(CsvRow& row, std::string& error)
 {
     row.clear();
     error.clear();
     if (!started_) {
         started_ = true;
-        // a byte order mark written by spreadsheet programs
-        if (in_.peek() == 0xEF) {
-            in_.get();
-            if (in_.peek() == 0xBB) {
-                in_.get();
-                if (in_.peek() == 0xBF) {
-                    in_.get();
-                } else {
-                    in_.putback('\xBB');
-                    in_.putback('\xEF');
-                }
-            } else {
-                in_.putback('\xEF');
-            }
-        }
+        SkipByteOrderMark();
     }
-    if (in_.peek() == std::char_traits<char>::eof()) return false;
+    if (Peek() == endOfInput) return false;
     rowLine_ = line_;
     std::string field;
-    bool quoted = false;     // inside quotes
-    bool wasQuoted = false;  // this field began with a quote
+    // start: nothing of the field read yet; closed: after the closing quote of a quoted field
+    enum { start, unquoted, quoted, closed } state = start;
+    auto fault = [&](const char* what) {
+        if (error.empty()) error = "field " + std::to_string(row.size() + 1) + " " + what;
+    };
     for (;;) {
-        int c = in_.get();
-        if (c == std::char_traits<char>::eof()) {
-            if (quoted) error = "a quoted field is not closed";
+        const int c = Get();
+        if (c == endOfInput) {
+            if (state == quoted && error.empty()) error = "a quoted field is not closed";
             row.push_back(field);
             return true;
         }
-        if (quoted) {
-            if (c == '"') {
-                if (in_.peek() == '"') {
-                    in_.get();
-                    field += '"';
-                } else {
-                    quoted = false;
-                }
+        if (c == '\0') fault("holds a NUL byte (is the file UTF-16?)");
+        if (state == quoted) {
+            if (c == '"' && Peek() == '"') {
+                Get();
+                field += '"';
+            } else if (c == '"') {
+                state = closed;
             } else {
-                if (c == '\n') ++line_;
                 field += static_cast<char>(c);
+                // a line break inside quotes is text, but still a line of the file
+                if (c == '\r' && Peek() == '\n') field += static_cast<char>(Get());
+                if (c == '\r' || c == '\n') ++line_;
             }
-            continue;
-        }
-        if (c == '"' && field.empty() && !wasQuoted) {
-            quoted = wasQuoted = true;
             continue;
         }
         if (c == ',') {
             row.push_back(field);
             field.clear();
-            wasQuoted = false;
+            state = start;
             continue;
         }
-        if (c == '\r' && in_.peek() == '\n') continue;
-        if (c == '\n' || c == '\r') {
+        if (c == '\r' || c == '\n') {
+            if (c == '\r' && Peek() == '\n') Get();
             ++line_;
             row.push_back(field);
             return true;
         }
+        if (c == '"' && state == start) {
+            state = quoted;
+            continue;
+        }
+        if (state == closed) fault("has text after its closing quote");
         field += static_cast<char>(c);
+        state = unquoted;
     }
 }
 

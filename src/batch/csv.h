@@ -1,5 +1,5 @@
 // A small reader and writer of comma-separated values: quoted fields with doubled quotes, rows
-// ended by CR LF or LF, a byte order mark at the start ignored.
+// ended by CR LF, LF or CR alone, a byte order mark at the start ignored.
 #pragma once
 
 #include <istream>
@@ -8,9 +8,19 @@
 
 using CsvRow = std::vector<std::string>;
 
-// Reads the next row; false at the end of the input. A quote left open at the end sets error.
-// lineNumber counts physical lines, so a quoted field with line breaks still reports where its
-// row started.
+// Reads the next row; false at the end of the input. A field that begins with a quote runs to the
+// closing quote (doubled quotes inside stand for one; commas and line breaks are its text) and
+// may be followed only by a comma or the end of the row. A quote anywhere else is text: 12" pipe
+// reads as it is written, as labels of that kind are common.
+//
+// A malformed row still comes back whole (a closed quoted field with the text after it joined
+// on, a NUL byte kept), with error set to say what is wrong:
+//   a quoted field is not closed            (the input ended inside quotes)
+//   field N has text after its closing quote  ("a"b, "a" ,b)
+//   field N holds a NUL byte (is the file UTF-16?)
+// N counts from 1. rowLine() is the physical line where the row started (the first is 1): CR LF,
+// LF and CR alone each end a line, inside quotes too, so a quoted field with line breaks or a
+// skipped empty line still points at the line an editor shows.
 class CsvReader {
 public:
     explicit CsvReader(std::istream& in) : in_(in) {}
@@ -18,7 +28,13 @@ public:
     int rowLine() const { return rowLine_; }
 
 private:
+    int Get();
+    int Peek();
+    void SkipByteOrderMark();
+
     std::istream& in_;
+    std::string held_;  // bytes read while looking for a byte order mark that was not one
+    size_t heldAt_ = 0;
     bool started_ = false;
     int line_ = 1;
     int rowLine_ = 0;
