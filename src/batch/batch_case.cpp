@@ -435,18 +435,39 @@ void RememberDesignOperation()
     designOperation = plant;
 }
 
-Outcome SolveCase(const std::vector<InputColumn>& columns, const CsvRow& cells, int row, int line,
-                  std::string* reportLines)
+namespace {
+
+// An outcome holding the row's label and input cells, as given, and nothing solved yet.
+Outcome Echo(const std::vector<InputColumn>& columns, const CsvRow& cells, int row)
 {
-    plant = designOperation;
     Outcome out;
     out.row = row;
     for (size_t c = 0; c < columns.size(); ++c) {
         const std::string cell = c < cells.size() ? cells[c] : std::string();
         if (columns[c].kind == InputColumn::label) out.label = cell;
-        else if (columns[c].kind == InputColumn::hours) out.hasHours = true;
+        else if (columns[c].kind == InputColumn::hours) out.hasHours = true, out.hoursText = Trimmed(cell);
         else out.inputs.push_back(cell);
     }
+    return out;
+}
+
+}  // namespace
+
+Outcome MalformedCase(const std::vector<InputColumn>& columns, const CsvRow& cells, int row, int line,
+                      const std::string& why)
+{
+    Outcome out = Echo(columns, cells, row);
+    out.refused = true;
+    out.errorCode = -1;
+    out.errorMessage = RowAt(row, line) + ": " + why;
+    return out;
+}
+
+Outcome SolveCase(const std::vector<InputColumn>& columns, const CsvRow& cells, int row, int line,
+                  std::string* reportLines)
+{
+    plant = designOperation;
+    Outcome out = Echo(columns, cells, row);
     std::string message;
     if (cells.size() != columns.size()) {
         message = (row > 0 ? RowAt(row, line) : std::string("the case")) + " has " + std::to_string(cells.size()) +

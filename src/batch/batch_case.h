@@ -78,12 +78,10 @@ void RememberDesignOperation();
 // cells) weighs 0 hours.
 Outcome SolveCase(const std::vector<InputColumn>& columns, const CsvRow& cells, int row, int line,
                   std::string* reportLines = nullptr);
-// The same for a caller that has no line: the messages name the row alone.
-inline Outcome SolveCase(const std::vector<InputColumn>& columns, const CsvRow& cells, int row,
-                         std::string* reportLines = nullptr)
-{
-    return SolveCase(columns, cells, row, 0, reportLines);
-}
+// The refused case of a record that is not well-formed CSV (why: the reader's error), holding its
+// cells as read: "row 5 (line 7): field 2 has text after its closing quote". It weighs 0 hours.
+Outcome MalformedCase(const std::vector<InputColumn>& columns, const CsvRow& cells, int row, int line,
+                      const std::string& why);
 
 // Applies the cells to the design operation itself, so that later cases start from them.
 bool ChangeDesignOperation(const std::vector<InputColumn>& columns, const CsvRow& cells, std::string& message);

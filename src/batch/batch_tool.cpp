@@ -418,19 +418,8 @@ private:
 // The case of a record; a malformed one is refused with its cells as read.
 Outcome SolveRow(const std::vector<InputColumn>& columns, const CaseRow& r)
 {
-    if (r.error.empty()) return SolveCase(columns, r.cells, r.row);
-    Outcome out;
-    out.row = r.row;
-    for (size_t c = 0; c < columns.size(); ++c) {
-        const std::string cell = c < r.cells.size() ? r.cells[c] : std::string();
-        if (columns[c].kind == InputColumn::label) out.label = cell;
-        else if (columns[c].kind == InputColumn::hours) out.hasHours = true, out.hoursText = cell;
-        else out.inputs.push_back(cell);
-    }
-    out.refused = true;
-    out.errorCode = -1;
-    out.errorMessage = "row " + std::to_string(r.row) + " (line " + std::to_string(r.line) + "): " + r.error;
-    return out;
+    if (!r.error.empty()) return MalformedCase(columns, r.cells, r.row, r.line, r.error);
+    return SolveCase(columns, r.cells, r.row, r.line);
 }
 
 // --- solving the rows, here or in worker processes
@@ -812,7 +801,7 @@ int Solve(const Options& opt)
     const std::string format = opt.format.empty() ? "report" : opt.format;
     if (format == "report") out.HoldsProgramText();
     std::string report;
-    Outcome o = SolveCase(columns, cells, 0, format == "report" ? &report : nullptr);
+    Outcome o = SolveCase(columns, cells, 0, 0, format == "report" ? &report : nullptr);
     if (o.refused) return Fail(o.errorMessage, statusRefusedCases);
     if (format == "report") {
         out.Write(report);

@@ -321,4 +321,19 @@ TEST_F(BatchEdges, NoControlByteOfATitleReachesATerminal)
     }
 }
 
+// A NUL byte in a title or a name ends nothing: the rest of the line and of the message is there.
+TEST_F(BatchEdges, MessagesKeepWhatFollowsANulByte)
+{
+    std::string plant = ReadFileBytes("EXAMPLE.PCS");
+    plant.replace(plant.find("EXAMPLE"), 5, std::string("AB\0CD", 5));
+    WriteFileBytes("N.PCS", plant);
+    WriteFileBytes("nul.json", "{\"title\": \"X\", \"un\\u0000itz\": []}");
+    const BatchRun check = Batch({"check", "N.PCS"});
+    EXPECT_EQ(check.out, "ok: N.PCS: AB CDLE PLANT (2 units, 1 tower)\n");
+    EXPECT_NE(Batch({"check", "nul.json"}).err.find("unknown key \"un itz\""), std::string::npos);
+    const BatchRun header = Batch({"cases", "EXAMPLE.PCS", "-"}, std::string("ri\0ver\n70\n", 10));
+    EXPECT_EQ(header.status, 2);
+    EXPECT_NE(header.err.find("standard input, line 1: field 1 holds a NUL byte"), std::string::npos) << header.err;
+}
+
 }  // namespace
