@@ -15,6 +15,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "batch/utf8.h"
 #include "plant/design_field.h"
 #include "plant/plant_io.h"
 #include "record/plant.h"
@@ -289,21 +290,6 @@ std::string TitleToJsonText(const char* title, int n)
     return out;
 }
 
-// The next character of UTF-8 text at i, moving i past it; false for a malformed or overlong sequence.
-bool NextCharacter(const std::string& text, size_t& i, char32_t& c)
-{
-    constexpr char32_t least[] = {0, 0x80, 0x800, 0x10000};  // the smallest character of 1 to 4 bytes
-    const unsigned char lead = static_cast<unsigned char>(text[i++]);
-    const int more = lead < 0x80 ? 0 : (lead & 0xE0) == 0xC0 ? 1 : (lead & 0xF0) == 0xE0 ? 2 : (lead & 0xF8) == 0xF0 ? 3 : -1;
-    if (more < 0) return false;
-    c = more == 0 ? lead : lead & (0x3Fu >> more);
-    for (int k = 0; k < more; ++k, ++i) {
-        if (i >= text.size() || (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) return false;
-        c = (c << 6) | (static_cast<unsigned char>(text[i]) & 0x3Fu);
-    }
-    return c >= least[more];
-}
-
 std::string CodePoint(char32_t c)
 {
     char text[16];
@@ -319,7 +305,7 @@ bool TitleFromJsonText(const std::string& text, std::string& bytes, std::string&
     bytes.clear();
     for (size_t i = 0; i < text.size();) {
         char32_t c = 0;
-        if (!NextCharacter(text, i, c)) {
+        if (!NextUtf8(text, i, c)) {
             message = "\"title\" is not UTF-8 text";
             return false;
         }

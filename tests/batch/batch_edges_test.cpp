@@ -301,6 +301,9 @@ TEST_F(BatchEdges, NoControlByteOfATitleReachesATerminal)
     EXPECT_EQ(ProgramTextForTerminal("\x1b[2J\x1b]0;x\x07" "TT\x9b\n"), shown + "\n");
     // data text: controls as glyphs, UTF-8 kept, C1 controls and stray bytes replaced
     EXPECT_EQ(DataTextForTerminal("a\x1b\tb\n\xc3\xbc\xc2\x9b\xff\x7f"), "a\u2190\tb\n\u00fc\uFFFD\uFFFD\u2302");
+    // a surrogate, an overlong slash, a cut sequence: each byte replaced; the euro sign kept
+    EXPECT_EQ(DataTextForTerminal("\xed\xa0\x80|\xc0\xaf|\xe2\x82|\xe2\x82\xac"),
+              "\uFFFD\uFFFD\uFFFD|\uFFFD\uFFFD|\uFFFD\uFFFD|\u20ac");
 
     const BatchRun check = Batch({"check", "E.PCS"});
     EXPECT_EQ(check.out, "ok: E.PCS: " + shown + " (2 units, 1 tower)\n");

@@ -1,0 +1,9 @@
+// Reading UTF-8 text one character at a time.
+#pragma once
+
+#include <string_view>
+
+// The character of text at i, moving i past it; false (i past the first byte only) for a sequence
+// that is not well-formed UTF-8: a stray or missing continuation byte, an overlong form, a
+// surrogate or a code point above U+10FFFF.
+bool NextUtf8(std::string_view text, size_t& i, char32_t& c);
