@@ -7,7 +7,6 @@
 #include "plant/listing.h"
 #include "plant/plant_io.h"
 #include "record/plant.h"
-#include "properties/steam.h"
 #include "shell/console.h"
 #include "shell/format.h"
 #include "shell/printer.h"
@@ -64,7 +63,6 @@ StartUpEnd StartUp()
         PutText("<");
     }
     PutText("please wait for initialization_");
-    PrepareSteamTables();
     return StartUpEnd::toMenu;
 }
 
