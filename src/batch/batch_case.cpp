@@ -17,6 +17,7 @@
 #include "shell/format.h"
 #include "shell/numbers.h"
 #include "shell/printer.h"
+#include "shell/program_plant.h"
 
 const std::vector<std::string> weatherKeys = {"river_f", "dry_bulb_f", "wet_bulb_f"};
 const std::vector<std::string> unitKeys = {
@@ -199,7 +200,7 @@ bool ApplyCells(const std::vector<InputColumn>& columns, const CsvRow& cells, in
             Change change = towerChange.second;
             if (!apply(towerChange.first, t, [&](float v) { return change(tower, v); })) return false;
         }
-    if (!apply(InputColumn::river, -1, [](float v) { return ChangeRiverTemp(v); })) return false;
+    if (!apply(InputColumn::river, -1, [](float v) { return ChangeRiverTemp(plant, v); })) return false;
     // the air is asked only of a plant with towers, both values together
     if (plant.towerCount != 0) {
         size_t a = 0, b = 0;
@@ -209,7 +210,7 @@ bool ApplyCells(const std::vector<InputColumn>& columns, const CsvRow& cells, in
             float db = plant.dryBulb, wb = plant.wetBulb;
             if (dry != nullptr && !CellNumber(*dry, db)) return refuse(a, "\"" + *dry + "\" is not a number");
             if (wet != nullptr && !CellNumber(*wet, wb)) return refuse(b, "\"" + *wet + "\" is not a number");
-            if (const char* why = ChangeAirTemps(db, wb)) return refuse(dry != nullptr ? a : b, Joined(why));
+            if (const char* why = ChangeAirTemps(plant, db, wb)) return refuse(dry != nullptr ? a : b, Joined(why));
         }
     }
     return true;
@@ -415,8 +416,7 @@ Outcome SolveCase(const std::vector<InputColumn>& columns, const CsvRow& cells, 
     }
     printed.clear();
     plant.printResults = reportLines != nullptr;
-    plant.errorCode = 0;
-    SolvePlant(nullptr);
+    plant.errorCode = SolvePlant(plant, nullptr);
     if (plant.errorCode == 0 && reportLines != nullptr) ShowResultsReport();
     plant.printResults = false;
     out.errorCode = plant.errorCode;
@@ -444,8 +444,7 @@ Outcome SolveRangeCase(int t)
 {
     plant = designOperation;
     SetCaseWeather(t);
-    plant.errorCode = 0;
-    SolvePlant(nullptr);
+    plant.errorCode = SolvePlant(plant, nullptr);
     Outcome out;
     out.errorCode = plant.errorCode;
     if (plant.errorCode != 0) out.errorMessage = SolutionMessage();

@@ -18,6 +18,7 @@
 #include "shell/error_messages.h"
 #include "shell/format.h"
 #include "shell/numbers.h"
+#include "shell/program_plant.h"
 
 namespace {
 

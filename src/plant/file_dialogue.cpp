@@ -12,6 +12,7 @@
 #include "shell/console.h"
 #include "shell/format.h"
 #include "shell/numbers.h"
+#include "shell/program_plant.h"
 #include "shell/text.h"
 
 namespace {
@@ -270,7 +271,7 @@ void DefinePlant()
     plant.errorCode = noPlant;
     if (plant.unitCount == 0) return;
     plant.errorCode = noError;
-    ResetOperationsToDesign();
+    ResetOperationsToDesign(plant);
     NewLine();
     if (!AskYesNo("Do you want to save system configuration in a file?(Y/N)_")) return;
     NewLine();

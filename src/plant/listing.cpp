@@ -6,6 +6,7 @@
 #include "shell/console.h"
 #include "shell/printer.h"
 #include "shell/format.h"
+#include "shell/program_plant.h"
 #include "shell/title.h"
 
 #include "shell/text.h"
@@ -18,7 +19,7 @@ void ShowUnitRow(int i)
     char marks[maxTowers];
     FillBytes(marks, maxTowers, ' ');
     for (int t = 0; t < plant.towerCount; ++t)
-        if (TowerServes(plant.towerTable[t], i + 1)) marks[t] = '*';
+        if (TowerServes(plant, plant.towerTable[t], i + 1)) marks[t] = '*';
     LineWriter()
         .Int(i + 1, 3)
         .Int(u.designLoad, 7)

@@ -7,6 +7,7 @@
 #include "plant/plant_file.h"
 #include "plant/plant_format.h"
 #include "record/plant.h"
+#include "shell/program_plant.h"
 #include "shell/text.h"
 
 namespace {
@@ -36,7 +37,7 @@ void ReadOpenPlantFile(const char* name)
         plant.errorCode = noPlant;
         return;
     }
-    ResetOperationsToDesign();
+    ResetOperationsToDesign(plant);
     NameField(plant.fileName, name);
 }
 
