@@ -17,7 +17,6 @@
 #include "shell/format.h"
 #include "shell/numbers.h"
 #include "shell/printer.h"
-#include "shell/program_plant.h"
 
 const std::vector<std::string> weatherKeys = {"river_f", "dry_bulb_f", "wet_bulb_f"};
 const std::vector<std::string> unitKeys = {

@@ -18,7 +18,6 @@
 #include "shell/error_messages.h"
 #include "shell/format.h"
 #include "shell/numbers.h"
-#include "shell/program_plant.h"
 
 namespace {
 

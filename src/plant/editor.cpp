@@ -10,7 +10,6 @@
 #include "model/error_codes.h"
 #include "shell/console.h"
 #include "shell/format.h"
-#include "shell/program_plant.h"
 #include "shell/text.h"
 
 namespace {

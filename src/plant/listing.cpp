@@ -6,7 +6,6 @@
 #include "shell/console.h"
 #include "shell/printer.h"
 #include "shell/format.h"
-#include "shell/program_plant.h"
 #include "shell/title.h"
 
 #include "shell/text.h"

@@ -10,7 +10,6 @@
 #include "plant/plant_file.h"
 #include "shell/format.h"
 #include "shell/numbers.h"
-#include "shell/program_plant.h"
 
 namespace {
 

@@ -7,7 +7,6 @@
 #include "plant/plant_file.h"
 #include "plant/plant_format.h"
 #include "record/plant.h"
-#include "shell/program_plant.h"
 #include "shell/text.h"
 
 namespace {
