@@ -1,9 +1,11 @@
-# Front door: make run, make test, make test-sanitize, make bench, make fuzz, make install (and
-# test-sanitize-programs, bench-programs, fuzz-programs: the build alone).
+# Front door: make run, make test, make test-sanitize, make test-thread, make bench, make fuzz, make
+# install (and test-sanitize-programs, test-thread-programs, bench-programs, fuzz-programs: the build
+# alone).
 # Each target first installs the Debian packages it needs (tools/need_packages.sh); only make itself
 # must be there first.
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
+THREAD_BUILD ?= build-tsan
 BENCH_BUILD ?= build-bench
 FUZZ_BUILD ?= build-fuzz
 RUN_DIR ?= run
@@ -30,7 +32,8 @@ NEED = @sh tools/need_packages.sh
 configure = @if [ ! -f $(1)/CMakeCache.txt ] || [ -n "$(CMAKE_FLAGS)" ] $(if $(3),|| ! grep -qs '^$(3)$$' $(1)/CMakeCache.txt); \
   then cmake -S . -B $(1) $(2) $(CMAKE_FLAGS); fi
 
-.PHONY: all run build test test-sanitize-programs test-sanitize bench-programs bench fuzz-programs fuzz install clean
+.PHONY: all run build test test-sanitize-programs test-sanitize test-thread-programs test-thread bench-programs bench \
+  fuzz-programs fuzz install clean
 
 all: build
 
@@ -59,6 +62,16 @@ test-sanitize-programs:
 
 test-sanitize: test-sanitize-programs
 	cd $(SANITIZE_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+
+# ThreadSanitizer on the model tests, the threaded solutions among them: any state two plants solved
+# at once still share is a reported race, and a report fails the run.
+test-thread-programs:
+	$(NEED) $(TEST_PACKAGES)
+	$(call configure,$(THREAD_BUILD),-DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRONA_SANITIZE_THREAD=ON)
+	cmake --build $(THREAD_BUILD) -j $(JOBS) --target test_model
+
+test-thread: test-thread-programs
+	cd $(THREAD_BUILD)/tests && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ./test_model
 
 # Every benchmark runs from examples/, where it finds its plant files; one that stops with an error
 # (a plant it cannot read, a solution that fails) fails the target.
@@ -107,4 +120,4 @@ install:
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(THREAD_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD)

@@ -7,6 +7,7 @@
 #include "shell/backends.h"
 #include "shell/console.h"
 #include "shell/format.h"
+#include "shell/program_plant.h"
 
 namespace {
 

@@ -33,7 +33,6 @@ BENCHMARK(BM_PsySatEnthalpy);
 void BM_SteamSatTemperature(benchmark::State& state)
 {
     static const Sweep<64> pressure(0.5f * psiaPerInHg, 10.0f * psiaPerInHg);  // psia, condenser backpressures
-    PrepareSteamTables();  // outside the timing
     int i = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(SteamSatTemperature(pressure.values[i]));

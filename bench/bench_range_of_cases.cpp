@@ -12,6 +12,7 @@
 #include "shell/console.h"
 #include "model/error_codes.h"
 #include "shell/printer.h"
+#include "shell/program_plant.h"
 #include "shell/text.h"
 
 namespace {

@@ -13,6 +13,7 @@
 #include "record/plant.h"
 #include "shell/backends.h"
 #include "shell/console.h"
+#include "shell/program_plant.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ void Solve(benchmark::State& state, float river, float dryBulb, float wetBulb, b
         state.SkipWithError(("skipped: " + why).c_str());
         return;
     }
-    ResetOperationsToDesign();
+    ResetOperationsToDesign(plant);
     if (river > 0.0f) {
         plant.riverTemp = river;
         plant.dryBulb = dryBulb;
@@ -60,7 +61,7 @@ void Solve(benchmark::State& state, float river, float dryBulb, float wetBulb, b
         if (onScreen)
             SolveAndShowReport();
         else
-            SolvePlant(nullptr);
+            plant.errorCode = SolvePlant(plant, nullptr);
         benchmark::DoNotOptimize(plant.unitTable[0].heatRate);
     }
     if (plant.errorCode != 0)

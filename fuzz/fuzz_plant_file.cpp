@@ -27,6 +27,7 @@
 #include "shell/console.h"
 #include "model/error_codes.h"
 
+#include "shell/program_plant.h"
 #include "shell/text.h"
 
 using namespace fuzz_support;

@@ -223,11 +223,9 @@ void CheckRoundings()
 
 void CheckProperties()
 {
-    // the one-time preparations, before the threads share the tables
+    // the replaced routines' one-time preparations, before the threads share their tables
     old_impl::PsySatPressure(0.0f);
     old_impl::SteamSatTemperature(1.0f);
-    PsySatPressure(0.0f);
-    PrepareSteamTables();
 
     struct Routine {
         const char* name;

@@ -258,7 +258,7 @@ bool ApplyCells(const std::vector<InputColumn>& columns, const CsvRow& cells, in
             Change change = towerChange.second;
             if (!apply(towerChange.first, t, [&](float v) { return change(tower, v); })) return false;
         }
-    if (!apply(InputColumn::river, -1, [](float v) { return ChangeRiverTemp(v); })) return false;
+    if (!apply(InputColumn::river, -1, [](float v) { return ChangeRiverTemp(plant, v); })) return false;
     // the air is asked only of a plant with towers, both values together
     if (plant.towerCount != 0) {
         size_t a = 0, b = 0;
@@ -268,7 +268,7 @@ bool ApplyCells(const std::vector<InputColumn>& columns, const CsvRow& cells, in
             float db = plant.dryBulb, wb = plant.wetBulb;
             if (dry != nullptr && !CellNumber(*dry, db)) return refuse(a, "\"" + *dry + "\" is not a number");
             if (wet != nullptr && !CellNumber(*wet, wb)) return refuse(b, "\"" + *wet + "\" is not a number");
-            if (const char* why = ChangeAirTemps(db, wb)) return refuse(dry != nullptr ? a : b, Joined(why));
+            if (const char* why = ChangeAirTemps(plant, db, wb)) return refuse(dry != nullptr ? a : b, Joined(why));
         }
     }
     return true;
@@ -490,8 +490,7 @@ Outcome SolveCase(const std::vector<InputColumn>& columns, const CsvRow& cells, 
     }
     printed.clear();
     plant.printResults = reportLines != nullptr;
-    plant.errorCode = 0;
-    SolvePlant(nullptr);
+    plant.errorCode = SolvePlant(plant, nullptr);
     if (plant.errorCode == 0 && reportLines != nullptr) ShowResultsReport();
     plant.printResults = false;
     out.errorCode = plant.errorCode;
@@ -519,8 +518,7 @@ Outcome SolveRangeCase(int t)
 {
     plant = designOperation;
     SetCaseWeather(t);
-    plant.errorCode = 0;
-    SolvePlant(nullptr);
+    plant.errorCode = SolvePlant(plant, nullptr);
     Outcome out;
     out.errorCode = plant.errorCode;
     if (plant.errorCode != 0) out.errorMessage = SolutionMessage();

@@ -34,6 +34,7 @@
 #include "record/plant.h"
 #include "shell/backend.h"
 #include "shell/console.h"
+#include "shell/program_plant.h"
 #include "shell/standard_descriptors.h"
 
 namespace {

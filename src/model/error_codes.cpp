@@ -2,8 +2,9 @@
 
 namespace {
 
-// Code beside text.
-const char* const errorMessages[errorCodeCount] = {
+// Code beside text; characters, not pointers, so that the table needs no relocation and stays in
+// read-only memory.
+constexpr char errorMessages[errorCodeCount][errorMessageLength + 1] = {
     /*  1 */ "read error or incorrect syntax",
     /*  2 */ "condenser rise is unreasonable (increase CCW flow)",
     /*  3 */ "undefined error (nobody is perfect...)",

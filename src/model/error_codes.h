@@ -1,5 +1,7 @@
-// The error codes of the run and their messages: a routine that fails sets plant.errorCode and
-// returns; the menu that started the action shows the message.
+// The error codes and their messages. The model hands a failure's code back (SolvePlant returns it;
+// the unit and tower evaluations, made side by side, give theirs in their errorCode arguments) and
+// keeps nothing; the program stores it in its plant's errorCode, and the menu that started the
+// action shows the message.
 #pragma once
 
 #include <cstdint>

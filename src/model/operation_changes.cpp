@@ -104,14 +104,14 @@ const char* ChangeTowerBypass(Tower& tower, float x)
     return ChangeTowerFraction(tower.bypass, x, 0.0f, 1.0f, "bypass fraction must be between 0 and 1");
 }
 
-const char* ChangeRiverTemp(float t)
+const char* ChangeRiverTemp(Plant& plant, float t)
 {
     if (!Within(t, 32.0f, 120.0f)) return "Triver must be between 32 and 120";
     plant.riverTemp = t;
     return nullptr;
 }
 
-const char* ChangeAirTemps(float dryBulb, float wetBulb)
+const char* ChangeAirTemps(Plant& plant, float dryBulb, float wetBulb)
 {
     if (!(Within(dryBulb, 5.0f, 140.0f) && wetBulb >= 5.0f && wetBulb <= dryBulb))
         return "Tdb must be between 5 and 140\nTwb must be between 5 and Tdb";

@@ -1,7 +1,8 @@
 // The rules that change the operating state, one value of one unit, tower or the weather at a time:
-// the change dialogs store what is typed through them, and so does the batch tool. Each answers
-// nullptr when the value is stored, or the refusal message (two lines joined by '\n', no markers)
-// with the record unchanged.
+// the change dialogs store what is typed through them, and so does the batch tool. Each takes what
+// it changes by reference (a unit, a tower, or the plant for its weather) and answers nullptr when
+// the value is stored, or the refusal message (two lines joined by '\n', no markers) with the
+// record unchanged. They read and keep nothing else.
 #pragma once
 
 #include "record/plant.h"
@@ -20,8 +21,8 @@ const char* ChangeMakeupFlow(Unit& unit, float value);
 const char* ChangeTowerCapability(Tower& tower, float value);         // 0.5 to 1.5
 const char* ChangeTowerSplit(Tower& tower, float value);              // 0.1 to 1.0
 const char* ChangeTowerBypass(Tower& tower, float value);             // 0 to 1
-const char* ChangeRiverTemp(float value);                             // F, 32 to 120
+const char* ChangeRiverTemp(Plant& plant, float value);               // F, 32 to 120
 // F: stored together when 5 <= Tdb <= 140 and 5 <= Twb <= Tdb, otherwise neither.
-const char* ChangeAirTemps(float dryBulb, float wetBulb);
+const char* ChangeAirTemps(Plant& plant, float dryBulb, float wetBulb);
 
 bool UnitIsDown(const Unit& unit);

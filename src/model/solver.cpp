@@ -24,7 +24,7 @@ bool Recirculates(const Unit& unit)
 }
 
 // Every unit starts on river water at its requested load or level, every tower with river water.
-void StartSolution(int unitCount, int towerCount)
+void StartSolution(Plant& plant, int unitCount, int towerCount)
 {
     for (int i = 0; i < unitCount; ++i) {
         Unit& unit = plant.unitTable[i];
@@ -46,10 +46,10 @@ void StartSolution(int unitCount, int towerCount)
     }
 }
 
-// Every unit at the inlet temperatures of the previous pass, each reported in turn; false on the
-// first failure (errorCode set). The units are independent, so they are evaluated together, on
-// copies: a unit after a failing one keeps what the previous pass gave it.
-bool EvaluateUnits(int unitCount, SolutionObserver* observer)
+// Every unit at the inlet temperatures of the previous pass, each reported in turn; the code of the
+// first failure, or 0. The units are independent, so they are evaluated together, on copies: a unit
+// after a failing one keeps what the previous pass gave it.
+int16_t EvaluateUnits(Plant& plant, int unitCount, SolutionObserver* observer)
 {
     Unit units[maxUnits];
     float steamTemps[maxUnits];
@@ -61,17 +61,16 @@ bool EvaluateUnits(int unitCount, SolutionObserver* observer)
     UnitResponses(units, unitCount, steamTemps, errorCodes);
     for (int i = 0; i < unitCount; ++i) {
         plant.unitTable[i] = units[i];
-        plant.errorCode = errorCodes[i];
         if (observer != nullptr) observer->UnitEvaluated(i + 1, units[i], steamTemps[i]);
-        if (plant.errorCode != 0) return false;
+        if (errorCodes[i] != 0) return errorCodes[i];
     }
-    return true;
+    return noError;
 }
 
 // Collects each recirculating unit's water in the towers that serve it, divided among them by
 // split; each tower's hot water is the flow-weighted mean of what it receives, or river water
-// when it receives next to nothing. False (code 11) for a unit without a positive split.
-bool DistributeFlows(int unitCount, int towerCount)
+// when it receives next to nothing. Code 11 for a unit without a positive split, otherwise 0.
+int16_t DistributeFlows(Plant& plant, int unitCount, int towerCount)
 {
     for (int t = 0; t < towerCount; ++t) {
         plant.towerTable[t].flow = 0.0f;
@@ -87,15 +86,12 @@ bool DistributeFlows(int unitCount, int towerCount)
             const Tower& tower = plant.towerTable[t];
             flowShare[t] = 0.0f;
             heatShare[t] = 0.0f;
-            if (!TowerServes(tower, i + 1)) continue;
+            if (!TowerServes(plant, tower, i + 1)) continue;
             flowShare[t] = static_cast<float>(flowShare[t] + double(unit.ccwFlow) * tower.split);
             heatShare[t] = static_cast<float>(heatShare[t] + double(unit.ccwFlow) * unit.exitTemp * tower.split);
             splitSum = splitSum + tower.split;
         }
-        if (!(splitSum > 0.0f)) {
-            plant.errorCode = singularSplit;
-            return false;
-        }
+        if (!(splitSum > 0.0f)) return singularSplit;
         for (int t = 0; t < towerCount; ++t) {
             Tower& tower = plant.towerTable[t];
             tower.flow = static_cast<float>(tower.flow + double(flowShare[t]) / splitSum);
@@ -109,13 +105,13 @@ bool DistributeFlows(int unitCount, int towerCount)
         else
             tower.inletTemp = plant.riverTemp;
     }
-    return true;
+    return noError;
 }
 
 // Every tower on its effective flow (bypass and capability applied); the bypassed water joins the
-// cooled water in the basin. Each is reported in turn; false on the first failure. The towers are
-// evaluated together, on copies, as the units are.
-bool EvaluateTowers(int towerCount, const TowerDesign* designs, SolutionObserver* observer)
+// cooled water in the basin. Each is reported in turn; the code of the first failure, or 0. The
+// towers are evaluated together, on copies, as the units are.
+int16_t EvaluateTowers(Plant& plant, int towerCount, const TowerDesign* designs, SolutionObserver* observer)
 {
     Tower towers[maxTowers];
     float effectiveFlows[maxTowers];
@@ -130,20 +126,19 @@ bool EvaluateTowers(int towerCount, const TowerDesign* designs, SolutionObserver
     for (int t = 0; t < towerCount; ++t) {
         Tower& tower = plant.towerTable[t];
         tower = towers[t];
-        plant.errorCode = errorCodes[t];
         const float bypassFlow = tower.bypass * tower.flow;
         tower.basinTemp =
             static_cast<float>((1.0 - tower.bypass) * tower.exitTemp + double(tower.bypass) * tower.inletTemp);
         if (observer != nullptr) observer->TowerEvaluated(t + 1, tower, bypassFlow);
-        if (plant.errorCode != 0) return false;
+        if (errorCodes[t] != 0) return errorCodes[t];
     }
-    return true;
+    return noError;
 }
 
 // Each recirculating unit's new inlet temperature: the split-weighted basin water of its towers
 // mixed with its makeup river water, relaxed a third of the way. largestChange gets the largest
-// move (F); false (code 11) for a unit without a positive split.
-bool RelaxInletTemperatures(int unitCount, int towerCount, float& largestChange)
+// move (F); code 11 for a unit without a positive split, otherwise 0.
+int16_t RelaxInletTemperatures(Plant& plant, int unitCount, int towerCount, float& largestChange)
 {
     largestChange = 0.0f;
     for (int i = 0; i < unitCount; ++i) {
@@ -153,14 +148,11 @@ bool RelaxInletTemperatures(int unitCount, int towerCount, float& largestChange)
         float splitHeat = 0.0f;  // gpm x F x split
         for (int t = 0; t < towerCount; ++t) {
             const Tower& tower = plant.towerTable[t];
-            if (!TowerServes(tower, i + 1)) continue;
+            if (!TowerServes(plant, tower, i + 1)) continue;
             splitFlow = static_cast<float>(splitFlow + double(tower.split) * unit.ccwFlow);
             splitHeat = static_cast<float>(splitHeat + double(tower.basinTemp) * tower.split * unit.ccwFlow);
         }
-        if (!(splitFlow > 0.0f)) {
-            plant.errorCode = singularSplit;
-            return false;
-        }
+        if (!(splitFlow > 0.0f)) return singularSplit;
         const float returnTemp = splitHeat / splitFlow;
         float target = plant.riverTemp;
         if (unit.ccwFlow > 0.0f)
@@ -172,14 +164,14 @@ bool RelaxInletTemperatures(int unitCount, int towerCount, float& largestChange)
             static_cast<float>((double(old) + double(relaxationWeight) * target) / (1.0 + relaxationWeight));
         largestChange = std::max(largestChange, std::fabs(old - unit.inletTemp));
     }
-    return true;
+    return noError;
 }
 
 }  // namespace
 
 // SolvePlant
 //   (i)  the operating state of every unit and tower, river and air temperatures (F)
-//   (o)  the results of every unit and tower; errorCode 0, 11 (a recirculating unit without a
+//   (o)  the results of every unit and tower; returns 0, 11 (a recirculating unit without a
 //        positive split), 12 (no convergence), or the unit and tower models' 2, 5, 9, 13.
 //
 // A fixed-point iteration on the condenser inlet temperatures. Each pass evaluates every unit at
@@ -187,30 +179,26 @@ bool RelaxInletTemperatures(int unitCount, int towerCount, float& largestChange)
 // in proportion to their splits, evaluates every tower on its effective flow (bypass and capability
 // applied), mixes the towers' basin water with the makeup river water and moves each inlet
 // temperature a third of the way to that mix. Once-through units keep river water throughout.
-void SolvePlant(SolutionObserver* observer)
+int16_t SolvePlant(Plant& plant, SolutionObserver* observer)
 {
     if (observer != nullptr) observer->Started();
-    plant.errorCode = 0;
 
     // the record holds at most six of each; a damaged count must not run past the tables
     const int unitCount = std::clamp<int>(plant.unitCount, 0, maxUnits);
     const int towerCount = std::clamp<int>(plant.towerCount, 0, maxTowers);
-    StartSolution(unitCount, towerCount);
+    StartSolution(plant, unitCount, towerCount);
     // the design data do not change during a solution
     TowerDesign towerDesigns[maxTowers];
     for (int t = 0; t < towerCount; ++t) towerDesigns[t] = TowerDesignPoint(plant.towerTable[t]);
 
     for (int pass = 1;; ++pass) {
-        if (pass > passLimit) {
-            plant.errorCode = unstableRecirculation;
-            return;
-        }
-        if (!EvaluateUnits(unitCount, observer)) return;
-        if (towerCount == 0) return;  // nothing recirculates: one pass is the solution
-        if (!DistributeFlows(unitCount, towerCount)) return;
-        if (!EvaluateTowers(towerCount, towerDesigns, observer)) return;
+        if (pass > passLimit) return unstableRecirculation;
+        if (const int16_t code = EvaluateUnits(plant, unitCount, observer)) return code;
+        if (towerCount == 0) return noError;  // nothing recirculates: one pass is the solution
+        if (const int16_t code = DistributeFlows(plant, unitCount, towerCount)) return code;
+        if (const int16_t code = EvaluateTowers(plant, towerCount, towerDesigns, observer)) return code;
         float largestChange;
-        if (!RelaxInletTemperatures(unitCount, towerCount, largestChange)) return;
-        if (largestChange < convergenceTolerance) return;
+        if (const int16_t code = RelaxInletTemperatures(plant, unitCount, towerCount, largestChange)) return code;
+        if (largestChange < convergenceTolerance) return noError;
     }
 }

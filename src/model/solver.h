@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "record/plant.h"
 
 // Watches a solution: the figures of every unit and tower evaluation, in order, each right after the
@@ -17,6 +19,9 @@ public:
     virtual void TowerEvaluated(int /*number*/, const Tower& /*tower*/, float /*bypassFlow*/) {}
 };
 
-// Solves the whole plant for the current operating state. observer, when not nullptr, is told of
-// every step. The results stay in the record; showing them is the caller's.
-void SolvePlant(SolutionObserver* observer);
+// Solves the plant for its operating state. observer, when not nullptr, is told of every step.
+// Returns 0 or the error code of the failure (error_codes.h); the results go into the plant's
+// results fields, and nothing else of it is written (its errorCode neither: storing the code and
+// showing the results are the caller's). The model owns no state, so plants held apart may be
+// solved at once, on as many threads as there are plants.
+int16_t SolvePlant(Plant& plant, SolutionObserver* observer);

@@ -13,6 +13,7 @@
 #include "shell/console.h"
 #include "shell/format.h"
 
+#include "shell/program_plant.h"
 #include "shell/text.h"
 
 namespace {
@@ -176,7 +177,7 @@ void ComposeRiver(LineWriter& line)
 
 bool StoreRiver()
 {
-    const char* message = ChangeRiverTemp(plant.values[0]);
+    const char* message = ChangeRiverTemp(plant, plant.values[0]);
     return message == nullptr || Refuse(message);
 }
 
@@ -187,7 +188,7 @@ void ComposeAir(LineWriter& line)
 
 bool StoreAir()
 {
-    const char* message = ChangeAirTemps(plant.values[0], plant.values[1]);
+    const char* message = ChangeAirTemps(plant, plant.values[0], plant.values[1]);
     return message == nullptr || Refuse(message);
 }
 

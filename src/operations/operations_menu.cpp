@@ -8,6 +8,7 @@
 #include "shell/console.h"
 #include "shell/format.h"
 #include "shell/printer.h"
+#include "shell/program_plant.h"
 #include "shell/title.h"
 #include "shell/error_messages.h"
 

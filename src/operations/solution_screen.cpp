@@ -9,6 +9,7 @@
 #include "record/plant.h"
 #include "shell/console.h"
 #include "shell/format.h"
+#include "shell/program_plant.h"
 
 namespace {
 
@@ -78,6 +79,6 @@ SolutionObserver& ScreenProgress()
 
 void SolveAndShowReport()
 {
-    SolvePlant(&ScreenProgress());
+    plant.errorCode = SolvePlant(plant, &ScreenProgress());
     if (plant.errorCode == 0) ShowResultsReport();
 }

@@ -8,6 +8,7 @@
 
 #include "properties/rounding.h"
 #include "record/plant.h"
+#include "shell/program_plant.h"
 
 class LineWriter;
 

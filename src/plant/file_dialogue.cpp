@@ -270,7 +270,7 @@ void DefinePlant()
     plant.errorCode = noPlant;
     if (plant.unitCount == 0) return;
     plant.errorCode = noError;
-    ResetOperationsToDesign();
+    ResetOperationsToDesign(plant);
     NewLine();
     if (!AskYesNo("Do you want to save system configuration in a file?(Y/N)_")) return;
     NewLine();

@@ -18,7 +18,7 @@ void ShowUnitRow(int i)
     char marks[maxTowers];
     FillBytes(marks, maxTowers, ' ');
     for (int t = 0; t < plant.towerCount; ++t)
-        if (TowerServes(plant.towerTable[t], i + 1)) marks[t] = '*';
+        if (TowerServes(plant, plant.towerTable[t], i + 1)) marks[t] = '*';
     LineWriter()
         .Int(i + 1, 3)
         .Int(u.designLoad, 7)

@@ -36,7 +36,7 @@ void ReadOpenPlantFile(const char* name)
         plant.errorCode = noPlant;
         return;
     }
-    ResetOperationsToDesign();
+    ResetOperationsToDesign(plant);
     NameField(plant.fileName, name);
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "record/plant.h"
+#include "shell/program_plant.h"
 
 // Sets readingFile for the life of the scope, whatever way it is left: while it is set, the editor
 // and the dialogue take the plant from a file.

@@ -5,6 +5,7 @@
 #include "shell/backend.h"
 #include "shell/console.h"
 #include "shell/printer.h"
+#include "shell/program_plant.h"
 #include "shell/signal_hold.h"
 #include "shell/text.h"
 

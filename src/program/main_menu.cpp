@@ -7,10 +7,10 @@
 #include "plant/listing.h"
 #include "plant/plant_io.h"
 #include "record/plant.h"
-#include "properties/steam.h"
 #include "shell/console.h"
 #include "shell/format.h"
 #include "shell/printer.h"
+#include "shell/program_plant.h"
 #include "shell/title.h"
 #include "shell/error_messages.h"
 #include "program/program.h"
@@ -64,7 +64,6 @@ StartUpEnd StartUp()
         PutText("<");
     }
     PutText("please wait for initialization_");
-    PrepareSteamTables();
     return StartUpEnd::toMenu;
 }
 

@@ -1,9 +1,9 @@
 #include "plant/file_dialogue.h"
 #include "plant/plant_file.h"
 #include "program/program.h"
-#include "record/plant.h"
 #include "shell/console.h"
 #include "shell/printer.h"
+#include "shell/program_plant.h"
 #include "shell/text.h"
 
 void ResetProgramForTest()

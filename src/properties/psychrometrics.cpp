@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "properties/spline.h"
+#include "properties/table_math.h"
 
 namespace {
 
@@ -17,8 +18,8 @@ constexpr float dryBulbTolerance = 0.001f;       // percentage points of relativ
 constexpr int dryBulbEvaluationLimit = 25;       // relative-humidity evaluations at most
 
 // Saturation table on a 10 F axis from -30 F to 200 F: the saturation humidity ratio at 14.696 psia
-// (lb water / lb dry air). The one-time preparation turns each entry into ln of the saturation vapour
-// pressure (ln psia), which is what the spline interpolates.
+// (lb water / lb dry air). The spline interpolates ln of the saturation vapour pressure (ln psia)
+// that each entry gives.
 constexpr int saturationNodeCount = 24;
 constexpr float saturationTemperature[saturationNodeCount] = {
     -30.0f, -20.0f, -10.0f, 0.0f,   10.0f,  20.0f,  30.0f,  40.0f,  50.0f,  60.0f,  70.0f,  80.0f,
@@ -51,28 +52,33 @@ constexpr float SaturationTable[saturationNodeCount] = {
     1.099f,      // 22: 190 F
     2.295f,      // 23: 200 F
 };
-float saturationLogPressure[saturationNodeCount];       // ln psia at each node
-float saturationCoefficients[3 * saturationNodeCount];  // spline of ln p over T
-bool saturationPrepared = false;
 
-[[gnu::cold, gnu::noinline]] void PrepareSaturationTable()
+// ln p at each node and the spline of ln p over T, fitted by the compiler.
+struct SaturationSpline {
+    float logPressure[saturationNodeCount]{};           // ln psia
+    float coefficients[3 * saturationNodeCount]{};
+};
+
+constexpr SaturationSpline FitSaturationSpline()
 {
+    SaturationSpline s;
     for (int i = 0; i < saturationNodeCount; ++i) {
         double w = SaturationTable[i];
         double p = barometricPressure * w / (w + molecularWeightRatio);  // psia
-        saturationLogPressure[i] = static_cast<float>(std::log(p));
+        s.logPressure[i] = static_cast<float>(table_math::Log(p));
     }
-    SplineFit(saturationTemperature, saturationLogPressure, saturationNodeCount, saturationCoefficients);
-    saturationPrepared = true;
+    SplineFit(saturationTemperature, s.logPressure, saturationNodeCount, s.coefficients);
+    return s;
 }
+
+constexpr SaturationSpline saturationSpline = FitSaturationSpline();
 
 // Between the nodes the spline of ln p; below -30 F and above 200 F its end pieces, unbounded. Inline
 // here: the tower model's enthalpies are made of it.
 inline float SaturationPressure(float temperature)
 {
-    if (!saturationPrepared) PrepareSaturationTable();
-    float logPressure = SplineEvalEven(saturationTemperature, saturationLogPressure, saturationNodeCount,
-                                       saturationCoefficients, saturationInverseStep, temperature);
+    float logPressure = SplineEvalEven(saturationTemperature, saturationSpline.logPressure, saturationNodeCount,
+                                       saturationSpline.coefficients, saturationInverseStep, temperature);
     return static_cast<float>(std::exp(static_cast<double>(logPressure)));
 }
 

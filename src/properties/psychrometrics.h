@@ -1,6 +1,6 @@
 // Moist-air properties at 14.696 psia. Temperatures F, pressures psia, humidity ratio lb/lb dry air,
 // moist-air enthalpy Btu/lb dry air, vapour enthalpy Btu/lb water, relative humidity percent.
-// The saturation table is prepared on the first call.
+// The saturation table is fitted by the compiler: nothing is prepared at run time.
 #pragma once
 
 // (i) T, F  (o) saturation vapour pressure of water, psia; the spline of ln p through the table

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "properties/spline.h"
+#include "properties/table_math.h"
 
 namespace {
 
@@ -28,39 +29,10 @@ constexpr float saturationPowerTerms[saturationTermCount] = {
     -0.3192659f,  // 8
 };
 
-// Saturation temperature as a spline of T over ln p through points of the pressure fit, equally spaced
-// in temperature from the triple point to the critical point; built once.
-constexpr int inverseNodeCount = 14;
-bool inverseBuilt = false;
-float inverseTemperature[inverseNodeCount];    // F
-float inverseLogPressure[inverseNodeCount];    // ln(psia)
-float inverseCoefficients[3 * inverseNodeCount];
-
-void BuildInverseTable()
-{
-    for (int i = 0; i < inverseNodeCount; ++i) {
-        double step = (static_cast<double>(highestTemperature) - lowestTemperature) / (inverseNodeCount - 1);
-        inverseTemperature[i] = static_cast<float>(lowestTemperature + step * i);
-    }
-    // the end nodes are the limits themselves, whatever the rounding of the steps
-    inverseTemperature[0] = lowestTemperature;
-    inverseTemperature[inverseNodeCount - 1] = highestTemperature;
-    for (int i = 0; i < inverseNodeCount; ++i) {
-        inverseLogPressure[i] = static_cast<float>(std::log(static_cast<double>(SteamSatPressure(inverseTemperature[i]))));
-    }
-    SplineFit(inverseLogPressure, inverseTemperature, inverseNodeCount, inverseCoefficients);
-}
-
-}  // namespace
-
-void PrepareSteamTables()
-{
-    if (inverseBuilt) return;
-    BuildInverseTable();
-    inverseBuilt = true;
-}
-
-float SteamSatPressure(float temperature)
+// SteamSatPressure with the exponential it is given: the library's while the program runs,
+// table_math's while the compiler builds the inverse table.
+template <class Exponential>
+constexpr float SaturationPressure(float temperature, Exponential exp)
 {
     if (temperature <= lowestTemperature) return lowestPressure;
     if (temperature >= highestTemperature) return highestPressure;
@@ -68,14 +40,51 @@ float SteamSatPressure(float temperature)
     float x = static_cast<float>(static_cast<double>(temperature) / highestTemperature);
     float s = PolyEval(saturationPowerTerms, x, saturationTermCount);
     double exponent = static_cast<double>(s) + static_cast<double>(saturationInverseTerm) / x;
-    return static_cast<float>(highestPressure * std::exp(exponent));
+    return static_cast<float>(highestPressure * exp(exponent));
+}
+
+// Saturation temperature as a spline of T over ln p through points of the pressure fit, equally spaced
+// in temperature from the triple point to the critical point; fitted by the compiler.
+constexpr int inverseNodeCount = 14;
+
+struct InverseSpline {
+    float temperature[inverseNodeCount]{};  // F
+    float logPressure[inverseNodeCount]{};  // ln(psia)
+    float coefficients[3 * inverseNodeCount]{};
+};
+
+constexpr InverseSpline FitInverseSpline()
+{
+    InverseSpline s;
+    for (int i = 0; i < inverseNodeCount; ++i) {
+        double step = (static_cast<double>(highestTemperature) - lowestTemperature) / (inverseNodeCount - 1);
+        s.temperature[i] = static_cast<float>(lowestTemperature + step * i);
+    }
+    // the end nodes are the limits themselves, whatever the rounding of the steps
+    s.temperature[0] = lowestTemperature;
+    s.temperature[inverseNodeCount - 1] = highestTemperature;
+    for (int i = 0; i < inverseNodeCount; ++i) {
+        const float pressure = SaturationPressure(s.temperature[i], table_math::Exp);
+        s.logPressure[i] = static_cast<float>(table_math::Log(static_cast<double>(pressure)));
+    }
+    SplineFit(s.logPressure, s.temperature, inverseNodeCount, s.coefficients);
+    return s;
+}
+
+constexpr InverseSpline inverseSpline = FitInverseSpline();
+
+}  // namespace
+
+float SteamSatPressure(float temperature)
+{
+    return SaturationPressure(temperature, [](double exponent) { return std::exp(exponent); });
 }
 
 float SteamSatTemperature(float pressure)
 {
     if (pressure <= lowestPressure) return lowestTemperature;
     if (pressure >= highestPressure) return highestTemperature;
-    if (!inverseBuilt) PrepareSteamTables();
     float logPressure = static_cast<float>(std::log(static_cast<double>(pressure)));
-    return SplineEval(inverseLogPressure, inverseTemperature, inverseNodeCount, inverseCoefficients, logPressure);
+    return SplineEval(inverseSpline.logPressure, inverseSpline.temperature, inverseNodeCount,
+                      inverseSpline.coefficients, logPressure);
 }

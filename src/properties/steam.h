@@ -7,8 +7,5 @@
 float SteamSatPressure(float temperature);
 
 // (i) p, psia  (o) saturation temperature, F; clamped to 32.018..705.44.
-// Uses the inverse table, built by PrepareSteamTables or else by the first in-range call.
+// A spline through points of the pressure fit, fitted by the compiler.
 float SteamSatTemperature(float pressure);
-
-// Builds the inverse table of SteamSatTemperature once; later calls do nothing. The start-up calls it.
-void PrepareSteamTables();

@@ -2,8 +2,6 @@
 
 #include <cstring>
 
-Plant plant = StartPlant();
-
 Plant StartPlant()
 {
     Plant p{};
@@ -37,12 +35,7 @@ Plant StartPlant()
     return p;
 }
 
-void ResetPlantForTest()
-{
-    plant = StartPlant();
-}
-
-void ResetOperationsToDesign()
+void ResetOperationsToDesign(Plant& plant)
 {
     for (int i = 0; i < plant.unitCount; ++i) {
         Unit& u = plant.unitTable[i];

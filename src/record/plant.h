@@ -1,5 +1,7 @@
-// The one plant record of the run: design description, operating state, results of the last
-// solution and the shared state every subsystem reads and writes directly.
+// The plant as a value: design description, operating state, results of the last solution, and
+// the answer and report state the interactive program's screens share through it. The record
+// owns no instance: the interactive program holds its one plant and hands it down, and any number
+// of plants may be held and solved apart.
 #pragma once
 
 #include <cstdint>
@@ -71,10 +73,9 @@ struct Plant {
     char version[4];                 // "V2.5"
 };
 
-extern Plant plant;
-
-// True when one of the tower's slots 1..unitCount names the unit (1..6); a unit occurs at most once.
-inline bool TowerServes(const Tower& tower, int unitNumber)
+// True when one of the tower's slots 1..unitCount of the plant names the unit (1..6); a unit
+// occurs at most once.
+inline bool TowerServes(const Plant& plant, const Tower& tower, int unitNumber)
 {
     for (int slot = 0; slot < plant.unitCount && slot < maxUnits; ++slot)
         if (tower.units[slot] == unitNumber) return true;
@@ -85,8 +86,5 @@ inline bool TowerServes(const Tower& tower, int unitNumber)
 // editor defaults for unit 1 and tower 1.
 Plant StartPlant();
 
-// Puts the start record into the global (tests call it between cases).
-void ResetPlantForTest();
-
 // Sets the operating state from the design values of a newly defined plant.
-void ResetOperationsToDesign();
+void ResetOperationsToDesign(Plant& plant);

@@ -7,6 +7,7 @@
 
 #include "record/plant.h"
 #include "shell/backend.h"
+#include "shell/program_plant.h"
 #include "shell/text.h"
 
 Screen screen;

@@ -3,6 +3,7 @@
 #include "record/plant.h"
 #include "shell/format.h"
 #include "shell/printer.h"
+#include "shell/program_plant.h"
 #include "shell/text.h"
 
 void ShowErrorMessage()

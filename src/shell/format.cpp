@@ -1,5 +1,6 @@
 // Number fields and the line writer.
 #include "shell/format.h"
+#include "shell/program_plant.h"
 
 #include <algorithm>
 #include <cmath>

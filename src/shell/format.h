@@ -6,6 +6,7 @@
 
 #include "properties/rounding.h"
 #include "record/plant.h"
+#include "shell/program_plant.h"
 
 // Composes a line from left to right. The constructor blank-fills the 80 characters; fields that
 // would run past column 80 are cut. Numbers too wide for their field show as w asterisks.

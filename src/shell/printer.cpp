@@ -15,6 +15,7 @@
 
 #include "record/plant.h"
 #include "shell/console.h"
+#include "shell/program_plant.h"
 #include "shell/signal_hold.h"
 #include "shell/text.h"
 

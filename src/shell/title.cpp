@@ -1,3 +1,4 @@
+#include "shell/program_plant.h"
 #include "shell/title.h"
 
 #include "record/plant.h"

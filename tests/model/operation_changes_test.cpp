@@ -10,6 +10,7 @@
 
 #include "model/operation_changes.h"
 #include "record/plant.h"
+#include "shell/program_plant.h"
 
 #include "support/plants.h"
 
@@ -63,11 +64,11 @@ TEST(OperationChanges, EveryRefusalLeavesTheRecordAsItWas)
         {"split NaN", [&] { return ChangeTowerSplit(tower, notANumber); }, "split must be between 0.1 and 1.0"},
         {"bypass -0.01", [&] { return ChangeTowerBypass(tower, -0.01f); },
          "bypass fraction must be between 0 and 1"},
-        {"river 31.9", [] { return ChangeRiverTemp(31.9f); }, "Triver must be between 32 and 120"},
-        {"river NaN", [] { return ChangeRiverTemp(notANumber); }, "Triver must be between 32 and 120"},
-        {"wet bulb above the dry bulb", [] { return ChangeAirTemps(80.0f, 80.5f); }, air},
-        {"dry bulb 140.1", [] { return ChangeAirTemps(140.1f, 60.0f); }, air},
-        {"wet bulb NaN", [] { return ChangeAirTemps(80.0f, notANumber); }, air},
+        {"river 31.9", [] { return ChangeRiverTemp(plant, 31.9f); }, "Triver must be between 32 and 120"},
+        {"river NaN", [] { return ChangeRiverTemp(plant, notANumber); }, "Triver must be between 32 and 120"},
+        {"wet bulb above the dry bulb", [] { return ChangeAirTemps(plant, 80.0f, 80.5f); }, air},
+        {"dry bulb 140.1", [] { return ChangeAirTemps(plant, 140.1f, 60.0f); }, air},
+        {"wet bulb NaN", [] { return ChangeAirTemps(plant, 80.0f, notANumber); }, air},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

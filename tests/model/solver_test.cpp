@@ -10,6 +10,7 @@
 #include "model/tower_model.h"
 #include "model/unit_model.h"
 #include "record/plant.h"
+#include "shell/program_plant.h"
 
 #include "support/plants.h"
 
@@ -89,7 +90,7 @@ TEST(Solver, OnceThroughUnitsGetRiverWaterAndTowersStayIdle)
         int16_t code;
         UnitResponse(expected, steamTemp, code);
 
-        SolvePlant(nullptr);
+        plant.errorCode = SolvePlant(plant, nullptr);
         ASSERT_EQ(plant.errorCode, 0);
         for (int i = 0; i < 2; ++i) EXPECT_EQ(plant.unitTable[i].inletTemp, 80.0f);
         EXPECT_EQ(plant.unitTable[0].resultLoad, 1000);
@@ -110,7 +111,7 @@ TEST(Solver, SplitDividesAUnitsFlowAmongItsTowers)
 {
     StartOnPlant(1, {{1}, {1}});
     plant.towerTable[1].split = 0.5f;
-    SolvePlant(nullptr);
+    plant.errorCode = SolvePlant(plant, nullptr);
     ASSERT_EQ(plant.errorCode, 0);
     const Unit& u = plant.unitTable[0];
     EXPECT_FLOAT_EQ(plant.towerTable[0].flow, u.ccwFlow * 2.0f / 3.0f);
@@ -127,7 +128,7 @@ TEST(Solver, TwoUnitsIntoOneTowerMixByFlow)
     second.designFlow = second.ccwFlow = 300000.0f;  // design rise 30.6 F
     second.makeupFlow = 0.05f * second.ccwFlow;
     plant.towerTable[0].designFlow = 800000.0f;
-    SolvePlant(nullptr);
+    plant.errorCode = SolvePlant(plant, nullptr);
     ASSERT_EQ(plant.errorCode, 0);
     const Unit& first = plant.unitTable[0];
     const Tower& tower = plant.towerTable[0];
@@ -144,7 +145,7 @@ TEST(Solver, BypassAndMakeup)
     // no bypass: the basin holds the cooled water; recirculation without makeup returns basin water
     StartOnPlant(1, {{1}});
     plant.unitTable[0].makeupFlow = 0.0f;
-    SolvePlant(nullptr);
+    plant.errorCode = SolvePlant(plant, nullptr);
     ASSERT_EQ(plant.errorCode, 0);
     const Tower& tower = plant.towerTable[0];
     EXPECT_EQ(tower.basinTemp, tower.exitTemp);
@@ -155,7 +156,7 @@ TEST(Solver, BypassAndMakeup)
     StartOnPlant(1, {{1}});
     plant.towerTable[0].bypass = 1.0f;
     plant.unitTable[0].makeupFlow = 0.5f * plant.unitTable[0].ccwFlow;
-    SolvePlant(nullptr);
+    plant.errorCode = SolvePlant(plant, nullptr);
     ASSERT_EQ(plant.errorCode, 0);
     EXPECT_EQ(tower.exitTemp, tower.inletTemp);
     EXPECT_EQ(tower.basinTemp, tower.inletTemp);
@@ -166,7 +167,7 @@ TEST(Solver, BypassAndMakeup)
     plant.riverTemp = 85.0f;
     plant.towerTable[0].bypass = 0.3f;
     plant.unitTable[0].makeupFlow = plant.unitTable[0].ccwFlow;
-    SolvePlant(nullptr);
+    plant.errorCode = SolvePlant(plant, nullptr);
     ASSERT_EQ(plant.errorCode, 0);
     EXPECT_FLOAT_EQ(plant.unitTable[0].inletTemp, 85.0f);
     EXPECT_GT(tower.inletTemp, 85.0f);
@@ -177,7 +178,7 @@ TEST(Solver, CapabilityScalesTheTowersEffectiveFlow)
     StartOnPlant(1, {{1}});
     plant.towerTable[0].capability = 0.5f;
     plant.towerTable[0].bypass = 0.2f;
-    SolvePlant(nullptr);
+    plant.errorCode = SolvePlant(plant, nullptr);
     ASSERT_EQ(plant.errorCode, 0);
     // the last tower evaluation, done again by hand on the same water at twice the effective flow
     Tower again = plant.towerTable[0];
@@ -191,7 +192,7 @@ TEST(Solver, CapabilityScalesTheTowersEffectiveFlow)
     const float halfTowerBasin = plant.towerTable[0].basinTemp;
     StartOnPlant(1, {{1}});
     plant.towerTable[0].bypass = 0.2f;
-    SolvePlant(nullptr);
+    plant.errorCode = SolvePlant(plant, nullptr);
     ASSERT_EQ(plant.errorCode, 0);
     EXPECT_LT(plant.towerTable[0].basinTemp, halfTowerBasin);
 }
@@ -215,7 +216,7 @@ TEST(Solver, SharedAndSplitTowersSettleWhereTheStepByStepEvaluationDoes)
     natural.split = 0.5f;
     natural.bypass = 0.2f;
     natural.capability = 0.8f;
-    SolvePlant(nullptr);
+    plant.errorCode = SolvePlant(plant, nullptr);
     ASSERT_EQ(plant.errorCode, 0);
 
     const Unit& first = plant.unitTable[0];
@@ -241,13 +242,13 @@ TEST(Solver, RecirculatingUnitWithoutPositiveSplitGivesCode11)
     StartOnPlant(1, {{1}});
     plant.towerTable[0].units[0] = 0;  // linked, but named by no tower
     Recorder seen;
-    SolvePlant(&seen);
+    plant.errorCode = SolvePlant(plant, &seen);
     EXPECT_EQ(plant.errorCode, 11);
     EXPECT_EQ(seen.steps, (std::vector<std::string>{"start", "U1"}));
 
     StartOnPlant(1, {{1}});
     plant.towerTable[0].split = 0.0f;
-    SolvePlant(nullptr);
+    plant.errorCode = SolvePlant(plant, nullptr);
     EXPECT_EQ(plant.errorCode, 11);
 }
 
@@ -263,7 +264,7 @@ TEST(Solver, DriftingRecirculationFailsWithCode12)
     u.ccwFlow = 10.0f * u.designFlow;
     u.makeupFlow = 0.0f;
     plant.towerTable[0].bypass = 1.0f;
-    SolvePlant(nullptr);
+    plant.errorCode = SolvePlant(plant, nullptr);
     EXPECT_EQ(plant.errorCode, 12);
     EXPECT_GT(u.inletTemp, 70.0f + 98 * 0.05f);
     EXPECT_LT(u.inletTemp, 120.0f);
@@ -276,7 +277,7 @@ TEST(Solver, ModelFailureStopsThePassAfterItsProgressLine)
     StartOnPlant(2, {});
     plant.unitTable[0].ccwFlow = 0.5f;
     Recorder units;
-    SolvePlant(&units);
+    plant.errorCode = SolvePlant(plant, &units);
     EXPECT_EQ(plant.errorCode, 2);
     EXPECT_EQ(units.steps, (std::vector<std::string>{"start", "U1"}));
 
@@ -284,7 +285,7 @@ TEST(Solver, ModelFailureStopsThePassAfterItsProgressLine)
     StartOnPlant(1, {{1}, {1}});
     plant.towerTable[0].designWetBulb = 75.0f;
     Recorder towers;
-    SolvePlant(&towers);
+    plant.errorCode = SolvePlant(plant, &towers);
     EXPECT_EQ(plant.errorCode, 13);
     EXPECT_EQ(towers.steps, (std::vector<std::string>{"start", "U1", "T1"}));
 }
@@ -296,14 +297,14 @@ TEST(Solver, AnObserverSeesEveryEvaluationInOrderAndChangesNothing)
 {
     StartOnPlant(2, {{1, 2}, {1}});
     plant.towerTable[1].bypass = 0.25f;
-    SolvePlant(nullptr);
+    plant.errorCode = SolvePlant(plant, nullptr);
     ASSERT_EQ(plant.errorCode, 0);
     const Plant unwatched = plant;
 
     StartOnPlant(2, {{1, 2}, {1}});
     plant.towerTable[1].bypass = 0.25f;
     Recorder seen;
-    SolvePlant(&seen);
+    plant.errorCode = SolvePlant(plant, &seen);
     ASSERT_EQ(plant.errorCode, 0);
     for (int i = 0; i < 2; ++i) ExpectSameResults(plant.unitTable[i], unwatched.unitTable[i]);
     for (int t = 0; t < 2; ++t) ExpectSameResults(plant.towerTable[t], unwatched.towerTable[t]);

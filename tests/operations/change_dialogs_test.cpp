@@ -9,6 +9,7 @@
 #include "operations/operations_ui_plant.h"
 #include "record/plant.h"
 #include "shell/console.h"
+#include "shell/program_plant.h"
 
 #include "support/session.h"
 

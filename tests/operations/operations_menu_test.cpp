@@ -9,6 +9,7 @@
 #include "record/plant.h"
 #include "shell/error_messages.h"
 #include "shell/console.h"
+#include "shell/program_plant.h"
 
 #include "support/session.h"
 

@@ -9,6 +9,7 @@
 #include "operations/operations_ui_plant.h"
 #include "operations/range_of_cases.h"
 #include "record/plant.h"
+#include "shell/program_plant.h"
 #include "support/session.h"
 
 namespace {

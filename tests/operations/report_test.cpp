@@ -8,6 +8,7 @@
 #include "operations/operations_ui_plant.h"
 #include "operations/report.h"
 #include "record/plant.h"
+#include "shell/program_plant.h"
 #include "support/session.h"
 
 namespace {

@@ -5,6 +5,7 @@
 
 #include "operations/solution_screen.h"
 #include "record/plant.h"
+#include "shell/program_plant.h"
 
 #include "support/plants.h"
 #include "support/session.h"

@@ -7,6 +7,7 @@
 #include "record/plant.h"
 #include "model/error_codes.h"
 #include "shell/format.h"
+#include "shell/program_plant.h"
 #include "shell/text.h"
 #include "support/session.h"
 

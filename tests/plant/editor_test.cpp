@@ -13,6 +13,7 @@
 #include "model/error_codes.h"
 #include "shell/console.h"
 
+#include "shell/program_plant.h"
 #include "shell/text.h"
 #include "support/plants.h"
 #include "support/session.h"

@@ -16,6 +16,7 @@
 #include "record/plant.h"
 #include "shell/console.h"
 #include "model/error_codes.h"
+#include "shell/program_plant.h"
 #include "support/session.h"
 
 namespace {

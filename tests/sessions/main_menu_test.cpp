@@ -8,6 +8,7 @@
 
 #include "record/plant.h"
 #include "shell/console.h"
+#include "shell/program_plant.h"
 #include "shell/title.h"
 #include "shell/error_messages.h"
 #include "program/program.h"

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "record/plant.h"
+#include "shell/program_plant.h"
 #include "support/session.h"
 #include "support/text.h"
 

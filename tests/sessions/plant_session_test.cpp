@@ -8,6 +8,7 @@
 
 #include "record/plant.h"
 #include "plant/plant_test_support.h"
+#include "shell/program_plant.h"
 #include "support/session.h"
 #include "support/text.h"
 

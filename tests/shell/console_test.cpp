@@ -9,6 +9,7 @@
 #include "shell/console.h"
 #include "program/program.h"
 
+#include "shell/program_plant.h"
 #include "shell/text.h"
 #include "support/session.h"
 

@@ -5,6 +5,7 @@
 
 #include "record/plant.h"
 #include "shell/format.h"
+#include "shell/program_plant.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "record/plant.h"
+#include "shell/program_plant.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ void TwoUnitPlant()
 TEST(ResetOperationsToDesign, RecirculatingUnitsStartWithFivePercentMakeup)
 {
     TwoUnitPlant();
-    ResetOperationsToDesign();
+    ResetOperationsToDesign(plant);
     const Unit& u1 = plant.unitTable[0];
     const Unit& u2 = plant.unitTable[1];
     EXPECT_EQ(u1.load, 1000);
@@ -63,7 +64,7 @@ TEST(ResetOperationsToDesign, WithoutTowersTheWeatherAndTheTowersAreKept)
     plant.towerTable[0].capability = 0.7f;
     plant.towerTable[0].split = 0.4f;
     plant.towerTable[0].bypass = 0.2f;
-    ResetOperationsToDesign();
+    ResetOperationsToDesign(plant);
     EXPECT_EQ(plant.riverTemp, 70.0f);
     EXPECT_EQ(plant.unitTable[0].makeupFlow, 500000.0f);
     EXPECT_EQ(plant.dryBulb, 81.0f);

@@ -15,6 +15,7 @@
 #include "record/plant.h"
 #include "shell/end_signals.h"
 #include "shell/printer.h"
+#include "shell/program_plant.h"
 #include "support/session.h"
 
 namespace {

@@ -9,6 +9,7 @@
 #include "record/plant.h"
 #include "shell/console.h"
 #include "shell/printer.h"
+#include "shell/program_plant.h"
 #include "support/file_size_limit.h"
 #include "support/session.h"
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "shell/program_plant.h"
 #include "shell/text.h"
 
 void SetStartDesign(Unit& unit)
@@ -70,5 +71,5 @@ void MakePlant(int units, const std::vector<std::vector<int16_t>>& links)
             ++plant.unitTable[unit - 1].towerLinks;
         }
     }
-    ResetOperationsToDesign();
+    ResetOperationsToDesign(plant);
 }
