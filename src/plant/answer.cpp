@@ -1,9 +1,7 @@
-// The answer input shared by the plant editor and the operation dialogs.
-#include <string_view>
-
+// The typed answer shared by the plant editor and the operation dialogs.
 #include "plant/answer.h"
+
 #include "record/plant.h"
-#include "plant/plant_file.h"
 #include "model/error_codes.h"
 #include "shell/console.h"
 #include "shell/format.h"
@@ -32,32 +30,16 @@ void ParseFields(const LineFields& fields, int count)
 
 void ReadAnswer(int count)
 {
-    int n = 0;
     const LineFields* defaultFields = nullptr;
-    if (plant.readingFile) {
-        bool endOfFile = false;
-        int status = ReadPlantLine(plant.lineBuffer, lineLength, endOfFile, n);
-        if (status != 0 || endOfFile) {
-            plant.errorCode = readError;
-            return;
-        }
-        // echo the line as typed; the file's " <label" ends the echo at its marker
-        NewLine();
-        char echo[lineLength + 1];
-        MoveBytes(echo, plant.lineBuffer, n);
-        echo[n] = '<';
-        PutText(std::string_view(echo, static_cast<size_t>(n) + 1));
-    } else {
-        if (ReadConsoleLine() != 0) {
-            plant.errorCode = readError;
-            return;
-        }
+    if (ReadConsoleLine() != 0) {
+        plant.errorCode = readError;
+        return;
+    }
+    int n = TrimmedLength(plant.lineBuffer, lineLength);
+    if (n == 0) {
+        MoveBytes(plant.lineBuffer, plant.defaultLine, lineLength);
         n = TrimmedLength(plant.lineBuffer, lineLength);
-        if (n == 0) {
-            MoveBytes(plant.lineBuffer, plant.defaultLine, lineLength);
-            n = TrimmedLength(plant.lineBuffer, lineLength);
-            defaultFields = DefaultLineFields();
-        }
+        defaultFields = DefaultLineFields();
     }
     if (count == 0) return;
     if (n == 0) {

@@ -5,8 +5,8 @@
 
 #include "record/plant.h"
 
-// Sets readingFile for the life of the scope, whatever way it is left: while it is set, the editor
-// and the dialogue take the plant from a file.
+// Sets readingFile for the life of the scope, whatever way it is left: while it is set, the
+// dialogue takes the plant from a file.
 struct ReadingFileScope {
     bool was = plant.readingFile;
     ReadingFileScope() { plant.readingFile = true; }
@@ -15,8 +15,9 @@ struct ReadingFileScope {
     ReadingFileScope& operator=(const ReadingFileScope&) = delete;
 };
 
-// Reads the plant from the named plant file (a 12-character field or a shorter C string): the
-// editor takes its answers from the file's lines, echoing them on the console. Returns false, with
+// Reads the plant from the named plant file (a 12-character field or a shorter C string) with the
+// plant reader, the console showing the reading as the editor's dialogue answered from the file's
+// lines (plant/editor.h, EditorScreen). Returns false, with
 // the plant as it was, when the file cannot be opened. Otherwise plant.errorCode tells the outcome:
 // 0 with the operating state reset to design and plant.fileName the name, or the code of the
 // failure with no plant defined (noPlant for a description of no units).
