@@ -1,6 +1,7 @@
 // The typed answer shared by the plant editor and the operation dialogs.
 #include "plant/answer.h"
 
+#include "plant/design_rules.h"
 #include "record/plant.h"
 #include "model/error_codes.h"
 #include "shell/console.h"
@@ -42,18 +43,11 @@ void ReadAnswer(int count)
         defaultFields = DefaultLineFields();
     }
     if (count == 0) return;
-    if (n == 0) {
-        plant.errorCode = nullSpecification;
-        return;
-    }
-    if (defaultFields != nullptr && defaultFields->count > 0) {
+    if (n != 0 && defaultFields != nullptr && defaultFields->count > 0) {
         // the default line as it was composed: each number from its own columns
         ParseFields(*defaultFields, count);
         return;
     }
-    int16_t position = 0;
-    int16_t wanted = static_cast<int16_t>(count);
-    int16_t error = 0;
-    ParseNumbers(plant.lineBuffer, lineLength, position, plant.values, wanted, error);
-    if (error != 0) plant.errorCode = readError;
+    int16_t code = ParseAnswer(plant.lineBuffer, n, count, plant.values);
+    if (code != noError) plant.errorCode = code;
 }

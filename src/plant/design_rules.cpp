@@ -1,8 +1,10 @@
 #include "plant/design_rules.h"
 
+#include "model/error_codes.h"
 #include "plant/plant_format.h"
 #include "properties/rounding.h"
 #include "shell/format.h"
+#include "shell/numbers.h"
 
 namespace {
 
@@ -16,6 +18,16 @@ void ShowBound(LineWriter& line, ShownBound shown, float value)
 }
 
 }  // namespace
+
+int16_t ParseAnswer(const char* line, int n, int count, float* values)
+{
+    if (n == 0) return nullSpecification;
+    int16_t position = 0;
+    int16_t wanted = static_cast<int16_t>(count);
+    int16_t error = 0;
+    ParseNumbers(line, lineLength, position, values, wanted, error);
+    return error != 0 ? readError : noError;
+}
 
 bool InRange(const DesignField& field, float x, Range range)
 {

@@ -9,6 +9,10 @@
 #include "plant/design_field.h"
 #include "record/plant.h"
 
+// The first count numbers of an answer line of n characters (80 columns) into values: 0, or
+// nullSpecification for an empty line (n 0), or readError when a number cannot be read.
+int16_t ParseAnswer(const char* line, int n, int count, float* values);
+
 // x lies in the field's range; a NaN does not.
 bool InRange(const DesignField& field, float x, Range range);
 

@@ -3,7 +3,6 @@
 #include "model/error_codes.h"
 #include "plant/design_rules.h"
 #include "plant/plant_lines.h"
-#include "shell/numbers.h"
 #include "shell/text.h"
 
 namespace {
@@ -137,13 +136,8 @@ private:
         if (scan != LineScan::line) return Failed(readError);  // the file ends before the line does
         if (observer_ != nullptr) observer_->Answer(std::string_view(line_, static_cast<size_t>(stored)));
         if (count == 0) return true;
-        if (stored == 0) return Failed(nullSpecification);
-        int16_t position = 0;
-        int16_t wanted = static_cast<int16_t>(count);
-        int16_t error = 0;
-        ParseNumbers(line_, lineLength, position, values_, wanted, error);
-        if (error != 0) return Failed(readError);
-        return true;
+        int16_t code = ParseAnswer(line_, stored, count, values_);
+        return code == noError || Failed(code);
     }
 
     void At(const char* field, int slot)
