@@ -3,8 +3,9 @@
 // editor's own rules (plant/design_rules.h), and the first one refused ends the reading.
 //
 // Lines: a carriage return ends one, a line feed is skipped wherever it stands (so a file with line
-// feeds alone is one long line), byte 26 or the end of the bytes ends the file, and a line holds at
-// most 80 characters (the rest is dropped). Lines after the last one a plant needs are never looked at.
+// feeds alone is one long line), byte 26 or the end of the bytes ends the file (a line it cuts short
+// is no line), and a line holds at most 80 characters (the rest is dropped). Lines after the last one
+// a plant needs are never looked at.
 #pragma once
 
 #include <cstdint>
