@@ -1,8 +1,10 @@
 // Arbitrary bytes as a plant file, read as main menu item 1 reads it: the file list's title, then the
-// editor answering from the file; and the same bytes as keys typed into the editor. A crash, a hang
-// or a sanitizer report is a fault, and so is a plant accepted either way (read without error, or
-// described at the keyboard) that does not read back from the file it saves to, or whose saved file,
-// read back, saves to different bytes.
+// plant reader behind the editor's screen; the same bytes read by the replay of the editor's dialogue
+// the program had before, by the program now and by the reader alone; and the same bytes as keys
+// typed into the editor. A crash, a hang or a sanitizer report is a fault, and so is a plant accepted
+// (read without error, or described at the keyboard) that does not read back from the file it saves
+// to, or whose saved file, read back, saves to different bytes, and any difference between the three
+// readings (error code, message, refusal, plant, screens, tones, the bytes a save writes).
 //
 // Each input runs in a scratch directory that holds only its files, on a memory backend: the one key
 // read after the end of the keys (the listing's wait) ends the input.
@@ -13,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "../tests/plant/reader_comparison.h"
 #include "fuzz_support.h"
 #include "plant/design_field.h"
 #include "plant/editor.h"
@@ -110,11 +113,27 @@ void TypeIntoEditor(const uint8_t* data, size_t size)
     UseBackend(nullptr);
 }
 
+// The three readings of the bytes, from the start record and again from the record the first left.
+void CompareReaders(const uint8_t* data, size_t size)
+{
+    using namespace reader_comparison;
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    Plant start = plant;
+    for (int run = 0; run < 2; ++run) {
+        Outcome replayed, read;
+        bool opened = ReplayRead(bytes, start, replayed);
+        const Plant left = plant;
+        opened = ProgramRead(bytes, start, read) && opened;
+        if (!opened || !Differences(replayed, read, ParserRead(bytes, start)).empty()) std::abort();
+        start = left;
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    for (auto run : {ReadAsPlantFile, TypeIntoEditor}) {
+    for (auto run : {ReadAsPlantFile, CompareReaders, TypeIntoEditor}) {
         EmptyScratch();
         StartInput();
         SetField(printerTarget, commandWordLength, "PRN");

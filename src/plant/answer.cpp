@@ -1,9 +1,8 @@
-// The answer input shared by the plant editor and the operation dialogs.
-#include <string_view>
-
+// The typed answer shared by the plant editor and the operation dialogs.
 #include "plant/answer.h"
+
+#include "plant/design_rules.h"
 #include "record/plant.h"
-#include "plant/plant_file.h"
 #include "model/error_codes.h"
 #include "shell/console.h"
 #include "shell/format.h"
@@ -32,46 +31,23 @@ void ParseFields(const LineFields& fields, int count)
 
 void ReadAnswer(int count)
 {
-    int n = 0;
     const LineFields* defaultFields = nullptr;
-    if (plant.readingFile) {
-        bool endOfFile = false;
-        int status = ReadPlantLine(plant.lineBuffer, lineLength, endOfFile, n);
-        if (status != 0 || endOfFile) {
-            plant.errorCode = readError;
-            return;
-        }
-        // echo the line as typed; the file's " <label" ends the echo at its marker
-        NewLine();
-        char echo[lineLength + 1];
-        MoveBytes(echo, plant.lineBuffer, n);
-        echo[n] = '<';
-        PutText(std::string_view(echo, static_cast<size_t>(n) + 1));
-    } else {
-        if (ReadConsoleLine() != 0) {
-            plant.errorCode = readError;
-            return;
-        }
-        n = TrimmedLength(plant.lineBuffer, lineLength);
-        if (n == 0) {
-            MoveBytes(plant.lineBuffer, plant.defaultLine, lineLength);
-            n = TrimmedLength(plant.lineBuffer, lineLength);
-            defaultFields = DefaultLineFields();
-        }
-    }
-    if (count == 0) return;
-    if (n == 0) {
-        plant.errorCode = nullSpecification;
+    if (ReadConsoleLine() != 0) {
+        plant.errorCode = readError;
         return;
     }
-    if (defaultFields != nullptr && defaultFields->count > 0) {
+    int n = TrimmedLength(plant.lineBuffer, lineLength);
+    if (n == 0) {
+        MoveBytes(plant.lineBuffer, plant.defaultLine, lineLength);
+        n = TrimmedLength(plant.lineBuffer, lineLength);
+        defaultFields = DefaultLineFields();
+    }
+    if (count == 0) return;
+    if (n != 0 && defaultFields != nullptr && defaultFields->count > 0) {
         // the default line as it was composed: each number from its own columns
         ParseFields(*defaultFields, count);
         return;
     }
-    int16_t position = 0;
-    int16_t wanted = static_cast<int16_t>(count);
-    int16_t error = 0;
-    ParseNumbers(plant.lineBuffer, lineLength, position, plant.values, wanted, error);
-    if (error != 0) plant.errorCode = readError;
+    int16_t code = ParseAnswer(plant.lineBuffer, n, count, plant.values);
+    if (code != noError) plant.errorCode = code;
 }

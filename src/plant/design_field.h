@@ -1,5 +1,5 @@
-// The 13 design values of a plant, one row each: where the value lives, how its six slots are
-// written (the editor's default line and the plant file's value line), the editor's prompt, range
+// The 13 design values of a plant, one row each: its name, where the value lives, how its six slots
+// are written (the editor's default line and the plant file's value line), the editor's prompt, range
 // and message, and the file line's label. The editor asks them and the file holds them in this order.
 #pragma once
 
@@ -37,6 +37,7 @@ struct ShownBound {
 using RangeOf = Range (*)(const Unit& unit, const Tower& tower);
 
 struct DesignField {
+    const char* name;            // what a message about the value calls it, with its unit
     int16_t Unit::*unitInteger;  // exactly one of the three is set
     float Unit::*unitReal;
     float Tower::*towerReal;
@@ -75,9 +76,11 @@ struct DesignField {
             tower.*towerReal = value;
     }
 
-    // slot 0..5 of the plant
-    float Get(int slot) const { return Of(plant.unitTable[slot], plant.towerTable[slot]); }
-    void Store(int slot, float value) const { Put(plant.unitTable[slot], plant.towerTable[slot], value); }
+    // slot 0..5 of a plant, or of the program's plant
+    float Get(const Plant& p, int slot) const { return Of(p.unitTable[slot], p.towerTable[slot]); }
+    void Store(Plant& p, int slot, float value) const { Put(p.unitTable[slot], p.towerTable[slot], value); }
+    float Get(int slot) const { return Get(plant, slot); }
+    void Store(int slot, float value) const { Store(plant, slot, value); }
 
     // One slot in width columns, as the default line and the file line show it.
     void WriteSlot(LineWriter& line, float x, int width) const;
@@ -94,44 +97,65 @@ Range WetBulbRange(const Unit&, const Tower& tower);
 
 constexpr ShownBound none{0, 0};
 
+// What messages call the plant file's other lines: the title, the two counts, and a tower's kind and
+// connection list.
+constexpr const char* titleName = "title";
+constexpr const char* unitCountName = "unit_count";
+constexpr const char* towerCountName = "tower_count";
+constexpr const char* draftName = "draft";
+constexpr const char* unitSlotsName = "unit_slots";
+
 constexpr DesignField designFields[] = {
-    {&Unit::designLoad, nullptr, nullptr, Shape::Integer, 0, 5, "enter design load(s) [MW] _",
+    {"design_load_mw",
+     &Unit::designLoad, nullptr, nullptr, Shape::Integer, 0, 5, "enter design load(s) [MW] _",
      [](const Unit&, const Tower&) { return Range{25.0f, 2500.0f}; }, false,
      " load out of range (try 25 to 2500)", none, "", none, "", " <design loads [MW]"},
-    {&Unit::maxLoad, nullptr, nullptr, Shape::Integer, 0, 5, "enter maximum load(s) [MW] _",
+    {"max_load_mw",
+     &Unit::maxLoad, nullptr, nullptr, Shape::Integer, 0, 5, "enter maximum load(s) [MW] _",
      MaxLoadRange, false,
      " max load out of range (try ", {4, 0}, " to ", {4, 0}, ")", " <maximum loads [MW]"},
-    {nullptr, &Unit::designBackpressure, nullptr, Shape::Fixed, 1, 4, "enter design backpressure(s) [in.Hg] _",
+    {"design_backpressure_inhg",
+     nullptr, &Unit::designBackpressure, nullptr, Shape::Fixed, 1, 4, "enter design backpressure(s) [in.Hg] _",
      [](const Unit&, const Tower&) { return Range{1.0f, 5.0f}; }, false,
      " BP out of range (try 1 to 5 inches Hg)", none, "", none, "", " <design BP(s) [in.Hg]"},
-    {nullptr, &Unit::maxBackpressure, nullptr, Shape::Fixed, 1, 4, "enter maximum backpressure(s) [in.Hg] _",
+    {"max_backpressure_inhg",
+     nullptr, &Unit::maxBackpressure, nullptr, Shape::Fixed, 1, 4, "enter maximum backpressure(s) [in.Hg] _",
      MaxBackpressureRange, false,
      " BPmax out of range (try ", {3, 1}, " to 9 inches Hg)", none, "", " <maximum BP(s) [in.Hg]"},
-    {nullptr, &Unit::designHeatRate, nullptr, Shape::Whole, 0, 6, "enter design condenser heatrate(s) _",
+    {"design_heat_rate_btu_per_kwh",
+     nullptr, &Unit::designHeatRate, nullptr, Shape::Whole, 0, 6, "enter design condenser heatrate(s) _",
      [](const Unit&, const Tower&) { return Range{7000.0f, 15000.0f}; }, false,
      " heatrate out of range (try 7000 to 15000)", none, "", none, "", " <design condenser heatrate(s)"},
-    {nullptr, &Unit::designCleanliness, nullptr, Shape::Fixed, 2, 4, "enter design condenser cleanliness factor(s) _",
+    {"design_cleanliness",
+     nullptr, &Unit::designCleanliness, nullptr, Shape::Fixed, 2, 4, "enter design condenser cleanliness factor(s) _",
      [](const Unit&, const Tower&) { return Range{0.50f, 0.99f}; }, false,
      " cleanliness out of range (try .50 to .99)", none, "", none, "", " <design condenser cleanliness"},
-    {nullptr, &Unit::designFlow, nullptr, Shape::Whole, 0, 8, "enter design condenser flow(s) [gpm] _",
+    {"design_ccw_flow_gpm",
+     nullptr, &Unit::designFlow, nullptr, Shape::Whole, 0, 8, "enter design condenser flow(s) [gpm] _",
      UnitFlowRange, false,
      " gpm out of range (try ", {6, 0}, " to ", {7, 0}, ")", " <design condenser flow(s) [gpm]"},
-    {nullptr, &Unit::designInletTemp, nullptr, Shape::Fixed, 1, 6, "enter design cond. inlet water temperature(s) _",
+    {"design_inlet_temp_f",
+     nullptr, &Unit::designInletTemp, nullptr, Shape::Fixed, 1, 6, "enter design cond. inlet water temperature(s) _",
      InletTempRange, true,
      " Tc out of range (try 35 to ", none, "", {3, 0}, ")", " <design condenser inlet temp(s)"},
-    {nullptr, nullptr, &Tower::designFlow, Shape::Whole, 0, 8, "enter design cooling tower flow(s) [gpm] _",
+    {"design_flow_gpm",
+     nullptr, nullptr, &Tower::designFlow, Shape::Whole, 0, 8, "enter design cooling tower flow(s) [gpm] _",
      [](const Unit&, const Tower&) { return Range{10000.0f, 1000000.0f}; }, false,
      " gpm out of range (try ", {5, 0}, " to ", {7, 0}, ")", " <design tower flow(s) [gpm]"},
-    {nullptr, nullptr, &Tower::designHotTemp, Shape::Fixed, 1, 6, "enter design tower inlet water temperature(s) _",
+    {"design_hot_temp_f",
+     nullptr, nullptr, &Tower::designHotTemp, Shape::Fixed, 1, 6, "enter design tower inlet water temperature(s) _",
      [](const Unit&, const Tower&) { return Range{45.0f, 140.0f}; }, false,
      " Th out of range (try 45 to 140)", none, "", none, "", " <design tower inlet temp(s)"},
-    {nullptr, nullptr, &Tower::designColdTemp, Shape::Fixed, 1, 6, "enter design tower exit water temperature(s) _",
+    {"design_cold_temp_f",
+     nullptr, nullptr, &Tower::designColdTemp, Shape::Fixed, 1, 6, "enter design tower exit water temperature(s) _",
      ColdTempRange, false,
      " Tc out of range (try ", {2, 0}, " to ", {3, 0}, ")", " <design tower exit temp(s)"},
-    {nullptr, nullptr, &Tower::designDryBulb, Shape::Fixed, 1, 6, "enter design tower dry-bulb temperature(s) _",
+    {"design_dry_bulb_f",
+     nullptr, nullptr, &Tower::designDryBulb, Shape::Fixed, 1, 6, "enter design tower dry-bulb temperature(s) _",
      DryBulbRange, false,
      " Tdb out of range (try 30 to ", none, "", {3, 0}, ")", " <design cooling tower dry-bulb"},
-    {nullptr, nullptr, &Tower::designWetBulb, Shape::Fixed, 1, 6, "enter design tower wet-bulb temperature(s) _",
+    {"design_wet_bulb_f",
+     nullptr, nullptr, &Tower::designWetBulb, Shape::Fixed, 1, 6, "enter design tower wet-bulb temperature(s) _",
      WetBulbRange, false,
      " Twb out of range (try 30 to ", none, "", {3, 0}, ")", " <design cooling tower wet-bulb"},
 };

@@ -1,13 +1,12 @@
-// The describe/modify dialogue. Each question shows the values held as a default line; a blank
-// answer keeps them. Reading a plant file runs the same dialogue with the answers taken from the
-// file's lines: a value out of range then ends the run with error 8 instead of asking again.
+// The describe/modify dialogue. Its questions, their default lines and its messages are shown the
+// same way at the keyboard and while a plant file is read; the rules that take the answers are
+// plant/design_rules.h, shared with the plant file reader.
 #include "plant/editor.h"
 
 #include "plant/answer.h"
 #include "plant/design_field.h"
-#include "plant/plant_format.h"
+#include "plant/design_rules.h"
 #include "record/plant.h"
-#include "model/error_codes.h"
 #include "shell/console.h"
 #include "shell/format.h"
 #include "shell/text.h"
@@ -21,195 +20,7 @@ void ShowDefaultLine()
     PutLine(plant.defaultLine);
 }
 
-void ShowBound(LineWriter& line, ShownBound shown, float value)
-{
-    if (shown.width == 0) return;
-    if (shown.decimals == 0)
-        line.Int(RoundUp(value), shown.width);
-    else
-        line.Real(value, shown.width, shown.decimals);
-}
-
-bool InRange(const DesignField& field, float x, Range range)
-{
-    // written so that a NaN is refused too
-    if (!(x >= range.low)) return false;
-    return field.highExcluded ? x < range.high : x <= range.high;
-}
-
-// Checks slot i of a design value against its range, and against the range its plant file will give
-// it: the file rounds the values a bound depends on (a backpressure of 2.04 is read back as 2.0, which
-// lowers the inlet limit), and a plant accepted here must read back from its own file. range receives
-// the tighter of the two.
-bool CheckSlot(const DesignField& field, int i, Range& range)
-{
-    const Unit& unit = plant.unitTable[i];
-    const Tower& tower = plant.towerTable[i];
-    range = field.range(unit, tower);
-    Unit filedUnit = unit;
-    Tower filedTower = tower;
-    FileDesignValues(filedUnit, filedTower);
-    Range filed = field.range(filedUnit, filedTower);
-    bool accepted = InRange(field, field.Of(unit, tower), range) &&
-                    InRange(field, field.Of(filedUnit, filedTower), filed);
-    if (filed.low > range.low) range.low = filed.low;
-    if (filed.high < range.high) range.high = filed.high;
-    return accepted;
-}
-
-// Asks one design value for its units or towers until every value is in range. Returns false when
-// the dialogue must end (errorCode set).
-bool AskDesignValue(const DesignField& field)
-{
-    int count = field.OfTowers() ? plant.towerCount : plant.unitCount;
-    for (;;) {
-        LineWriter line(plant.defaultLine);
-        for (int slot = 0; slot < maxUnits; ++slot) field.WriteSlot(line, field.Get(slot), field.editorWidth);
-        line.Text(acceptThese).End();
-        ShowDefaultLine();
-        PutText(field.prompt);
-        ReadAnswer(count);
-        if (plant.errorCode != 0) return false;
-
-        // each value is stored before it is checked, so later bounds see the values before it
-        int refused = -1;
-        Range range{};
-        for (int i = 0; i < count; ++i) {
-            field.Store(i, plant.values[i]);
-            if (!CheckSlot(field, i, range)) {
-                refused = i;
-                break;
-            }
-        }
-        if (refused < 0) return true;
-
-        ErrorTone();
-        LineWriter message;
-        message.Text(field.OfTowers() ? "tower " : "unit ")
-            .Int(refused + 1, 1)
-            .Text(field.text1);
-        ShowBound(message, field.low, range.low);
-        message.Text(field.text2);
-        ShowBound(message, field.high, range.high);
-        message.Text(field.text3).End();
-        PutLine(plant.lineBuffer);
-        if (plant.readingFile) {
-            plant.errorCode = specificationError;
-            return false;
-        }
-    }
-}
-
-// Asks for a count until it lies in low..6. Returns false when the dialogue must end: errorCode set,
-// or (quitOnZero) the answer 0, which the caller tells apart by errorCode 0.
-bool AskCount(int16_t& count, const char* prompt, int low, bool quitOnZero, const char* outOfRange)
-{
-    for (;;) {
-        LineWriter(plant.defaultLine).Int(count, 1).Text(acceptThese).End();
-        ShowDefaultLine();
-        LineWriter prompting;
-        prompting.Text(prompt).Int(maxUnits, 1).Text(") ").End('_');
-        PutLine(plant.lineBuffer);
-        ReadAnswer(1);
-        if (plant.errorCode != 0) return false;
-        count = SaturateInt16(RoundHalfAway(plant.values[0]));
-        if (quitOnZero && count == 0) return false;
-        if (count >= low && count <= maxUnits) return true;
-        ErrorTone();
-        PutText(outOfRange);
-        if (plant.readingFile) {
-            plant.errorCode = specificationError;
-            return false;
-        }
-    }
-}
-
-bool AskTowerKind(int t)
-{
-    Tower& tower = plant.towerTable[t];
-    for (;;) {
-        if (tower.draft == 'N') {
-            SetField(plant.defaultLine, lineLength, "Natural (enter blank to accept)<");
-        } else {
-            tower.draft = 'M';
-            SetField(plant.defaultLine, lineLength, "Mechanical (enter blank to accept)<");
-        }
-        ShowDefaultLine();
-        LineWriter().Text("is tower ").Int(t + 1, 1).Text(" mechanical or natural draft?(M/N)").End('_');
-        PutLine(plant.lineBuffer);
-        char answer;
-        if (plant.readingFile) {
-            // the first character of the line as it stands: no default, no upper-casing
-            ReadAnswer(0);
-            if (plant.errorCode != 0) return false;
-            answer = plant.lineBuffer[0];
-        } else {
-            int key = GetKeyEcho();
-            NewLine();
-            if (key == keyEnter || key == ' ')
-                answer = plant.defaultLine[0];
-            else
-                answer = key >= 0 && key <= 255 ? static_cast<char>(key) : '\0';
-        }
-        tower.draft = answer;
-        if (answer == 'M' || answer == 'N') return true;
-        PutText("your response must be either M or N<");
-        if (plant.readingFile) {
-            plant.errorCode = specificationError;
-            return false;
-        }
-    }
-}
-
-bool AskConnections(int t)
-{
-    Tower& tower = plant.towerTable[t];
-    for (;;) {
-        LineWriter line(plant.defaultLine);
-        for (int slot = 0; slot < maxUnits; ++slot) line.Int(tower.units[slot], 2);
-        line.Text(acceptThese).End();
-        ShowDefaultLine();
-        LineWriter().Text("which unit(s) is(are) connected to tower ").Int(t + 1, 1).Text(" ").End('_');
-        PutLine(plant.lineBuffer);
-        ReadAnswer(plant.unitCount);
-        if (plant.errorCode != 0) return false;
-
-        bool named[maxUnits] = {};
-        int connected = 0;
-        const char* failure = nullptr;
-        for (int j = 0; j < plant.unitCount && failure == nullptr; ++j) {
-            int32_t u = RoundHalfAway(plant.values[j]);
-            if (u < 0 || u > plant.unitCount) {
-                failure = "no such unit<";
-            } else if (u == 0) {
-                tower.units[j] = 0;
-            } else if (named[u - 1]) {
-                ++connected;
-                failure = "redundant connection (same unit more than once)<";
-            } else {
-                ++connected;
-                named[u - 1] = true;
-                tower.units[j] = static_cast<int16_t>(u);
-            }
-        }
-        if (failure == nullptr && connected == 0) failure = "it must be connected to at least one unit<";
-        if (failure == nullptr) {
-            for (int slot = plant.unitCount; slot < maxUnits; ++slot) tower.units[slot] = 0;
-            for (int u = 0; u < plant.unitCount; ++u)
-                if (named[u]) ++plant.unitTable[u].towerLinks;
-            return true;
-        }
-        PutText(failure);
-        if (plant.readingFile) {
-            plant.errorCode = specificationError;
-            return false;
-        }
-    }
-}
-
-}  // namespace
-
-void EditPlant()
+void ShowHeading()
 {
     ClearScreen();
     PutText("describe/modify plant<");
@@ -217,12 +28,158 @@ void EditPlant()
     PutText("You must hit ENTER after any numbers.<");
     PutText("Do NOT hit ENTER after single character input (e.g. M/N or Y/N).<");
     NewLine();
+}
+
+void ShowCountQuestion(int16_t count, const char* prompt)
+{
+    LineWriter(plant.defaultLine).Int(count, 1).Text(acceptThese).End();
+    ShowDefaultLine();
+    LineWriter prompting;
+    prompting.Text(prompt).Int(maxUnits, 1).Text(") ").End('_');
+    PutLine(plant.lineBuffer);
+}
+
+// A question with the values of p that it offers: its default line goes into the program's
+// defaultLine, where a blank answer at the keyboard finds it.
+void ShowQuestion(PlantQuestion question, int index, const Plant& p)
+{
+    switch (question) {
+    case PlantQuestion::title:
+        LineWriter(plant.defaultLine).Field(p.title, titleLength);
+        LineWriter().Literal().Field(p.title, titleLength).End();  // a '_' or '<' in it shown as itself
+        PutLine(plant.lineBuffer);
+        PutText("enter 60-character title (blank to accept)<");
+        return;
+    case PlantQuestion::unitCount:
+        ShowCountQuestion(p.unitCount, "enter number of units (1-");
+        return;
+    case PlantQuestion::towerCount:
+        ShowCountQuestion(p.towerCount, "enter number of cooling towers (0-");
+        return;
+    case PlantQuestion::draft:
+        SetField(plant.defaultLine, lineLength,
+                 p.towerTable[index].draft == 'N' ? "Natural (enter blank to accept)<"
+                                                  : "Mechanical (enter blank to accept)<");
+        ShowDefaultLine();
+        LineWriter().Text("is tower ").Int(index + 1, 1).Text(" mechanical or natural draft?(M/N)").End('_');
+        PutLine(plant.lineBuffer);
+        return;
+    case PlantQuestion::connections: {
+        LineWriter line(plant.defaultLine);
+        for (int slot = 0; slot < maxUnits; ++slot) line.Int(p.towerTable[index].units[slot], 2);
+        line.Text(acceptThese).End();
+        ShowDefaultLine();
+        LineWriter().Text("which unit(s) is(are) connected to tower ").Int(index + 1, 1).Text(" ").End('_');
+        PutLine(plant.lineBuffer);
+        return;
+    }
+    case PlantQuestion::designValue: {
+        const DesignField& field = designFields[index];
+        LineWriter line(plant.defaultLine);
+        for (int slot = 0; slot < maxUnits; ++slot) field.WriteSlot(line, field.Get(p, slot), field.editorWidth);
+        line.Text(acceptThese).End();
+        ShowDefaultLine();
+        PutText(field.prompt);
+        return;
+    }
+    }
+}
+
+// A refused answer: the tone for a count or a design value, and the message on a line of its own.
+void ShowRefusal(PlantQuestion question, const std::string& message)
+{
+    switch (question) {
+    case PlantQuestion::unitCount:
+    case PlantQuestion::towerCount:
+        ErrorTone();
+        PutText(message + '<');
+        return;
+    case PlantQuestion::designValue:
+        ErrorTone();
+        LineWriter().Text(message.c_str()).End();
+        PutLine(plant.lineBuffer);
+        return;
+    case PlantQuestion::title:
+    case PlantQuestion::draft:
+    case PlantQuestion::connections:
+        PutText(message + '<');
+        return;
+    }
+}
+
+// Asks for the number of units or of towers until it is in range. Returns false when the dialogue
+// must end: errorCode set, or the answer 0 units, which the caller tells apart by errorCode 0.
+bool AskCount(PlantQuestion question)
+{
+    bool units = question == PlantQuestion::unitCount;
+    for (;;) {
+        ShowQuestion(question, 0, plant);
+        ReadAnswer(1);
+        if (plant.errorCode != 0) return false;
+        switch (StoreCount(units ? plant.unitCount : plant.towerCount, plant.values[0], units ? 1 : 0, units)) {
+        case CountAnswer::quit: return false;
+        case CountAnswer::accepted: return true;
+        case CountAnswer::refused: break;
+        }
+        ShowRefusal(question, units ? unitCountRefusal : towerCountRefusal);
+    }
+}
+
+bool AskTowerKind(int t)
+{
+    Tower& tower = plant.towerTable[t];
+    for (;;) {
+        OfferDraft(tower);
+        ShowQuestion(PlantQuestion::draft, t, plant);
+        int key = GetKeyEcho();
+        NewLine();
+        char answer;
+        if (key == keyEnter || key == ' ')
+            answer = plant.defaultLine[0];
+        else
+            answer = key >= 0 && key <= 255 ? static_cast<char>(key) : '\0';
+        if (StoreDraft(tower, answer)) return true;
+        ShowRefusal(PlantQuestion::draft, draftRefusal);
+    }
+}
+
+bool AskConnections(int t)
+{
+    for (;;) {
+        ShowQuestion(PlantQuestion::connections, t, plant);
+        ReadAnswer(plant.unitCount);
+        if (plant.errorCode != 0) return false;
+        const char* refusal = StoreConnections(plant, t, plant.values);
+        if (refusal == nullptr) return true;
+        ShowRefusal(PlantQuestion::connections, refusal);
+    }
+}
+
+// Asks one design value for its units or towers until every value is in range. Returns false when
+// the dialogue must end (errorCode set).
+bool AskDesignValue(int f)
+{
+    const DesignField& field = designFields[f];
+    int count = field.OfTowers() ? plant.towerCount : plant.unitCount;
+    for (;;) {
+        ShowQuestion(PlantQuestion::designValue, f, plant);
+        ReadAnswer(count);
+        if (plant.errorCode != 0) return false;
+        Range range{};
+        int refused = StoreDesignValues(plant, field, plant.values, count, range);
+        if (refused < 0) return true;
+        ShowRefusal(PlantQuestion::designValue, RangeMessage(field, refused, range));
+    }
+}
+
+}  // namespace
+
+void EditPlant()
+{
+    ShowHeading();
 
     // title: a blank title quits without a plant
-    LineWriter(plant.defaultLine).Field(plant.title, titleLength);
-    LineWriter().Literal().Field(plant.title, titleLength).End();  // a '_' or '<' in it shown as itself
-    PutLine(plant.lineBuffer);
-    PutText("enter 60-character title (blank to accept)<");
+    ShowQuestion(PlantQuestion::title, 0, plant);
     ReadAnswer(0);
     if (plant.errorCode != 0) return;
     MoveBytes(plant.title, plant.lineBuffer, titleLength);
@@ -231,12 +188,8 @@ void EditPlant()
         return;
     }
 
-    if (!AskCount(plant.unitCount, "enter number of units (1-", 1, true,
-                  "number of units out of range (0 to quit)<"))
-        return;
-    if (!AskCount(plant.towerCount, "enter number of cooling towers (0-", 0, false,
-                  "number of cooling towers out of range<"))
-        return;
+    if (!AskCount(PlantQuestion::unitCount)) return;
+    if (!AskCount(PlantQuestion::towerCount)) return;
 
     for (int u = 0; u < plant.unitCount; ++u) plant.unitTable[u].towerLinks = 0;
     for (int t = 0; t < plant.towerCount; ++t) {
@@ -246,9 +199,38 @@ void EditPlant()
     NewLine();
 
     for (int f = 0; f < unitFieldCount; ++f)
-        if (!AskDesignValue(designFields[f])) return;
+        if (!AskDesignValue(f)) return;
     if (plant.towerCount == 0) return;
     NewLine();
     for (int f = unitFieldCount; f < static_cast<int>(std::size(designFields)); ++f)
-        if (!AskDesignValue(designFields[f])) return;
+        if (!AskDesignValue(f)) return;
+}
+
+void EditorScreen::Begin()
+{
+    ShowHeading();
+}
+
+void EditorScreen::ValuesBegin(bool)
+{
+    NewLine();
+}
+
+void EditorScreen::Ask(PlantQuestion question, int index, const Plant& p)
+{
+    ShowQuestion(question, index, p);
+}
+
+void EditorScreen::Answer(std::string_view line)
+{
+    // the line as read; the file's " <label" ends the echo at its marker
+    NewLine();
+    std::string echo(line);
+    echo += '<';
+    PutText(echo);
+}
+
+void EditorScreen::Refuse(PlantQuestion question, const std::string& message)
+{
+    ShowRefusal(question, message);
 }

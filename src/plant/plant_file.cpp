@@ -15,8 +15,10 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "plant/plant_lines.h"
 #include "record/plant.h"
 #include "shell/end_signals.h"
 #include "shell/text.h"
@@ -27,7 +29,6 @@ constexpr int bufferSize = 1024;
 constexpr int pathSize = 65;        // 64 characters and the closing NUL
 constexpr int maxPathCharacters = 64;
 constexpr int extensionLength = 3;  // characters kept after the last '.'
-constexpr unsigned char endOfFileByte = 26;
 constexpr int maxLinks = 40;        // symbolic links followed to the file a save writes, as the system does
 
 struct OpenFile {
@@ -349,23 +350,27 @@ int ReadLine(char* destination, int length, bool stopWhenFull, bool& endOfFile, 
             file.position = 0;
             if (got < bufferSize) {
                 file.ended = true;
-                file.buffer[got] = endOfFileByte;
+                file.buffer[got] = plantFileEnd;
             }
         }
-        unsigned char c = file.buffer[file.position];
-        if (c == endOfFileByte) {
+        // the buffer up to its end, or up to the end byte put behind the file's last bytes
+        int end = file.ended ? file.filled + 1 : bufferSize;
+        std::string_view bytes(reinterpret_cast<const char*>(file.buffer) + file.position,
+                               static_cast<size_t>(end - file.position));
+        size_t used = 0;
+        LineScan scan = ScanPlantLine(bytes, used, destination, length, stored, stopWhenFull);
+        file.position += static_cast<int>(used);
+        switch (scan) {
+        case LineScan::fileEnd:
             // the position stays on the end byte, so any later read reports the end again
             endOfFile = true;
             return 0;
-        }
-        ++file.position;
-        if (c == '\r') {
-            FillBytes(destination + stored, length - stored, ' ');
+        case LineScan::line:
+        case LineScan::full:
             return 0;
+        case LineScan::moreBytes:
+            break;
         }
-        if (c == '\n') continue;
-        if (stored < length) destination[stored++] = static_cast<char>(c);
-        if (stopWhenFull && stored == length) return 0;
     }
 }
 
@@ -381,25 +386,39 @@ int ReadPlantLineStart(char* destination, int length, bool& endOfFile, int& stor
     return ReadLine(destination, length, true, endOfFile, stored);
 }
 
+int ReadPlantFileLines(std::string& bytes, int maxLines)
+{
+    bytes.clear();
+    char line[lineLength];
+    for (int n = 0; n < maxLines; ++n) {
+        bool endOfFile = false;
+        int stored = 0;
+        int status = ReadLine(line, lineLength, false, endOfFile, stored);
+        if (status != 0) return status;
+        bytes.append(line, static_cast<size_t>(stored));
+        if (endOfFile) return 0;
+        bytes += '\r';
+    }
+    return 0;
+}
+
 int WritePlantLine(const char* text, int length)
 {
     if (!file.open || !file.writing || file.finished) return 1;
     CountLine();
     errno = 0;
-    int n = length < 1 ? 0 : TrimmedLength(text, length);
-    int status = n < 1 ? PutBytes(" ", 1) : PutBytes(text, n);
-    if (status == 0) status = PutBytes("\r\n", 2);
+    std::string_view written = WrittenLineText(text, length);
+    int status = PutBytes(written.data(), static_cast<int>(written.size()));
+    if (status == 0) status = PutBytes(plantLineEnd.data(), static_cast<int>(plantLineEnd.size()));
     return status;
 }
 
-int EndPlantFileOutput()
+namespace {
+
+// Writes out the buffer, flushes the file to the disk and puts it in place of the target.
+int FinishOutput()
 {
-    if (!file.open || !file.writing || file.finished) return 1;
-    file.finished = true;
-    errno = 0;
-    const char end = static_cast<char>(endOfFileByte);
-    int status = PutBytes(&end, 1);
-    if (status == 0) status = Flush();
+    int status = Flush();
     if (status != 0) return status;
     if (fsync(file.handle) != 0) return SystemError();
     int fd = file.handle;
@@ -417,6 +436,27 @@ int EndPlantFileOutput()
         close(dirFd);
     }
     return 0;
+}
+
+}  // namespace
+
+int EndPlantFileOutput()
+{
+    if (!file.open || !file.writing || file.finished) return 1;
+    file.finished = true;
+    errno = 0;
+    const char end = static_cast<char>(plantFileEnd);
+    int status = PutBytes(&end, 1);
+    return status != 0 ? status : FinishOutput();
+}
+
+int WritePlantFile(std::string_view bytes)
+{
+    if (!file.open || !file.writing || file.finished) return 1;
+    file.finished = true;
+    errno = 0;
+    int status = PutBytes(bytes.data(), static_cast<int>(bytes.size()));
+    return status != 0 ? status : FinishOutput();
 }
 
 void ClosePlantFile()

@@ -10,6 +10,9 @@
 // A name that is a symbolic link saves into the file the link points to; the link stays.
 #pragma once
 
+#include <string>
+#include <string_view>
+
 constexpr int plantBaseLength = 8;  // characters of a plant file name before its extension
 
 // mode < 0: read; mode 0: write (the file is replaced by what is written, once the output is ended).
@@ -26,6 +29,11 @@ int ReadPlantLine(char* destination, int length, bool& endOfFile, int& stored);
 // (the file list needs only a file's title, whatever the size of the file).
 int ReadPlantLineStart(char* destination, int length, bool& endOfFile, int& stored);
 
+// What a reader of the open file can see of its first maxLines lines, as bytes: each line's first
+// lineLength characters and a carriage return; then, where the file ends inside a line, the
+// characters of that line. Returns 0, or the status of the read that failed: the bytes end there.
+int ReadPlantFileLines(std::string& bytes, int maxLines);
+
 // Writes the text without its trailing blanks (one blank for an empty text), then CR LF.
 // Returns 0, the system's error code, or 7 when fewer bytes were written than asked.
 int WritePlantLine(const char* text, int length);
@@ -33,6 +41,10 @@ int WritePlantLine(const char* text, int length);
 // Writes the byte 26 and whatever the buffer still holds, flushes the file to the disk and puts it
 // in place of the target; status as for WritePlantLine. Only a status 0 changes the target.
 int EndPlantFileOutput();
+
+// Writes the bytes of a whole plant file, its byte 26 included, then ends the output as
+// EndPlantFileOutput does; status as for WritePlantLine. Only a status 0 changes the target.
+int WritePlantFile(std::string_view bytes);
 
 // Closes the open file, if any, without writing the buffer; an output not ended is thrown away.
 void ClosePlantFile();

@@ -1,5 +1,3 @@
-// The plant file's content: a recorded run of the editor, one answer per line, each followed by a
-// " <label" that the reader never reaches.
 #include "plant/plant_format.h"
 
 #include <cmath>
@@ -8,16 +6,11 @@
 #include "plant/design_field.h"
 #include "record/plant.h"
 #include "plant/plant_file.h"
+#include "plant/plant_lines.h"
 #include "shell/format.h"
 #include "shell/numbers.h"
 
 namespace {
-
-// lineBuffer, up to the end of its text, without its trailing blanks
-int WriteLine()
-{
-    return WritePlantLine(plant.lineBuffer, lineLength);
-}
 
 // True when x fills all the columns of a file slot, so that its text joins the number before it.
 bool FillsSlot(const DesignField& field, float x)
@@ -28,15 +21,14 @@ bool FillsSlot(const DesignField& field, float x)
     return text[0] != ' ';
 }
 
-void ComposeValueLine(const DesignField& field)
+void ComposeValueLine(LineWriter& writer, const Plant& p, const DesignField& field)
 {
-    LineWriter writer;
     // All six slots, those beyond the counts with whatever they hold; but a value there that fills its
     // columns (one the editor refused: accepted values leave a blank in front) is written as 0, or the
     // last counted value would read back with its digits ("0.8510000.00" as 0.851).
-    int count = field.OfTowers() ? plant.towerCount : plant.unitCount;
+    int count = field.OfTowers() ? p.towerCount : p.unitCount;
     for (int slot = 0; slot < maxUnits; ++slot) {
-        float x = field.Get(slot);
+        float x = field.Get(p, slot);
         if (slot >= count && FillsSlot(field, x)) x = 0.0f;
         field.WriteSlot(writer, x, fileSlotWidth);
     }
@@ -45,36 +37,56 @@ void ComposeValueLine(const DesignField& field)
 
 }  // namespace
 
-int WritePlantDescription()
+std::vector<std::string> PlantFileLines(const Plant& p)
 {
-    int status = WritePlantLine(plant.title, titleLength);
-    if (status != 0) return status;
+    std::vector<std::string> lines;
+    char line[lineLength];
+    auto take = [&](const char* text, int length) { lines.emplace_back(WrittenLineText(text, length)); };
+    take(p.title, titleLength);
 
-    LineWriter().Int(plant.unitCount, 1).Text(" <number of units");
-    if ((status = WriteLine()) != 0) return status;
-    LineWriter().Int(plant.towerCount, 1).Text(" <number of cooling towers");
-    if ((status = WriteLine()) != 0) return status;
+    LineWriter(line).Int(p.unitCount, 1).Text(" <number of units");
+    take(line, lineLength);
+    LineWriter(line).Int(p.towerCount, 1).Text(" <number of cooling towers");
+    take(line, lineLength);
 
-    for (int t = 0; t < plant.towerCount; ++t) {
-        const Tower& tower = plant.towerTable[t];
+    for (int t = 0; t < p.towerCount; ++t) {
+        const Tower& tower = p.towerTable[t];
         bool mechanical = tower.draft == 'M';
-        LineWriter()
+        LineWriter(line)
             .Char(tower.draft)
             .Text(" <is tower ")
             .Int(t + 1, 1)
             .Text(mechanical ? " mechanical draft" : " natural draft");
-        if ((status = WriteLine()) != 0) return status;
-        LineWriter connections;
+        take(line, lineLength);
+        LineWriter connections(line);
         for (int slot = 0; slot < maxUnits; ++slot) connections.Int(tower.units[slot], 2);
         connections.Text(" <unit(s) is(are) connected to tower ").Int(t + 1, 1);
-        if ((status = WriteLine()) != 0) return status;
+        take(line, lineLength);
     }
 
     // the tower lines exist only when the plant has towers
-    int lines = plant.towerCount == 0 ? unitFieldCount : static_cast<int>(std::size(designFields));
-    for (int f = 0; f < lines; ++f) {
-        ComposeValueLine(designFields[f]);
-        if ((status = WriteLine()) != 0) return status;
+    int values = p.towerCount == 0 ? unitFieldCount : static_cast<int>(std::size(designFields));
+    for (int f = 0; f < values; ++f) {
+        LineWriter writer(line);
+        ComposeValueLine(writer, p, designFields[f]);
+        take(line, lineLength);
+    }
+    return lines;
+}
+
+std::string PlantFileBytes(const Plant& p)
+{
+    std::string bytes;
+    for (const std::string& line : PlantFileLines(p)) bytes.append(line).append(plantLineEnd);
+    bytes += static_cast<char>(plantFileEnd);
+    return bytes;
+}
+
+int WritePlantDescription()
+{
+    for (const std::string& line : PlantFileLines(plant)) {
+        int status = WritePlantLine(line.data(), static_cast<int>(line.size()));
+        if (status != 0) return status;
     }
     return 0;
 }

@@ -1,10 +1,24 @@
+// The plant file's content: the design description of a plant as the lines a save writes, one
+// answer of the editor per line, each followed by a " <label" that the reader never reaches.
 #pragma once
 
+#include <string>
+#include <vector>
+
 struct DesignField;
+struct Plant;
 struct Unit;
 struct Tower;
 
-// Writes the design description of the plant into the open plant file, line by line.
+// The lines of the file of plant p, each as written (without its trailing blanks; one blank for an
+// empty line), without line ends: the title, the counts, a tower's kind and connection list for each
+// tower, then a line for each design value (the tower values only when the plant has towers).
+std::vector<std::string> PlantFileLines(const Plant& p);
+
+// The bytes a save writes: the lines, each ended by CR LF, then byte 26.
+std::string PlantFileBytes(const Plant& p);
+
+// Writes the design description of the program's plant into the open plant file, line by line.
 // Returns 0 or the status of the first line that could not be written.
 int WritePlantDescription();
 

@@ -6,8 +6,8 @@
 #include "record/plant.h"
 #include "shell/program_plant.h"
 
-// Sets readingFile for the life of the scope, whatever way it is left: while it is set, the editor
-// and the dialogue take the plant from a file.
+// Sets readingFile for the life of the scope, whatever way it is left: while it is set, the
+// dialogue takes the plant from a file.
 struct ReadingFileScope {
     bool was = plant.readingFile;
     ReadingFileScope() { plant.readingFile = true; }
@@ -16,11 +16,12 @@ struct ReadingFileScope {
     ReadingFileScope& operator=(const ReadingFileScope&) = delete;
 };
 
-// Reads the plant from the named plant file (a 12-character field or a shorter C string): the
-// editor takes its answers from the file's lines, echoing them on the console. Returns false, with
-// the plant as it was, when the file cannot be opened. Otherwise plant.errorCode tells the outcome:
-// 0 with the operating state reset to design and plant.fileName the name, or the code of the
-// failure with no plant defined (noPlant for a description of no units).
+// Reads the plant from the named plant file (a 12-character field or a shorter C string) with the
+// plant reader (plant/plant_reader.h), the console showing the reading as the editor's dialogue
+// answered from the file's lines (plant/editor.h, EditorScreen). Returns false, with the plant as it
+// was, when the file cannot be opened. Otherwise plant.errorCode tells the outcome: 0 with the
+// operating state reset to design and plant.fileName the name, or the code of the failure with no
+// plant defined (noPlant for a description of no units).
 bool ReadPlantFile(const char* name);
 
 // The same on a file already opened for reading (the dialogue opens it to check the choice).

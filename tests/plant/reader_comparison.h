@@ -1,0 +1,213 @@
+// Reading the same plant file bytes three ways from the same record: the replay the program had
+// (replay_reader.h), the program's reading now (the reader of bytes behind the editor's screen) and
+// the reader of bytes alone; and what must agree among them. Header only, for the plant tests and
+// the fuzz target. Each reading writes READ.PCS in the current directory.
+#pragma once
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "model/error_codes.h"
+#include "plant/plant_format.h"
+#include "plant/plant_io.h"
+#include "plant/plant_reader.h"
+#include "record/plant.h"
+#include "replay_reader.h"
+#include "shell/backends.h"
+#include "shell/console.h"
+
+namespace reader_comparison {
+
+template <typename T>
+void Append(std::string& out, const T& value)
+{
+    out.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+// The bytes of every field of the plant a reading sets or leaves: title, counts, every field of the
+// six units and six towers, the weather. Not the dialogue's working fields (lineBuffer, defaultLine,
+// values: rewritten before each use), errorCode, fileName or the run's flags. Reals as their bits, so
+// a NaN equals itself and -0 differs from 0.
+inline std::string PlantStateBytes(const Plant& p)
+{
+    std::string out(p.title, titleLength);
+    Append(out, p.unitCount);
+    Append(out, p.towerCount);
+    for (const Unit& u : p.unitTable) {
+        for (auto field : {&Unit::designLoad, &Unit::maxLoad, &Unit::towerLinks, &Unit::load, &Unit::resultLoad})
+            Append(out, u.*field);
+        for (auto field : {&Unit::designBackpressure, &Unit::maxBackpressure, &Unit::designHeatRate,
+                           &Unit::designCleanliness, &Unit::designFlow, &Unit::designInletTemp, &Unit::level,
+                           &Unit::cleanliness, &Unit::ccwFlow, &Unit::makeupFlow, &Unit::resultLevel,
+                           &Unit::backpressure, &Unit::heatRate, &Unit::inletTemp, &Unit::exitTemp})
+            Append(out, u.*field);
+    }
+    for (const Tower& t : p.towerTable) {
+        Append(out, t.draft);
+        out.append(reinterpret_cast<const char*>(t.units), sizeof t.units);
+        for (auto field : {&Tower::designFlow, &Tower::designHotTemp, &Tower::designColdTemp, &Tower::designDryBulb,
+                           &Tower::designWetBulb, &Tower::capability, &Tower::split, &Tower::bypass, &Tower::flow,
+                           &Tower::inletTemp, &Tower::exitTemp, &Tower::basinTemp})
+            Append(out, t.*field);
+    }
+    Append(out, p.riverTemp);
+    Append(out, p.dryBulb);
+    Append(out, p.wetBulb);
+    return out;
+}
+
+// The memory backend, keeping every screen the console presents (a tone presents the screen
+// first), so that two readings are seen to show the same frames in the same order.
+class RecordingBackend : public MemoryBackend {
+public:
+    void Present(const Screen& shown, PresentReason reason) override
+    {
+        std::string frame(reinterpret_cast<const char*>(shown.cells), sizeof shown.cells);
+        Append(frame, shown.row);
+        Append(frame, shown.column);
+        frames.push_back(frame);
+        MemoryBackend::Present(shown, reason);
+    }
+    std::vector<std::string> frames;
+};
+
+struct Outcome {
+    int16_t code = 0;
+    std::string state;       // PlantStateBytes
+    std::string refusal;     // code 8: the screen text the message ends, or the reader's refusal
+    std::vector<std::string> frames;  // the screens shown, the last one at the end of the reading
+    int tones = 0;
+    std::string fileName;
+    std::string defaultLine;
+    std::string saved;       // replay and parser, code 0: the bytes a save of the plant writes
+    PlantFileStatus status;  // the reader alone
+};
+
+// A new file each time: shortening a written file makes some file systems write it out at once.
+inline void WriteBytes(const char* path, const std::string& bytes)
+{
+    std::remove(path);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// The two screen lines above the cursor as one text, without its trailing blanks: a refusal ends it
+// (behind the echo of a line whose echo ended without a line end, or wrapped onto the second line).
+inline std::string LinesAboveCursor()
+{
+    std::string text;
+    for (int row = screen.row - 2; row < screen.row; ++row)
+        if (row >= 0) text.append(reinterpret_cast<const char*>(screen.cells[row]), screenColumns);
+    text.erase(text.find_last_not_of(' ') + 1);
+    return text;
+}
+
+inline bool EndsWith(const std::string& text, const std::string& end)
+{
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// Reads the bytes as the program reads a chosen file (replay: as it did before), from the record
+// start, on a console of its own; false when the file could not be opened.
+template <typename ReadFile>
+bool ReadAsProgram(const std::string& bytes, const Plant& start, ReadFile readFile, Outcome& outcome)
+{
+    WriteBytes("READ.PCS", bytes);
+    ResetConsole();
+    RecordingBackend backend;
+    UseBackend(&backend);
+    plant = start;
+    bool opened = readFile("READ.PCS");
+    outcome.frames = backend.frames;
+    outcome.frames.push_back(std::string(reinterpret_cast<const char*>(screen.cells), sizeof screen.cells));
+    Append(outcome.frames.back(), screen.row);
+    Append(outcome.frames.back(), screen.column);
+    outcome.tones = backend.tones;
+    UseBackend(nullptr);
+    outcome.code = plant.errorCode;
+    outcome.state = PlantStateBytes(plant);
+    if (plant.errorCode == specificationError) outcome.refusal = LinesAboveCursor();
+    outcome.fileName.assign(plant.fileName, fileNameLength);
+    outcome.defaultLine.assign(plant.defaultLine, lineLength);
+    return opened;
+}
+
+// The replay, and for a plant read the bytes its writer composes for a save.
+inline bool ReplayRead(const std::string& bytes, const Plant& start, Outcome& outcome)
+{
+    bool opened = ReadAsProgram(bytes, start, replay::ReadPlantFile, outcome);
+    if (plant.errorCode == noError) outcome.saved = replay::SavedBytes();
+    return opened;
+}
+
+inline bool ProgramRead(const std::string& bytes, const Plant& start, Outcome& outcome)
+{
+    return ReadAsProgram(bytes, start, ::ReadPlantFile, outcome);
+}
+
+inline Outcome ParserRead(const std::string& bytes, const Plant& start)
+{
+    Outcome outcome;
+    Plant p = start;
+    outcome.status = ReadPlant(bytes, p);
+    outcome.code = outcome.status.code;
+    outcome.state = PlantStateBytes(p);
+    outcome.refusal = outcome.status.refusal;
+    if (outcome.code == noError) outcome.saved = PlantFileBytes(p);
+    return outcome;
+}
+
+// What differs between the replay's outcome and the program's and the parser's, or "" when nothing
+// does: error code, refusal and the plant; for the program also every screen shown, the tones, the
+// file name and the default line left; for the parser the message, where it says the fault is, and
+// what the writer makes of the plant read.
+inline std::string Differences(const Outcome& replay, const Outcome& program, const Outcome& parser)
+{
+    std::string found;
+    auto differ = [&](bool same, const char* what) {
+        if (!same) found += std::string(found.empty() ? "" : ", ") + what;
+    };
+    differ(program.code == replay.code, "program: error code");
+    differ(program.state == replay.state, "program: plant");
+    differ(program.frames == replay.frames, "program: screens");
+    differ(program.tones == replay.tones, "program: tones");
+    differ(program.fileName == replay.fileName, "program: file name");
+    differ(program.defaultLine == replay.defaultLine, "program: default line");
+    differ(program.refusal == replay.refusal, "program: refusal");
+    differ(parser.code == replay.code, "parser: error code");
+    differ(std::strcmp(parser.status.message, replay.code == 0 ? "" : ErrorMessageText(replay.code)) == 0,
+           "parser: message");
+    differ(parser.code == specificationError ? !parser.refusal.empty() && EndsWith(replay.refusal, parser.refusal)
+                                             : parser.refusal.empty(),
+           "parser: refusal");
+    differ(parser.state == replay.state, "parser: plant");
+    differ(parser.saved == replay.saved, "parser: saved bytes");
+    differ(parser.code == 0 ? parser.status.line == 0 && parser.status.field == nullptr
+                            : parser.status.line >= 1 && parser.status.line <= maxPlantFileLines &&
+                                  parser.status.field != nullptr,
+           "parser: where");
+    return found;
+}
+
+// The program's plant saved by the program now and by the replay's writer; true when both files
+// hold the same bytes (the record is left as it was).
+inline bool SavesAlike(std::string& saved)
+{
+    const Plant kept = plant;
+    bool written = ::SavePlantFile("NEW.PCS") && plant.errorCode == noError;
+    plant = kept;
+    written = replay::SavePlantFile("OLD.PCS") && plant.errorCode == noError && written;
+    plant = kept;
+    std::ifstream a("NEW.PCS", std::ios::binary), b("OLD.PCS", std::ios::binary);
+    saved.assign(std::istreambuf_iterator<char>(a), std::istreambuf_iterator<char>());
+    std::string old(std::istreambuf_iterator<char>(b), {});
+    std::remove("NEW.PCS");
+    std::remove("OLD.PCS");
+    return written && saved == old;
+}
+
+}  // namespace reader_comparison

@@ -1,0 +1,394 @@
+// The plant file reader and writer as the program had them before the reader of plant file bytes:
+// the editor's dialogue replayed against the open file, answer by answer, on the program's plant and
+// console, and the description written line by line from lineBuffer. Kept as they were written
+// (their keyboard branches dropped, calls to the copied checks qualified, the writer's line sink
+// made a parameter) as the reference the plant file tests and the fuzz target compare the reader and
+// writer with. Header only, so that the fuzz target can take it too.
+#pragma once
+
+#include <cstring>
+#include <iterator>
+#include <string>
+#include <string_view>
+
+#include "model/error_codes.h"
+#include "plant/design_field.h"
+#include "plant/plant_file.h"
+#include "plant/plant_format.h"
+#include "properties/rounding.h"
+#include "record/plant.h"
+#include "shell/console.h"
+#include "shell/format.h"
+#include "shell/numbers.h"
+#include "shell/text.h"
+
+namespace replay {
+
+inline void ReadAnswer(int count)
+{
+    int n = 0;
+    bool endOfFile = false;
+    int status = ReadPlantLine(plant.lineBuffer, lineLength, endOfFile, n);
+    if (status != 0 || endOfFile) {
+        plant.errorCode = readError;
+        return;
+    }
+    // echo the line as typed; the file's " <label" ends the echo at its marker
+    NewLine();
+    char echo[lineLength + 1];
+    MoveBytes(echo, plant.lineBuffer, n);
+    echo[n] = '<';
+    PutText(std::string_view(echo, static_cast<size_t>(n) + 1));
+    if (count == 0) return;
+    if (n == 0) {
+        plant.errorCode = nullSpecification;
+        return;
+    }
+    int16_t position = 0;
+    int16_t wanted = static_cast<int16_t>(count);
+    int16_t error = 0;
+    ParseNumbers(plant.lineBuffer, lineLength, position, plant.values, wanted, error);
+    if (error != 0) plant.errorCode = readError;
+}
+
+constexpr char acceptThese[] = " enter blank to accept these";
+
+inline void ShowDefaultLine()
+{
+    PutLine(plant.defaultLine);
+}
+
+inline void ShowBound(LineWriter& line, ShownBound shown, float value)
+{
+    if (shown.width == 0) return;
+    if (shown.decimals == 0)
+        line.Int(RoundUp(value), shown.width);
+    else
+        line.Real(value, shown.width, shown.decimals);
+}
+
+inline bool InRange(const DesignField& field, float x, Range range)
+{
+    // written so that a NaN is refused too
+    if (!(x >= range.low)) return false;
+    return field.highExcluded ? x < range.high : x <= range.high;
+}
+
+inline bool CheckSlot(const DesignField& field, int i, Range& range)
+{
+    const Unit& unit = plant.unitTable[i];
+    const Tower& tower = plant.towerTable[i];
+    range = field.range(unit, tower);
+    Unit filedUnit = unit;
+    Tower filedTower = tower;
+    FileDesignValues(filedUnit, filedTower);
+    Range filed = field.range(filedUnit, filedTower);
+    bool accepted = replay::InRange(field, field.Of(unit, tower), range) &&
+                    replay::InRange(field, field.Of(filedUnit, filedTower), filed);
+    if (filed.low > range.low) range.low = filed.low;
+    if (filed.high < range.high) range.high = filed.high;
+    return accepted;
+}
+
+inline bool AskDesignValue(const DesignField& field)
+{
+    int count = field.OfTowers() ? plant.towerCount : plant.unitCount;
+    for (;;) {
+        LineWriter line(plant.defaultLine);
+        for (int slot = 0; slot < maxUnits; ++slot) field.WriteSlot(line, field.Get(slot), field.editorWidth);
+        line.Text(acceptThese).End();
+        ShowDefaultLine();
+        PutText(field.prompt);
+        replay::ReadAnswer(count);
+        if (plant.errorCode != 0) return false;
+
+        int refused = -1;
+        Range range{};
+        for (int i = 0; i < count; ++i) {
+            field.Store(i, plant.values[i]);
+            if (!replay::CheckSlot(field, i, range)) {
+                refused = i;
+                break;
+            }
+        }
+        if (refused < 0) return true;
+
+        ErrorTone();
+        LineWriter message;
+        message.Text(field.OfTowers() ? "tower " : "unit ")
+            .Int(refused + 1, 1)
+            .Text(field.text1);
+        ShowBound(message, field.low, range.low);
+        message.Text(field.text2);
+        ShowBound(message, field.high, range.high);
+        message.Text(field.text3).End();
+        PutLine(plant.lineBuffer);
+        plant.errorCode = specificationError;
+        return false;
+    }
+}
+
+inline bool AskCount(int16_t& count, const char* prompt, int low, bool quitOnZero, const char* outOfRange)
+{
+    for (;;) {
+        LineWriter(plant.defaultLine).Int(count, 1).Text(acceptThese).End();
+        ShowDefaultLine();
+        LineWriter prompting;
+        prompting.Text(prompt).Int(maxUnits, 1).Text(") ").End('_');
+        PutLine(plant.lineBuffer);
+        replay::ReadAnswer(1);
+        if (plant.errorCode != 0) return false;
+        count = SaturateInt16(RoundHalfAway(plant.values[0]));
+        if (quitOnZero && count == 0) return false;
+        if (count >= low && count <= maxUnits) return true;
+        ErrorTone();
+        PutText(outOfRange);
+        plant.errorCode = specificationError;
+        return false;
+    }
+}
+
+inline bool AskTowerKind(int t)
+{
+    Tower& tower = plant.towerTable[t];
+    for (;;) {
+        if (tower.draft == 'N') {
+            SetField(plant.defaultLine, lineLength, "Natural (enter blank to accept)<");
+        } else {
+            tower.draft = 'M';
+            SetField(plant.defaultLine, lineLength, "Mechanical (enter blank to accept)<");
+        }
+        ShowDefaultLine();
+        LineWriter().Text("is tower ").Int(t + 1, 1).Text(" mechanical or natural draft?(M/N)").End('_');
+        PutLine(plant.lineBuffer);
+        // the first character of the line as it stands: no default, no upper-casing
+        replay::ReadAnswer(0);
+        if (plant.errorCode != 0) return false;
+        char answer = plant.lineBuffer[0];
+        tower.draft = answer;
+        if (answer == 'M' || answer == 'N') return true;
+        PutText("your response must be either M or N<");
+        plant.errorCode = specificationError;
+        return false;
+    }
+}
+
+inline bool AskConnections(int t)
+{
+    Tower& tower = plant.towerTable[t];
+    for (;;) {
+        LineWriter line(plant.defaultLine);
+        for (int slot = 0; slot < maxUnits; ++slot) line.Int(tower.units[slot], 2);
+        line.Text(acceptThese).End();
+        ShowDefaultLine();
+        LineWriter().Text("which unit(s) is(are) connected to tower ").Int(t + 1, 1).Text(" ").End('_');
+        PutLine(plant.lineBuffer);
+        replay::ReadAnswer(plant.unitCount);
+        if (plant.errorCode != 0) return false;
+
+        bool named[maxUnits] = {};
+        int connected = 0;
+        const char* failure = nullptr;
+        for (int j = 0; j < plant.unitCount && failure == nullptr; ++j) {
+            int32_t u = RoundHalfAway(plant.values[j]);
+            if (u < 0 || u > plant.unitCount) {
+                failure = "no such unit<";
+            } else if (u == 0) {
+                tower.units[j] = 0;
+            } else if (named[u - 1]) {
+                ++connected;
+                failure = "redundant connection (same unit more than once)<";
+            } else {
+                ++connected;
+                named[u - 1] = true;
+                tower.units[j] = static_cast<int16_t>(u);
+            }
+        }
+        if (failure == nullptr && connected == 0) failure = "it must be connected to at least one unit<";
+        if (failure == nullptr) {
+            for (int slot = plant.unitCount; slot < maxUnits; ++slot) tower.units[slot] = 0;
+            for (int u = 0; u < plant.unitCount; ++u)
+                if (named[u]) ++plant.unitTable[u].towerLinks;
+            return true;
+        }
+        PutText(failure);
+        plant.errorCode = specificationError;
+        return false;
+    }
+}
+
+inline void EditPlant()
+{
+    ClearScreen();
+    PutText("describe/modify plant<");
+    NewLine();
+    PutText("You must hit ENTER after any numbers.<");
+    PutText("Do NOT hit ENTER after single character input (e.g. M/N or Y/N).<");
+    NewLine();
+
+    LineWriter(plant.defaultLine).Field(plant.title, titleLength);
+    LineWriter().Literal().Field(plant.title, titleLength).End();
+    PutLine(plant.lineBuffer);
+    PutText("enter 60-character title (blank to accept)<");
+    replay::ReadAnswer(0);
+    if (plant.errorCode != 0) return;
+    MoveBytes(plant.title, plant.lineBuffer, titleLength);
+    if (TrimmedLength(plant.title, titleLength) == 0) {
+        plant.unitCount = 0;
+        return;
+    }
+
+    if (!replay::AskCount(plant.unitCount, "enter number of units (1-", 1, true,
+                          "number of units out of range (0 to quit)<"))
+        return;
+    if (!replay::AskCount(plant.towerCount, "enter number of cooling towers (0-", 0, false,
+                          "number of cooling towers out of range<"))
+        return;
+
+    for (int u = 0; u < plant.unitCount; ++u) plant.unitTable[u].towerLinks = 0;
+    for (int t = 0; t < plant.towerCount; ++t) {
+        if (!replay::AskTowerKind(t)) return;
+        if (!replay::AskConnections(t)) return;
+    }
+    NewLine();
+
+    for (int f = 0; f < unitFieldCount; ++f)
+        if (!replay::AskDesignValue(designFields[f])) return;
+    if (plant.towerCount == 0) return;
+    NewLine();
+    for (int f = unitFieldCount; f < static_cast<int>(std::size(designFields)); ++f)
+        if (!replay::AskDesignValue(designFields[f])) return;
+}
+
+inline void NameField(char* field, const char* name)
+{
+    FillBytes(field, fileNameLength, ' ');
+    MoveBytes(field, name, static_cast<int>(strnlen(name, fileNameLength)));
+}
+
+// The file already open for reading.
+inline void ReadOpenPlantFile(const char* name)
+{
+    plant.errorCode = noError;
+    {
+        bool was = plant.readingFile;
+        plant.readingFile = true;
+        replay::EditPlant();
+        plant.readingFile = was;
+    }
+    ClosePlantFile();
+    if (plant.errorCode != noError) {
+        plant.unitCount = 0;
+        return;
+    }
+    if (plant.unitCount == 0) {
+        plant.errorCode = noPlant;
+        return;
+    }
+    ResetOperationsToDesign(plant);
+    replay::NameField(plant.fileName, name);
+}
+
+inline bool ReadPlantFile(const char* name)
+{
+    char field[fileNameLength];
+    replay::NameField(field, name);
+    if (OpenPlantFile(field, -1) != 0) {
+        ClosePlantFile();
+        return false;
+    }
+    replay::ReadOpenPlantFile(field);
+    return true;
+}
+
+// Writing: each line composed in lineBuffer and handed to writeLine (the open file's WritePlantLine
+// when saving).
+using LineSink = int (*)(const char* text, int length);
+
+inline bool FillsSlot(const DesignField& field, float x)
+{
+    char text[lineLength];
+    LineWriter writer(text);
+    field.WriteSlot(writer, x, fileSlotWidth);
+    return text[0] != ' ';
+}
+
+inline void ComposeValueLine(const DesignField& field)
+{
+    LineWriter writer;
+    int count = field.OfTowers() ? plant.towerCount : plant.unitCount;
+    for (int slot = 0; slot < maxUnits; ++slot) {
+        float x = field.Get(slot);
+        if (slot >= count && replay::FillsSlot(field, x)) x = 0.0f;
+        field.WriteSlot(writer, x, fileSlotWidth);
+    }
+    writer.Text(field.fileLabel);
+}
+
+inline int WritePlantDescription(LineSink writeLine = WritePlantLine)
+{
+    int status = writeLine(plant.title, titleLength);
+    if (status != 0) return status;
+
+    LineWriter().Int(plant.unitCount, 1).Text(" <number of units");
+    if ((status = writeLine(plant.lineBuffer, lineLength)) != 0) return status;
+    LineWriter().Int(plant.towerCount, 1).Text(" <number of cooling towers");
+    if ((status = writeLine(plant.lineBuffer, lineLength)) != 0) return status;
+
+    for (int t = 0; t < plant.towerCount; ++t) {
+        const Tower& tower = plant.towerTable[t];
+        bool mechanical = tower.draft == 'M';
+        LineWriter()
+            .Char(tower.draft)
+            .Text(" <is tower ")
+            .Int(t + 1, 1)
+            .Text(mechanical ? " mechanical draft" : " natural draft");
+        if ((status = writeLine(plant.lineBuffer, lineLength)) != 0) return status;
+        LineWriter connections;
+        for (int slot = 0; slot < maxUnits; ++slot) connections.Int(tower.units[slot], 2);
+        connections.Text(" <unit(s) is(are) connected to tower ").Int(t + 1, 1);
+        if ((status = writeLine(plant.lineBuffer, lineLength)) != 0) return status;
+    }
+
+    int lines = plant.towerCount == 0 ? unitFieldCount : static_cast<int>(std::size(designFields));
+    for (int f = 0; f < lines; ++f) {
+        replay::ComposeValueLine(designFields[f]);
+        if ((status = writeLine(plant.lineBuffer, lineLength)) != 0) return status;
+    }
+    return 0;
+}
+
+inline bool SavePlantFile(const char* name)
+{
+    char field[fileNameLength];
+    replay::NameField(field, name);
+    if (OpenPlantFile(field, 0) != 0) {
+        ClosePlantFile();
+        return false;
+    }
+    plant.errorCode = noError;
+    if (replay::WritePlantDescription() != 0 || EndPlantFileOutput() != 0) plant.errorCode = writeError;
+    ClosePlantFile();
+    if (plant.errorCode == noError) replay::NameField(plant.fileName, field);
+    return true;
+}
+
+// The bytes a save of the program's plant writes, composed without a file: each line as the open
+// file's WritePlantLine writes it (no trailing blanks or NULs, one blank for none, CR LF), then byte 26.
+inline std::string SavedBytes()
+{
+    static std::string bytes;
+    bytes.clear();
+    replay::WritePlantDescription([](const char* text, int length) {
+        int n = length < 1 ? 0 : TrimmedLength(text, length);
+        if (n < 1)
+            bytes += ' ';
+        else
+            bytes.append(text, static_cast<size_t>(n));
+        bytes += "\r\n";
+        return 0;
+    });
+    return bytes + '\x1a';
+}
+
+}  // namespace replay
