@@ -282,8 +282,8 @@ std::string SolutionMessage()
     return line.size() > at ? line.substr(at) : line;
 }
 
-// The report as the spool file holds it with line feeds for CR LF and no form feed, a form feed
-// in a plant title dropped too.
+// The report's text as the batch tool gives it: the lines of the spool file without a form feed
+// or carriage return byte, none kept from a plant title either.
 std::string WithoutPageBytes(const std::string& text)
 {
     std::string kept;
@@ -438,6 +438,7 @@ bool ParseHeader(const CsvRow& header, std::vector<InputColumn>& columns, std::s
 
 void RememberDesignOperation()
 {
+    // the batch tool composes its reports and tables and never prints
     plant.printResults = false;
     plant.pauseAfterReport = false;
     designOperation = plant;
