@@ -83,12 +83,12 @@ int AskedMw(const Unit& unit)
 }
 
 // The operating state and results in the record, as the results report shows them.
-void Collect(const Plant& plant, Outcome& out, bool solved)
+void Collect(const Plant& state, Outcome& out, bool solved)
 {
-    out.weather = {Number(plant.riverTemp, 1), Number(plant.dryBulb, 1), Number(plant.wetBulb, 1)};
+    out.weather = {Number(state.riverTemp, 1), Number(state.dryBulb, 1), Number(state.wetBulb, 1)};
     const Value none;
-    for (int u = 0; u < plant.unitCount; ++u) {
-        const Unit& unit = plant.unitTable[u];
+    for (int u = 0; u < state.unitCount; ++u) {
+        const Unit& unit = state.unitTable[u];
         bool down = UnitIsDown(unit);
         int asked = down ? 0 : AskedMw(unit);
         // a unit curtailed by its backpressure limit reaches less than it is asked
@@ -111,8 +111,8 @@ void Collect(const Plant& plant, Outcome& out, bool solved)
         out.curtailed.push_back(curtailed);
         out.down.push_back(down);
     }
-    for (int t = 0; t < plant.towerCount; ++t) {
-        const Tower& tower = plant.towerTable[t];
+    for (int t = 0; t < state.towerCount; ++t) {
+        const Tower& tower = state.towerTable[t];
         out.towers.push_back({Text(tower.draft == 'N' ? "natr" : "mech"),
                               solved ? Whole(RoundUp(tower.flow)) : none,
                               Number(tower.capability, 3),
@@ -196,7 +196,7 @@ bool HoursOf(const std::string& text, double& hours)
 }
 
 // Applies the non-empty cells in the order of the change dialogs; the first refusal ends it.
-bool ApplyCells(Plant& plant, const std::vector<InputColumn>& columns, const CaseCells& cells, int row, int line,
+bool ApplyCells(Plant& state, const std::vector<InputColumn>& columns, const CaseCells& cells, int row, int line,
                 std::string& message)
 {
     auto refuse = [&](size_t at, const std::string& why) {
@@ -213,26 +213,26 @@ bool ApplyCells(Plant& plant, const std::vector<InputColumn>& columns, const Cas
         if (const char* why = change(v)) return refuse(at, Joined(why));
         return true;
     };
-    for (int u = 0; u < plant.unitCount; ++u) {
-        Unit& unit = plant.unitTable[u];
+    for (int u = 0; u < state.unitCount; ++u) {
+        Unit& unit = state.unitTable[u];
         size_t a = 0, b = 0;
         if (Cell(columns, cells, InputColumn::load, u, a) && Cell(columns, cells, InputColumn::level, u, b))
             return refuse(b, "a unit has a load or a level, not both");
         if (!apply(InputColumn::load, u, [&](float v) { return ChangeUnitLoad(unit, v); })) return false;
         if (!apply(InputColumn::level, u, [&](float v) { return ChangeUnitLevel(unit, v); })) return false;
     }
-    for (int u = 0; u < plant.unitCount; ++u) {
-        Unit& unit = plant.unitTable[u];
+    for (int u = 0; u < state.unitCount; ++u) {
+        Unit& unit = state.unitTable[u];
         if (!apply(InputColumn::cleanliness, u, [&](float v) { return ChangeUnitCleanliness(unit, v); }))
             return false;
     }
-    for (int u = 0; u < plant.unitCount; ++u) {
-        Unit& unit = plant.unitTable[u];
+    for (int u = 0; u < state.unitCount; ++u) {
+        Unit& unit = state.unitTable[u];
         if (!apply(InputColumn::ccwFlow, u, [&](float v) { return ChangeCondenserFlow(unit, v); })) return false;
     }
     // the makeup is asked only of a plant with towers, after all the condenser flows
-    for (int u = 0; u < plant.unitCount && plant.towerCount != 0; ++u) {
-        Unit& unit = plant.unitTable[u];
+    for (int u = 0; u < state.unitCount && state.towerCount != 0; ++u) {
+        Unit& unit = state.unitTable[u];
         if (!apply(InputColumn::makeupFlow, u, [&](float v) { return ChangeMakeupFlow(unit, v); })) return false;
     }
     using Change = const char* (*)(Tower&, float);
@@ -240,22 +240,22 @@ bool ApplyCells(Plant& plant, const std::vector<InputColumn>& columns, const Cas
                                                                  {InputColumn::split, ChangeTowerSplit},
                                                                  {InputColumn::bypass, ChangeTowerBypass}};
     for (const auto& towerChange : towerChanges)
-        for (int t = 0; t < plant.towerCount; ++t) {
-            Tower& tower = plant.towerTable[t];
+        for (int t = 0; t < state.towerCount; ++t) {
+            Tower& tower = state.towerTable[t];
             Change change = towerChange.second;
             if (!apply(towerChange.first, t, [&](float v) { return change(tower, v); })) return false;
         }
-    if (!apply(InputColumn::river, -1, [&](float v) { return ChangeRiverTemp(plant, v); })) return false;
+    if (!apply(InputColumn::river, -1, [&](float v) { return ChangeRiverTemp(state, v); })) return false;
     // the air is asked only of a plant with towers, both values together
-    if (plant.towerCount != 0) {
+    if (state.towerCount != 0) {
         size_t a = 0, b = 0;
         const std::string* dry = Cell(columns, cells, InputColumn::dryBulb, -1, a);
         const std::string* wet = Cell(columns, cells, InputColumn::wetBulb, -1, b);
         if (dry != nullptr || wet != nullptr) {
-            float db = plant.dryBulb, wb = plant.wetBulb;
+            float db = state.dryBulb, wb = state.wetBulb;
             if (dry != nullptr && !CellNumber(*dry, db)) return refuse(a, "\"" + *dry + "\" is not a number");
             if (wet != nullptr && !CellNumber(*wet, wb)) return refuse(b, "\"" + *wet + "\" is not a number");
-            if (const char* why = ChangeAirTemps(plant, db, wb)) return refuse(dry != nullptr ? a : b, Joined(why));
+            if (const char* why = ChangeAirTemps(state, db, wb)) return refuse(dry != nullptr ? a : b, Joined(why));
         }
     }
     return true;
@@ -335,7 +335,7 @@ std::string ErrorLine(int code)
     return line;
 }
 
-bool ParseColumn(const Plant& plant, const std::string& name, InputColumn& column, std::string& message)
+bool ParseColumn(const Plant& state, const std::string& name, InputColumn& column, std::string& message)
 {
     column.name = name;
     column.index = -1;
@@ -359,7 +359,7 @@ bool ParseColumn(const Plant& plant, const std::string& name, InputColumn& colum
             return false;
         };
         if (isUnit ? find(unitColumns) : find(towerColumns)) {
-            const int have = isUnit ? plant.unitCount : plant.towerCount;
+            const int have = isUnit ? state.unitCount : state.towerCount;
             if (index < have) return true;
             message = "column " + name + ": the plant has " + std::to_string(have) + (isUnit ? " unit" : " tower") +
                       (have == 1 ? "" : "s");
@@ -370,13 +370,13 @@ bool ParseColumn(const Plant& plant, const std::string& name, InputColumn& colum
     return false;
 }
 
-bool ParseHeader(const Plant& plant, const CaseCells& header, std::vector<InputColumn>& columns,
+bool ParseHeader(const Plant& state, const CaseCells& header, std::vector<InputColumn>& columns,
                  std::string& message)
 {
     columns.clear();
     for (const std::string& cell : header) {
         InputColumn column;
-        if (!ParseColumn(plant, Trimmed(cell), column, message)) return false;
+        if (!ParseColumn(state, Trimmed(cell), column, message)) return false;
         for (const InputColumn& other : columns)
             if (other.name == column.name) {
                 message = "column " + column.name + " given twice";
@@ -426,8 +426,8 @@ Outcome MalformedCase(const std::vector<InputColumn>& columns, const CaseCells& 
 Outcome CaseSolver::Solve(const std::vector<InputColumn>& columns, const CaseCells& cells, int row, int line,
                           std::string* reportLines)
 {
-    Plant& plant = plant_;
-    plant = design_;
+    Plant& state = plant_;
+    state = design_;
     Outcome out = Echo(columns, cells, row);
     std::string message;
     if (cells.size() != columns.size()) {
@@ -441,7 +441,7 @@ Outcome CaseSolver::Solve(const std::vector<InputColumn>& columns, const CaseCel
             if (!out.hoursTaken)
                 message = CellAt(row, line, columns[c].name) + ": \"" + cells[c] + "\" is not a number of hours";
         }
-        if (message.empty()) ApplyCells(plant, columns, cells, row, line, message);
+        if (message.empty()) ApplyCells(state, columns, cells, row, line, message);
     }
     if (!message.empty()) {
         out.refused = true;
@@ -449,17 +449,17 @@ Outcome CaseSolver::Solve(const std::vector<InputColumn>& columns, const CaseCel
         out.errorMessage = message;
         return out;
     }
-    plant.errorCode = SolvePlant(plant, nullptr);
-    out.errorCode = plant.errorCode;
-    if (plant.errorCode != 0) {
-        out.errorMessage = SolutionMessage(plant.errorCode);
-        if (reportLines != nullptr) *reportLines = ErrorLine(plant.errorCode) + "\n";
+    state.errorCode = SolvePlant(state, nullptr);
+    out.errorCode = state.errorCode;
+    if (state.errorCode != 0) {
+        out.errorMessage = SolutionMessage(state.errorCode);
+        if (reportLines != nullptr) *reportLines = ErrorLine(state.errorCode) + "\n";
     } else if (reportLines != nullptr) {
         TextLines report;
-        ComposeResultsReport(plant, report);
+        ComposeResultsReport(state, report);
         *reportLines = WithoutPageBytes(report.Text());
     }
-    Collect(plant, out, plant.errorCode == 0);
+    Collect(state, out, state.errorCode == 0);
     return out;
 }
 
@@ -474,14 +474,14 @@ bool ChangeDesignOperation(Plant& design, const std::vector<InputColumn>& column
 
 Outcome CaseSolver::SolveRange(int t, RangeCase& forTable)
 {
-    Plant& plant = plant_;
-    plant = design_;
-    forTable = SolveOneRangeCase(plant, t);
-    plant.errorCode = forTable.errorCode;
+    Plant& state = plant_;
+    state = design_;
+    forTable = SolveOneRangeCase(state, t);
+    state.errorCode = forTable.errorCode;
     Outcome out;
-    out.errorCode = plant.errorCode;
-    if (plant.errorCode != 0) out.errorMessage = SolutionMessage(plant.errorCode);
-    Collect(plant, out, true);
+    out.errorCode = state.errorCode;
+    if (state.errorCode != 0) out.errorMessage = SolutionMessage(state.errorCode);
+    Collect(state, out, true);
     return out;
 }
 
@@ -492,7 +492,7 @@ std::string RangeTable(const Plant& design, const std::vector<RangeCase>& cases)
     return table.Text();
 }
 
-CaseCells CsvHeader(const Plant& plant, const std::vector<InputColumn>& columns, bool caseList)
+CaseCells CsvHeader(const Plant& state, const std::vector<InputColumn>& columns, bool caseList)
 {
     CaseCells header;
     if (caseList) {
@@ -506,14 +506,14 @@ CaseCells CsvHeader(const Plant& plant, const std::vector<InputColumn>& columns,
     header.push_back("error_code");
     header.push_back("error_message");
     for (const std::string& k : weatherKeys) header.push_back(k);
-    for (int u = 0; u < plant.unitCount; ++u)
+    for (int u = 0; u < state.unitCount; ++u)
         for (const std::string& k : unitKeys) header.push_back(SlotColumn('u', u, k));
-    for (int t = 0; t < plant.towerCount; ++t)
+    for (int t = 0; t < state.towerCount; ++t)
         for (const std::string& k : towerKeys) header.push_back(SlotColumn('t', t, k));
     return header;
 }
 
-CaseCells CsvCells(const Plant& plant, const Outcome& out, bool caseList)
+CaseCells CsvCells(const Plant& state, const Outcome& out, bool caseList)
 {
     CaseCells row;
     if (caseList) {
@@ -529,14 +529,14 @@ CaseCells CsvCells(const Plant& plant, const Outcome& out, bool caseList)
         for (size_t i = 0; i < n; ++i) row.push_back(i < values.size() ? values[i].text : std::string());
     };
     put(out.weather, weatherKeys.size());
-    for (size_t u = 0; u < static_cast<size_t>(plant.unitCount); ++u)
+    for (size_t u = 0; u < static_cast<size_t>(state.unitCount); ++u)
         put(u < out.units.size() ? out.units[u] : none, unitKeys.size());
-    for (size_t t = 0; t < static_cast<size_t>(plant.towerCount); ++t)
+    for (size_t t = 0; t < static_cast<size_t>(state.towerCount); ++t)
         put(t < out.towers.size() ? out.towers[t] : none, towerKeys.size());
     return row;
 }
 
-nlohmann::ordered_json JsonRecord(const Plant& plant, const Outcome& out, const std::vector<InputColumn>& columns,
+nlohmann::ordered_json JsonRecord(const Plant& state, const Outcome& out, const std::vector<InputColumn>& columns,
                                   bool caseList)
 {
     json j;
@@ -555,7 +555,7 @@ nlohmann::ordered_json JsonRecord(const Plant& plant, const Outcome& out, const 
     for (size_t i = 0; i < weatherKeys.size(); ++i)
         j[weatherKeys[i]] = i < out.weather.size() ? JsonValue(out.weather[i]) : json(nullptr);
     j["units"] = json::array();
-    for (size_t u = 0; u < static_cast<size_t>(plant.unitCount); ++u) {
+    for (size_t u = 0; u < static_cast<size_t>(state.unitCount); ++u) {
         json unit;
         unit["unit"] = u + 1;
         for (size_t i = 0; i < unitKeys.size(); ++i)
@@ -563,7 +563,7 @@ nlohmann::ordered_json JsonRecord(const Plant& plant, const Outcome& out, const 
         j["units"].push_back(unit);
     }
     j["towers"] = json::array();
-    for (size_t t = 0; t < static_cast<size_t>(plant.towerCount); ++t) {
+    for (size_t t = 0; t < static_cast<size_t>(state.towerCount); ++t) {
         json tower;
         tower["tower"] = t + 1;
         for (size_t i = 0; i < towerKeys.size(); ++i)
