@@ -1,5 +1,5 @@
 // A year of hourly cases (examples/synthetic_year.csv, 8760 rows) of SIXBYSIX.PCS through the
-// batch tool, with one worker process and with one per core. Run from examples/ (make bench does).
+// batch tool, on one thread and on one per core. Run from examples/ (make bench does).
 // Output and summary go to /dev/null; the counter is cases per second of wall time. The memory
 // benchmark runs the year once and a hundred times over in a child process each, and gives their
 // peak resident memory: a case list streams, so the second is close to the first.

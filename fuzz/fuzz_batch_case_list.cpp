@@ -17,7 +17,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "batch/batch_case.h"
 #include "batch/batch_plant.h"
 #include "batch/csv.h"
 #include "fuzz_support.h"
@@ -25,6 +24,7 @@
 #include "shell/backends.h"
 #include "shell/console.h"
 #include "shell/program_plant.h"
+#include "study/case_study.h"
 
 namespace fs = std::filesystem;
 using namespace fuzz_support;
@@ -45,7 +45,7 @@ public:
 };
 
 SilentBackend silent;
-std::vector<Plant> plants;  // as read, before RememberDesignOperation
+std::vector<Plant> plants;  // the design operations of the plants as read
 
 void Check(bool promise)
 {
@@ -64,23 +64,19 @@ CsvRow ReadBack(const std::string& line)
     return row;
 }
 
-void CheckRecord(const Outcome& o, const std::vector<InputColumn>& columns)
+void CheckRecord(const Plant& design, const Outcome& o, const std::vector<InputColumn>& columns)
 {
     Check(o.refused == (o.errorCode == -1));
     Check(std::isfinite(o.hours) && o.hours >= 0);
     if (o.hasHours && !o.hoursTaken) Check(o.hours == 0);
-    if (!o.refused) Check(o.units.size() == static_cast<size_t>(plant.unitCount));
+    if (!o.refused) Check(o.units.size() == static_cast<size_t>(design.unitCount));
 
-    Outcome back;
-    const std::string bytes = Serialize(o);
-    Check(Deserialize(bytes, back) && Serialize(back) == bytes);
-
-    const CsvRow cells = CsvCells(o, true);
-    Check(cells.size() == CsvHeader(columns, true).size());
+    const CsvRow cells = CsvCells(design, o, true);
+    Check(cells.size() == CsvHeader(design, columns, true).size());
     Check(ReadBack(CsvLine(cells)) == cells);
 
     const std::string json =
-        JsonRecord(o, columns, true).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+        JsonRecord(design, o, columns, true).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
     Check(nlohmann::json::accept(json));
 }
 
@@ -97,7 +93,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
         fs::copy_file(source / name, scratch / name, fs::copy_options::overwrite_existing);
         std::string message;
         if (!LoadPlant((scratch / name).string(), message)) std::abort();
-        plants.push_back(plant);
+        plants.push_back(DesignOperation(plant));
     }
     return 0;
 }
@@ -105,16 +101,16 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 1) return 0;
-    plant = plants[data[0] & 1];
-    RememberDesignOperation();
+    const Plant& design = plants[data[0] & 1];
     std::istringstream in(std::string(reinterpret_cast<const char*>(data + 1), size - 1));
     CsvReader reader(in);
     CsvRow header;
     std::string error, message;
     if (!reader.Next(header, error) || !error.empty()) return 0;
     std::vector<InputColumn> columns;
-    if (!ParseHeader(header, columns, message)) return 0;
-    Check(ReadBack(CsvLine(CsvHeader(columns, true))) == CsvHeader(columns, true));
+    if (!ParseHeader(design, header, columns, message)) return 0;
+    Check(ReadBack(CsvLine(CsvHeader(design, columns, true))) == CsvHeader(design, columns, true));
+    CaseSolver solver(design);
 
     int record = 1;  // the header's
     CsvRow row;
@@ -122,8 +118,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (!error.empty()) break;  // the tool refuses the list here
         if (row.size() == 1 && row[0].empty()) continue;
         ++record;
-        const Outcome o = SolveCase(columns, row, record, reader.rowLine());
-        CheckRecord(o, columns);
+        const Outcome o = solver.Solve(columns, row, record, reader.rowLine());
+        CheckRecord(design, o, columns);
     }
     return 0;
 }

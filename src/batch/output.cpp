@@ -19,13 +19,9 @@ constexpr int slots = 8;
 constexpr int pathSize = 4096;
 char temporaries[slots][pathSize];
 volatile sig_atomic_t used[slots];
-constexpr int workerSlots = 1024;
-volatile pid_t workers[workerSlots];
 
 void EndRun(int signal)
 {
-    for (int i = 0; i < workerSlots; ++i)
-        if (workers[i] > 0) kill(workers[i], SIGKILL);
     for (int i = 0; i < slots; ++i)
         if (used[i]) unlink(temporaries[i]);
     _exit(128 + signal);
@@ -70,20 +66,6 @@ void InstallOutputSignalHandlers()
     signal(SIGXFSZ, SIG_IGN);
     // blocked by whoever started us, a SIGPIPE would stay pending and the write fail with EPIPE
     sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
-}
-
-void RegisterWorker(int pid)
-{
-    for (int i = 0; i < workerSlots; ++i)
-        if (workers[i] == 0) {
-            workers[i] = pid;
-            return;
-        }
-}
-
-void ForgetWorkers()
-{
-    for (int i = 0; i < workerSlots; ++i) workers[i] = 0;
 }
 
 bool OutputFile::Allowed(const std::string& path, bool force, std::string& message)

@@ -40,8 +40,6 @@ private:
 };
 
 // Ctrl-C, SIGTERM, SIGHUP and SIGPIPE (the reader of the output went away) remove the temporary
-// files, end the worker processes and end the run with status 128 + the signal, without a message.
+// files and end the run with status 128 + the signal, without a message.
 // SIGXFSZ is ignored: a file-size limit makes a write fail, which is reported like any other.
 void InstallOutputSignalHandlers();
-void RegisterWorker(int pid);
-void ForgetWorkers();

@@ -1,4 +1,4 @@
-// The batch tool at the edges of its host: closed descriptors, file-size limits, workers that die,
+// The batch tool at the edges of its host: closed descriptors, file-size limits, cases that fail,
 // case lists that arrive slowly, terminals, outputs that cannot be written.
 #include <gtest/gtest.h>
 
@@ -11,14 +11,19 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <stdexcept>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "batch/batch_plant.h"
 #include "batch/batch_support.h"
+#include "batch/case_rows.h"
 #include "batch/terminal_text.h"
+#include "shell/program_plant.h"
+#include "study/case_study.h"
 #include "support/session.h"
 
 namespace {
@@ -205,31 +210,41 @@ TEST_F(BatchEdges, TextThatIsNotUtf8IsReplacedInJson)
     }
 }
 
-// A worker killed in the middle of a study ends the run at once: status 1, the rows it held named,
-// no output file and no temporary file.
-TEST_F(BatchEdges, AKilledWorkerEndsTheRunAtOnce)
+// A case whose solving throws ends the run at once, on one thread and on eight: the rows before it
+// come out in order, none after it, and the message names the row that failed and those not solved.
+TEST_F(BatchEdges, AFailingCaseEndsTheRunAtOnce)
 {
     WriteFileBytes("long.csv", RiverList(100000));
-    int err[2];
-    ASSERT_EQ(pipe(err), 0);
-    const pid_t pid =
-        Start({"cases", "SIXBYSIX.PCS", "long.csv", "--jobs", "3", "--output", "out.csv"}, -1, -1, err[1]);
-    close(err[1]);
-    // a worker is a child of the tool; take the first that shows
-    pid_t worker = 0;
-    for (int i = 0; i < 1000 && worker == 0; ++i) {
-        usleep(10000);
-        std::ifstream children("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children");
-        children >> worker;
+    StartSession();
+    std::string message;
+    ASSERT_TRUE(LoadPlant("SIXBYSIX.PCS", message)) << message;
+    const Plant design = DesignOperation(plant);
+    const int failing = 50;
+    const SolveFunction solve = [&](CaseSolver& solver, const std::vector<InputColumn>& columns, const CaseRow& r) {
+        if (r.row == failing) throw std::runtime_error("a fault");
+        return SolveRow(solver, columns, r);
+    };
+    for (int jobs : {1, 8}) {
+        SCOPED_TRACE("jobs " + std::to_string(jobs));
+        CaseList list;
+        CsvRow header;
+        std::vector<InputColumn> columns;
+        ASSERT_TRUE(list.Open("long.csv", header, message)) << message;
+        ASSERT_TRUE(ParseHeader(design, header, columns, message)) << message;
+        std::vector<int> rows;
+        const Emit emit = [&](const Outcome& o) {
+            rows.push_back(o.row);
+            return true;
+        };
+        message.clear();
+        EXPECT_FALSE(SolveRows(design, columns, list, jobs, emit, message, solve));
+        EXPECT_EQ(message.rfind("solving row 50 failed (a fault); row", 0), 0u) << message;
+        EXPECT_NE(message.find(" 50"), std::string::npos) << message;
+        EXPECT_NE(message.find(" of the case list were not solved; no output was completed"), std::string::npos)
+            << message;
+        ASSERT_LT(rows.size(), size_t(failing - 1));
+        for (size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(rows[i], int(i) + 2);
     }
-    ASSERT_GT(worker, 0);
-    usleep(100000);  // a few cases solved
-    kill(worker, SIGKILL);
-    const std::string message = Drain(err[0]);
-    close(err[0]);
-    EXPECT_EQ(Wait(pid), 1);
-    EXPECT_NE(message.find("a worker process was killed by signal 9; row"), std::string::npos) << message;
-    EXPECT_NE(message.find("of the case list were not solved; no output was completed"), std::string::npos);
     EXPECT_EQ(Left(), std::vector<std::string>{"long.csv"});
 }
 

@@ -11,10 +11,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "batch/batch_case.h"
 #include "batch/batch_plant.h"
 #include "batch/batch_support.h"
 #include "batch/csv.h"
+#include "shell/program_plant.h"
+#include "study/case_study.h"
 #include "support/session.h"
 
 namespace {
@@ -31,7 +32,7 @@ protected:
         std::string message;
         loaded = LoadPlant("EXAMPLE.PCS", message);
         EXPECT_TRUE(loaded) << message;
-        RememberDesignOperation();
+        design = DesignOperation(plant);
     }
 
     // One case of the columns of this header line (kept in columns for its record).
@@ -41,12 +42,13 @@ protected:
         std::istringstream in(header);
         CsvRow names;
         CsvReader(in).Next(names, message);
-        EXPECT_TRUE(ParseHeader(names, columns, message)) << message;
-        return SolveCase(columns, cells, row, line);
+        EXPECT_TRUE(ParseHeader(design, names, columns, message)) << message;
+        return CaseSolver(design).Solve(columns, cells, row, line);
     }
 
     TempDir dir;
     bool loaded = false;
+    Plant design{};
     std::vector<InputColumn> columns;
 };
 
@@ -75,7 +77,7 @@ TEST_F(CaseList, HoursArePlainDecimalNumbersAndARefusedOneWeighsNothing)
         EXPECT_EQ(o.refused, !c.taken) << o.errorMessage;
         EXPECT_EQ(o.hours, c.hours);
         EXPECT_FALSE(std::signbit(o.hours));
-        EXPECT_EQ(JsonRecord(o, columns, true)["hours"].is_null(), !c.taken);
+        EXPECT_EQ(JsonRecord(design, o, columns, true)["hours"].is_null(), !c.taken);
         if (!c.taken) {
             EXPECT_TRUE(o.errorMessage == "row 2, column hours: \"" + c.cell + "\" is not a number of hours")
                 << o.errorMessage.substr(0, 80);
@@ -217,7 +219,7 @@ TEST(CsvReader, RowLinesCountEveryLineEnd)
 
 // A case list read as the tool reads it: records numbered from the header's 1 (empty lines skipped),
 // each solved with the line where it starts.
-std::vector<std::string> Messages(const std::string& list)
+std::vector<std::string> Messages(const Plant& design, const std::string& list)
 {
     std::istringstream in(list);
     CsvReader reader(in);
@@ -225,7 +227,8 @@ std::vector<std::string> Messages(const std::string& list)
     std::string error, message;
     std::vector<InputColumn> columns;
     EXPECT_TRUE(reader.Next(row, error));
-    EXPECT_TRUE(ParseHeader(row, columns, message)) << message;
+    EXPECT_TRUE(ParseHeader(design, row, columns, message)) << message;
+    CaseSolver solver(design);
     std::vector<std::string> messages;
     for (int record = 2; reader.Next(row, error); ++record) {
         EXPECT_EQ(error, "");
@@ -233,7 +236,7 @@ std::vector<std::string> Messages(const std::string& list)
             --record;
             continue;
         }
-        messages.push_back(SolveCase(columns, row, record, reader.rowLine()).errorMessage);
+        messages.push_back(solver.Solve(columns, row, record, reader.rowLine()).errorMessage);
     }
     return messages;
 }
@@ -242,7 +245,7 @@ TEST_F(CaseList, MessagesNameTheLineWhereItIsNotTheRow)
 {
     ASSERT_TRUE(loaded);
     const std::vector<std::string> messages =
-        Messages("case,hours,river\nfirst,1,7x\n\"two\nlines\",1,8x\n\nafter a gap,1,9x\nshort,1\nhours,nan,70\n");
+        Messages(design, "case,hours,river\nfirst,1,7x\n\"two\nlines\",1,8x\n\nafter a gap,1,9x\nshort,1\nhours,nan,70\n");
     const std::vector<std::string> expected = {
         "row 2, column river: \"7x\" is not a number",
         "row 3, column river: \"8x\" is not a number",

@@ -1,18 +1,18 @@
-#include "batch/batch_case.h"
+#include "study/case_study.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include <nlohmann/json.hpp>
 
-#include "batch/batch_plant.h"
+#include "model/error_codes.h"
 #include "model/operation_changes.h"
 #include "model/solver.h"
 #include "operations/range_of_cases.h"
 #include "operations/report.h"
 #include "properties/rounding.h"
 #include "record/plant.h"
-#include "shell/error_messages.h"
 #include "shell/format.h"
 #include "shell/line_sink.h"
 #include "shell/numbers.h"
@@ -27,8 +27,6 @@ const std::vector<std::string> towerKeys = {"type", "flow_gpm", "capability", "s
 namespace {
 
 using json = nlohmann::ordered_json;
-
-Plant designOperation;
 
 struct ColumnName {
     const char* suffix;
@@ -63,16 +61,6 @@ Value Whole(int64_t n)
     return {Value::number, std::to_string(n)};
 }
 
-json JsonValue(const Value& v)
-{
-    switch (v.kind) {
-    case Value::number: return json::parse(v.text);
-    case Value::string: return v.text;
-    case Value::boolean: return v.text == "true";
-    default: return nullptr;
-    }
-}
-
 // A cell's text as a JSON string: bytes that are not UTF-8 (a Latin-1 label) become U+FFFD, so
 // that the record dumps however it is dumped; the CSV record keeps the bytes as given.
 json JsonText(const std::string& text)
@@ -95,12 +83,12 @@ int AskedMw(const Unit& unit)
 }
 
 // The operating state and results in the record, as the results report shows them.
-void Collect(Outcome& out, bool solved)
+void Collect(const Plant& state, Outcome& out, bool solved)
 {
-    out.weather = {Number(plant.riverTemp, 1), Number(plant.dryBulb, 1), Number(plant.wetBulb, 1)};
+    out.weather = {Number(state.riverTemp, 1), Number(state.dryBulb, 1), Number(state.wetBulb, 1)};
     const Value none;
-    for (int u = 0; u < plant.unitCount; ++u) {
-        const Unit& unit = plant.unitTable[u];
+    for (int u = 0; u < state.unitCount; ++u) {
+        const Unit& unit = state.unitTable[u];
         bool down = UnitIsDown(unit);
         int asked = down ? 0 : AskedMw(unit);
         // a unit curtailed by its backpressure limit reaches less than it is asked
@@ -123,8 +111,8 @@ void Collect(Outcome& out, bool solved)
         out.curtailed.push_back(curtailed);
         out.down.push_back(down);
     }
-    for (int t = 0; t < plant.towerCount; ++t) {
-        const Tower& tower = plant.towerTable[t];
+    for (int t = 0; t < state.towerCount; ++t) {
+        const Tower& tower = state.towerTable[t];
         out.towers.push_back({Text(tower.draft == 'N' ? "natr" : "mech"),
                               solved ? Whole(RoundUp(tower.flow)) : none,
                               Number(tower.capability, 3),
@@ -136,7 +124,7 @@ void Collect(Outcome& out, bool solved)
     }
 }
 
-const std::string* Cell(const std::vector<InputColumn>& columns, const CsvRow& cells, InputColumn::Kind kind,
+const std::string* Cell(const std::vector<InputColumn>& columns, const CaseCells& cells, InputColumn::Kind kind,
                         int index, size_t& at)
 {
     for (size_t c = 0; c < columns.size(); ++c)
@@ -208,7 +196,7 @@ bool HoursOf(const std::string& text, double& hours)
 }
 
 // Applies the non-empty cells in the order of the change dialogs; the first refusal ends it.
-bool ApplyCells(const std::vector<InputColumn>& columns, const CsvRow& cells, int row, int line,
+bool ApplyCells(Plant& state, const std::vector<InputColumn>& columns, const CaseCells& cells, int row, int line,
                 std::string& message)
 {
     auto refuse = [&](size_t at, const std::string& why) {
@@ -225,26 +213,26 @@ bool ApplyCells(const std::vector<InputColumn>& columns, const CsvRow& cells, in
         if (const char* why = change(v)) return refuse(at, Joined(why));
         return true;
     };
-    for (int u = 0; u < plant.unitCount; ++u) {
-        Unit& unit = plant.unitTable[u];
+    for (int u = 0; u < state.unitCount; ++u) {
+        Unit& unit = state.unitTable[u];
         size_t a = 0, b = 0;
         if (Cell(columns, cells, InputColumn::load, u, a) && Cell(columns, cells, InputColumn::level, u, b))
             return refuse(b, "a unit has a load or a level, not both");
         if (!apply(InputColumn::load, u, [&](float v) { return ChangeUnitLoad(unit, v); })) return false;
         if (!apply(InputColumn::level, u, [&](float v) { return ChangeUnitLevel(unit, v); })) return false;
     }
-    for (int u = 0; u < plant.unitCount; ++u) {
-        Unit& unit = plant.unitTable[u];
+    for (int u = 0; u < state.unitCount; ++u) {
+        Unit& unit = state.unitTable[u];
         if (!apply(InputColumn::cleanliness, u, [&](float v) { return ChangeUnitCleanliness(unit, v); }))
             return false;
     }
-    for (int u = 0; u < plant.unitCount; ++u) {
-        Unit& unit = plant.unitTable[u];
+    for (int u = 0; u < state.unitCount; ++u) {
+        Unit& unit = state.unitTable[u];
         if (!apply(InputColumn::ccwFlow, u, [&](float v) { return ChangeCondenserFlow(unit, v); })) return false;
     }
     // the makeup is asked only of a plant with towers, after all the condenser flows
-    for (int u = 0; u < plant.unitCount && plant.towerCount != 0; ++u) {
-        Unit& unit = plant.unitTable[u];
+    for (int u = 0; u < state.unitCount && state.towerCount != 0; ++u) {
+        Unit& unit = state.unitTable[u];
         if (!apply(InputColumn::makeupFlow, u, [&](float v) { return ChangeMakeupFlow(unit, v); })) return false;
     }
     using Change = const char* (*)(Tower&, float);
@@ -252,32 +240,32 @@ bool ApplyCells(const std::vector<InputColumn>& columns, const CsvRow& cells, in
                                                                  {InputColumn::split, ChangeTowerSplit},
                                                                  {InputColumn::bypass, ChangeTowerBypass}};
     for (const auto& towerChange : towerChanges)
-        for (int t = 0; t < plant.towerCount; ++t) {
-            Tower& tower = plant.towerTable[t];
+        for (int t = 0; t < state.towerCount; ++t) {
+            Tower& tower = state.towerTable[t];
             Change change = towerChange.second;
             if (!apply(towerChange.first, t, [&](float v) { return change(tower, v); })) return false;
         }
-    if (!apply(InputColumn::river, -1, [](float v) { return ChangeRiverTemp(plant, v); })) return false;
+    if (!apply(InputColumn::river, -1, [&](float v) { return ChangeRiverTemp(state, v); })) return false;
     // the air is asked only of a plant with towers, both values together
-    if (plant.towerCount != 0) {
+    if (state.towerCount != 0) {
         size_t a = 0, b = 0;
         const std::string* dry = Cell(columns, cells, InputColumn::dryBulb, -1, a);
         const std::string* wet = Cell(columns, cells, InputColumn::wetBulb, -1, b);
         if (dry != nullptr || wet != nullptr) {
-            float db = plant.dryBulb, wb = plant.wetBulb;
+            float db = state.dryBulb, wb = state.wetBulb;
             if (dry != nullptr && !CellNumber(*dry, db)) return refuse(a, "\"" + *dry + "\" is not a number");
             if (wet != nullptr && !CellNumber(*wet, wb)) return refuse(b, "\"" + *wet + "\" is not a number");
-            if (const char* why = ChangeAirTemps(plant, db, wb)) return refuse(dry != nullptr ? a : b, Joined(why));
+            if (const char* why = ChangeAirTemps(state, db, wb)) return refuse(dry != nullptr ? a : b, Joined(why));
         }
     }
     return true;
 }
 
-// The message of the solution's error code as the error line shows it, without the code.
-std::string SolutionMessage()
+// The message of a solution's error code as the error line shows it, without the code.
+std::string SolutionMessage(int code)
 {
     // "error code:", the code in 3 columns, two blanks, the message
-    const std::string line = ErrorLine();
+    const std::string line = ErrorLine(code);
     const size_t at = std::strlen("error code:") + 3 + 2;
     return line.size() > at ? line.substr(at) : line;
 }
@@ -292,68 +280,17 @@ std::string WithoutPageBytes(const std::string& text)
     return kept;
 }
 
-void PutString(std::string& out, const std::string& s)
-{
-    uint32_t n = static_cast<uint32_t>(s.size());
-    out.append(reinterpret_cast<const char*>(&n), sizeof n);
-    out += s;
-}
-
-template <typename T>
-void PutPod(std::string& out, const T& x)
-{
-    out.append(reinterpret_cast<const char*>(&x), sizeof x);
-}
-
-struct Reader {
-    const std::string& in;
-    size_t at = 0;
-    bool ok = true;
-    template <typename T>
-    T Pod()
-    {
-        T x{};
-        if (at + sizeof x > in.size()) {
-            ok = false;
-            return x;
-        }
-        std::memcpy(&x, in.data() + at, sizeof x);
-        at += sizeof x;
-        return x;
-    }
-    std::string String()
-    {
-        uint32_t n = Pod<uint32_t>();
-        if (!ok || at + n > in.size()) {
-            ok = false;
-            return std::string();
-        }
-        std::string s = in.substr(at, n);
-        at += n;
-        return s;
-    }
-};
-
-void PutValues(std::string& out, const std::vector<Value>& values)
-{
-    PutPod(out, static_cast<uint32_t>(values.size()));
-    for (const Value& v : values) {
-        PutPod(out, v.kind);
-        PutString(out, v.text);
-    }
-}
-
-std::vector<Value> GetValues(Reader& r)
-{
-    std::vector<Value> values(r.Pod<uint32_t>() & 0xFFFF);
-    for (Value& v : values) {
-        v.kind = r.Pod<Value::Kind>();
-        v.text = r.String();
-    }
-    return values;
-}
-
 }  // namespace
+
+nlohmann::ordered_json JsonValue(const Value& v)
+{
+    switch (v.kind) {
+    case Value::number: return json::parse(v.text);
+    case Value::string: return v.text;
+    case Value::boolean: return v.text == "true";
+    default: return nullptr;
+    }
+}
 
 Value Number(double value, int decimals)
 {
@@ -385,7 +322,20 @@ bool CellNumber(const std::string& cell, float& value)
     return true;
 }
 
-bool ParseColumn(const std::string& name, InputColumn& column, std::string& message)
+std::string ErrorLine(int code)
+{
+    if (code == noError) return std::string();
+    char head[32];
+    std::snprintf(head, sizeof head, "error code:%3d  ", code);
+    // the message in its field of the line, the line without its trailing blanks
+    std::string message(ErrorMessageText(code));
+    if (message.size() > errorMessageLength) message.resize(errorMessageLength);
+    std::string line = head + message;
+    line.erase(line.find_last_not_of(' ') + 1);
+    return line;
+}
+
+bool ParseColumn(const Plant& state, const std::string& name, InputColumn& column, std::string& message)
 {
     column.name = name;
     column.index = -1;
@@ -409,7 +359,7 @@ bool ParseColumn(const std::string& name, InputColumn& column, std::string& mess
             return false;
         };
         if (isUnit ? find(unitColumns) : find(towerColumns)) {
-            const int have = isUnit ? plant.unitCount : plant.towerCount;
+            const int have = isUnit ? state.unitCount : state.towerCount;
             if (index < have) return true;
             message = "column " + name + ": the plant has " + std::to_string(have) + (isUnit ? " unit" : " tower") +
                       (have == 1 ? "" : "s");
@@ -420,12 +370,13 @@ bool ParseColumn(const std::string& name, InputColumn& column, std::string& mess
     return false;
 }
 
-bool ParseHeader(const CsvRow& header, std::vector<InputColumn>& columns, std::string& message)
+bool ParseHeader(const Plant& state, const CaseCells& header, std::vector<InputColumn>& columns,
+                 std::string& message)
 {
     columns.clear();
     for (const std::string& cell : header) {
         InputColumn column;
-        if (!ParseColumn(Trimmed(cell), column, message)) return false;
+        if (!ParseColumn(state, Trimmed(cell), column, message)) return false;
         for (const InputColumn& other : columns)
             if (other.name == column.name) {
                 message = "column " + column.name + " given twice";
@@ -436,18 +387,19 @@ bool ParseHeader(const CsvRow& header, std::vector<InputColumn>& columns, std::s
     return true;
 }
 
-void RememberDesignOperation()
+Plant DesignOperation(const Plant& loaded)
 {
     // the batch tool composes its reports and tables and never prints
-    plant.printResults = false;
-    plant.pauseAfterReport = false;
-    designOperation = plant;
+    Plant design = loaded;
+    design.printResults = false;
+    design.pauseAfterReport = false;
+    return design;
 }
 
 namespace {
 
 // An outcome holding the row's label and input cells, as given, and nothing solved yet.
-Outcome Echo(const std::vector<InputColumn>& columns, const CsvRow& cells, int row)
+Outcome Echo(const std::vector<InputColumn>& columns, const CaseCells& cells, int row)
 {
     Outcome out;
     out.row = row;
@@ -462,7 +414,7 @@ Outcome Echo(const std::vector<InputColumn>& columns, const CsvRow& cells, int r
 
 }  // namespace
 
-Outcome MalformedCase(const std::vector<InputColumn>& columns, const CsvRow& cells, int row, int line,
+Outcome MalformedCase(const std::vector<InputColumn>& columns, const CaseCells& cells, int row, int line,
                       const std::string& why)
 {
     Outcome out = Echo(columns, cells, row);
@@ -472,10 +424,11 @@ Outcome MalformedCase(const std::vector<InputColumn>& columns, const CsvRow& cel
     return out;
 }
 
-Outcome SolveCase(const std::vector<InputColumn>& columns, const CsvRow& cells, int row, int line,
-                  std::string* reportLines)
+Outcome CaseSolver::Solve(const std::vector<InputColumn>& columns, const CaseCells& cells, int row, int line,
+                          std::string* reportLines)
 {
-    plant = designOperation;
+    Plant& state = plant_;
+    state = design_;
     Outcome out = Echo(columns, cells, row);
     std::string message;
     if (cells.size() != columns.size()) {
@@ -489,7 +442,7 @@ Outcome SolveCase(const std::vector<InputColumn>& columns, const CsvRow& cells, 
             if (!out.hoursTaken)
                 message = CellAt(row, line, columns[c].name) + ": \"" + cells[c] + "\" is not a number of hours";
         }
-        if (message.empty()) ApplyCells(columns, cells, row, line, message);
+        if (message.empty()) ApplyCells(state, columns, cells, row, line, message);
     }
     if (!message.empty()) {
         out.refused = true;
@@ -497,50 +450,52 @@ Outcome SolveCase(const std::vector<InputColumn>& columns, const CsvRow& cells, 
         out.errorMessage = message;
         return out;
     }
-    plant.errorCode = SolvePlant(plant, nullptr);
-    out.errorCode = plant.errorCode;
-    if (plant.errorCode != 0) {
-        out.errorMessage = SolutionMessage();
-        if (reportLines != nullptr) *reportLines = ErrorLine() + "\n";
+    state.errorCode = SolvePlant(state, nullptr);
+    out.errorCode = state.errorCode;
+    if (state.errorCode != 0) {
+        out.errorMessage = SolutionMessage(state.errorCode);
+        if (reportLines != nullptr) *reportLines = ErrorLine(state.errorCode) + "\n";
     } else if (reportLines != nullptr) {
         TextLines report;
-        ComposeResultsReport(plant, report);
+        ComposeResultsReport(state, report);
         *reportLines = WithoutPageBytes(report.Text());
     }
-    Collect(out, plant.errorCode == 0);
+    Collect(state, out, state.errorCode == 0);
     return out;
 }
 
-bool ChangeDesignOperation(const std::vector<InputColumn>& columns, const CsvRow& cells, std::string& message)
+bool ChangeDesignOperation(Plant& design, const std::vector<InputColumn>& columns, const CaseCells& cells,
+                           std::string& message)
 {
-    plant = designOperation;
-    if (!ApplyCells(columns, cells, 0, 0, message)) return false;
-    designOperation = plant;
+    Plant changed = design;
+    if (!ApplyCells(changed, columns, cells, 0, 0, message)) return false;
+    design = changed;
     return true;
 }
 
-Outcome SolveRangeCase(int t, RangeCase& forTable)
+Outcome CaseSolver::SolveRange(int t, RangeCase& forTable)
 {
-    plant = designOperation;
-    forTable = SolveOneRangeCase(plant, t);
-    plant.errorCode = forTable.errorCode;
+    Plant& state = plant_;
+    state = design_;
+    forTable = SolveOneRangeCase(state, t);
+    state.errorCode = forTable.errorCode;
     Outcome out;
-    out.errorCode = plant.errorCode;
-    if (plant.errorCode != 0) out.errorMessage = SolutionMessage();
-    Collect(out, true);
+    out.errorCode = state.errorCode;
+    if (state.errorCode != 0) out.errorMessage = SolutionMessage(state.errorCode);
+    Collect(state, out, true);
     return out;
 }
 
-std::string RangeTable(const std::vector<RangeCase>& cases)
+std::string RangeTable(const Plant& design, const std::vector<RangeCase>& cases)
 {
     TextLines table;
-    ComposeRangeTable(designOperation, cases, table);
+    ComposeRangeTable(design, cases, table);
     return table.Text();
 }
 
-CsvRow CsvHeader(const std::vector<InputColumn>& columns, bool caseList)
+CaseCells CsvHeader(const Plant& state, const std::vector<InputColumn>& columns, bool caseList)
 {
-    CsvRow header;
+    CaseCells header;
     if (caseList) {
         header = {"row", "case"};
         bool hours = false;
@@ -552,16 +507,16 @@ CsvRow CsvHeader(const std::vector<InputColumn>& columns, bool caseList)
     header.push_back("error_code");
     header.push_back("error_message");
     for (const std::string& k : weatherKeys) header.push_back(k);
-    for (int u = 0; u < plant.unitCount; ++u)
+    for (int u = 0; u < state.unitCount; ++u)
         for (const std::string& k : unitKeys) header.push_back(SlotColumn('u', u, k));
-    for (int t = 0; t < plant.towerCount; ++t)
+    for (int t = 0; t < state.towerCount; ++t)
         for (const std::string& k : towerKeys) header.push_back(SlotColumn('t', t, k));
     return header;
 }
 
-CsvRow CsvCells(const Outcome& out, bool caseList)
+CaseCells CsvCells(const Plant& state, const Outcome& out, bool caseList)
 {
-    CsvRow row;
+    CaseCells row;
     if (caseList) {
         row = {std::to_string(out.row), out.label};
         if (out.hasHours) row.push_back(out.hoursText);
@@ -570,19 +525,20 @@ CsvRow CsvCells(const Outcome& out, bool caseList)
     row.push_back(std::to_string(out.errorCode));
     row.push_back(out.errorMessage);
     // every slot of the plant gets its cells, empty where the outcome has none
-    static const std::vector<Value> none;
+    const std::vector<Value> none;
     auto put = [&](const std::vector<Value>& values, size_t n) {
         for (size_t i = 0; i < n; ++i) row.push_back(i < values.size() ? values[i].text : std::string());
     };
     put(out.weather, weatherKeys.size());
-    for (size_t u = 0; u < static_cast<size_t>(plant.unitCount); ++u)
+    for (size_t u = 0; u < static_cast<size_t>(state.unitCount); ++u)
         put(u < out.units.size() ? out.units[u] : none, unitKeys.size());
-    for (size_t t = 0; t < static_cast<size_t>(plant.towerCount); ++t)
+    for (size_t t = 0; t < static_cast<size_t>(state.towerCount); ++t)
         put(t < out.towers.size() ? out.towers[t] : none, towerKeys.size());
     return row;
 }
 
-nlohmann::ordered_json JsonRecord(const Outcome& out, const std::vector<InputColumn>& columns, bool caseList)
+nlohmann::ordered_json JsonRecord(const Plant& state, const Outcome& out, const std::vector<InputColumn>& columns,
+                                  bool caseList)
 {
     json j;
     if (caseList) {
@@ -600,7 +556,7 @@ nlohmann::ordered_json JsonRecord(const Outcome& out, const std::vector<InputCol
     for (size_t i = 0; i < weatherKeys.size(); ++i)
         j[weatherKeys[i]] = i < out.weather.size() ? JsonValue(out.weather[i]) : json(nullptr);
     j["units"] = json::array();
-    for (size_t u = 0; u < static_cast<size_t>(plant.unitCount); ++u) {
+    for (size_t u = 0; u < static_cast<size_t>(state.unitCount); ++u) {
         json unit;
         unit["unit"] = u + 1;
         for (size_t i = 0; i < unitKeys.size(); ++i)
@@ -608,7 +564,7 @@ nlohmann::ordered_json JsonRecord(const Outcome& out, const std::vector<InputCol
         j["units"].push_back(unit);
     }
     j["towers"] = json::array();
-    for (size_t t = 0; t < static_cast<size_t>(plant.towerCount); ++t) {
+    for (size_t t = 0; t < static_cast<size_t>(state.towerCount); ++t) {
         json tower;
         tower["tower"] = t + 1;
         for (size_t i = 0; i < towerKeys.size(); ++i)
@@ -618,61 +574,3 @@ nlohmann::ordered_json JsonRecord(const Outcome& out, const std::vector<InputCol
     return j;
 }
 
-std::string Serialize(const Outcome& o)
-{
-    std::string out;
-    PutPod(out, o.row);
-    PutString(out, o.label);
-    PutPod(out, o.hasHours);
-    PutPod(out, o.hoursTaken);
-    PutPod(out, o.hours);
-    PutString(out, o.hoursText);
-    PutPod(out, static_cast<uint32_t>(o.inputs.size()));
-    for (const std::string& s : o.inputs) PutString(out, s);
-    PutPod(out, o.refused);
-    PutPod(out, o.errorCode);
-    PutString(out, o.errorMessage);
-    PutValues(out, o.weather);
-    PutPod(out, static_cast<uint32_t>(o.units.size()));
-    for (size_t u = 0; u < o.units.size(); ++u) {
-        PutValues(out, o.units[u]);
-        PutPod(out, o.askedMw[u]);
-        PutPod(out, o.reachedMw[u]);
-        PutPod(out, o.heatRate[u]);
-        PutPod(out, o.curtailed[u]);
-        PutPod(out, o.down[u]);
-    }
-    PutPod(out, static_cast<uint32_t>(o.towers.size()));
-    for (const auto& t : o.towers) PutValues(out, t);
-    return out;
-}
-
-bool Deserialize(const std::string& bytes, Outcome& o)
-{
-    Reader r{bytes};
-    o = Outcome();
-    o.row = r.Pod<int>();
-    o.label = r.String();
-    o.hasHours = r.Pod<bool>();
-    o.hoursTaken = r.Pod<bool>();
-    o.hours = r.Pod<double>();
-    o.hoursText = r.String();
-    uint32_t inputs = r.Pod<uint32_t>() & 0xFFFF;
-    for (uint32_t i = 0; i < inputs && r.ok; ++i) o.inputs.push_back(r.String());
-    o.refused = r.Pod<bool>();
-    o.errorCode = r.Pod<int>();
-    o.errorMessage = r.String();
-    o.weather = GetValues(r);
-    uint32_t units = r.Pod<uint32_t>();
-    for (uint32_t u = 0; u < units && u < maxUnits && r.ok; ++u) {
-        o.units.push_back(GetValues(r));
-        o.askedMw.push_back(r.Pod<int>());
-        o.reachedMw.push_back(r.Pod<int>());
-        o.heatRate.push_back(r.Pod<double>());
-        o.curtailed.push_back(r.Pod<char>());
-        o.down.push_back(r.Pod<char>());
-    }
-    uint32_t towers = r.Pod<uint32_t>();
-    for (uint32_t t = 0; t < towers && t < maxTowers && r.ok; ++t) o.towers.push_back(GetValues(r));
-    return r.ok && r.at == bytes.size();
-}

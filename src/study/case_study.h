@@ -1,0 +1,137 @@
+// One operating case of a case list on plant values: the columns, applied to a copy of the design
+// operation with the change rules of the dialogs in their order, solved, and its record of results.
+// No global, console, printer or file: the batch tool and a scripting module call it alike.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "operations/range_of_cases.h"
+#include "record/plant.h"
+
+// The cells of one record of a case list, as read.
+using CaseCells = std::vector<std::string>;
+
+// A column of a case list (or a --set key).
+struct InputColumn {
+    enum Kind { label, hours, river, dryBulb, wetBulb, load, level, cleanliness, ccwFlow, makeupFlow,
+                capability, split, bypass };
+    Kind kind;
+    int index;  // unit or tower slot, 0-based; -1 for the others
+    std::string name;
+};
+
+// The column a name stands for, checked against the plant; false with a message naming it for an
+// unknown name or a unit or tower the plant does not have.
+bool ParseColumn(const Plant& plant, const std::string& name, InputColumn& column, std::string& message);
+// A whole header row: every column known, none twice.
+bool ParseHeader(const Plant& plant, const CaseCells& header, std::vector<InputColumn>& columns,
+                 std::string& message);
+
+// One value of a record: null, a number, a text or true/false, as its text.
+struct Value {
+    enum Kind : char { empty, number, string, boolean };
+    Kind kind = empty;
+    std::string text;
+};
+
+// What a case gave, in output order, and the figures its summary needs.
+struct Outcome {
+    int row = 0;                       // row of the case list (the header is row 1), 0 for solve
+    std::string label;                 // the case column
+    bool hasHours = false;
+    bool hoursTaken = false;           // the hours cell was a number of hours
+    double hours = 0.0;                // its weight in the summary, h; 0 when not taken
+    std::string hoursText;             // the hours cell as given, blanks around it dropped
+    std::vector<std::string> inputs;   // the input cells as given
+    bool refused = false;              // a cell was not a number or a change rule refused it
+    int errorCode = 0;                 // of the solution; -1 when refused
+    std::string errorMessage;
+    std::vector<Value> weather;        // weatherKeys
+    std::vector<std::vector<Value>> units;   // unitKeys, per unit
+    std::vector<std::vector<Value>> towers;  // towerKeys, per tower
+    // per unit: MW asked for and reached, heat rate (Btu/kWh), curtailed, down
+    std::vector<int> askedMw, reachedMw;
+    std::vector<double> heatRate;
+    std::vector<char> curtailed, down;
+};
+
+extern const std::vector<std::string> weatherKeys;
+extern const std::vector<std::string> unitKeys;
+extern const std::vector<std::string> towerKeys;
+
+// The design operation every case starts from: the plant as read, without printing or waiting.
+Plant DesignOperation(const Plant& loaded);
+
+// Applies the cells to the design operation itself, so that later cases start from them.
+bool ChangeDesignOperation(Plant& design, const std::vector<InputColumn>& columns, const CaseCells& cells,
+                           std::string& message);
+
+// Solves cases from one design operation on a plant of its own; one for each thread solving.
+class CaseSolver {
+public:
+    explicit CaseSolver(const Plant& design) : design_(design) {}
+
+    // Applies the cells (in the order the change dialogs take them) to the design operation and
+    // solves. With reportLines set, the lines of the results report (or the error line) come back
+    // in it.
+    //
+    // row is the record's number in the case list (the header is 1), line the physical line where
+    // it starts; 0 for either when there is no file, as for --set. A refused cell's message names
+    // the row, and the line too where it differs (a quoted field with a line break or a skipped
+    // empty line before it):
+    //   row 5, column river: "7x" is not a number
+    //   row 5 (line 7), column river: "7x" is not a number
+    //   row 5 (line 7) has 3 cells, the header 4
+    //
+    // hours is a plain decimal number of 0 or more: digits with an optional point, sign and
+    // exponent (12, 0.5, .5, 3., +4, 1e3), blanks around it ignored. Hex (0x10), inf, nan, a
+    // decimal comma, an empty cell and anything too large for a double (1e999) are refused as
+    // "row 5, column hours: "0x10" is not a number of hours"; a case refused there (or whose row
+    // has the wrong number of cells) weighs 0 hours.
+    Outcome Solve(const std::vector<InputColumn>& columns, const CaseCells& cells, int row, int line,
+                  std::string* reportLines = nullptr);
+
+    // The case of river temperature t (F) of the range of cases, the air derived from it, solved
+    // from the design operation; the loads and heat rates are those the solver left, after a
+    // failure too. forTable receives what the case gives the table.
+    Outcome SolveRange(int t, RangeCase& forTable);
+
+    // The plant as the last case left it.
+    const Plant& plant() const { return plant_; }
+
+private:
+    const Plant& design_;
+    Plant plant_{};
+};
+
+// The refused case of a record that is not well-formed CSV (why: the reader's error), holding its
+// cells as read: "row 5 (line 7): field 2 has text after its closing quote". It weighs 0 hours.
+Outcome MalformedCase(const std::vector<InputColumn>& columns, const CaseCells& cells, int row, int line,
+                      const std::string& why);
+
+// The table the program prints for the range of cases (line feeds only), composed from the cases
+// of rangeTableFrom..rangeTableTo as SolveRange gave them.
+std::string RangeTable(const Plant& design, const std::vector<RangeCase>& cases);
+
+// The error line of a solution's code as the program shows it: "error code:  2  message".
+std::string ErrorLine(int code);
+
+// Output of records, a cell or member for every unit and tower of the plant.
+CaseCells CsvHeader(const Plant& plant, const std::vector<InputColumn>& columns, bool caseList);
+CaseCells CsvCells(const Plant& plant, const Outcome& outcome, bool caseList);
+nlohmann::ordered_json JsonRecord(const Plant& plant, const Outcome& outcome, const std::vector<InputColumn>& columns,
+                                  bool caseList);
+// A record's value in JSON: null, the number, the text or true/false.
+nlohmann::ordered_json JsonValue(const Value& value);
+
+// A number as the program shows it: decimals after the point (0 = whole number as given).
+Value Number(double value, int decimals);
+
+// The column of a unit's or tower's value: SlotColumn('u', 0, "load_mw") is "u1_load_mw".
+std::string SlotColumn(char letter, int slot, const std::string& key);
+
+// The program's number reader on one cell: exactly one number and nothing else.
+bool CellNumber(const std::string& cell, float& value);

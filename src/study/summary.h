@@ -1,0 +1,36 @@
+// The summary of a case list with hours: energy, lost energy, hours curtailed, down and failed,
+// and the mean heat rate, of each unit and of the plant, from the cases' outcomes.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "study/case_study.h"
+
+struct Tally {
+    double energy = 0, lost = 0, curtailed = 0, down = 0, failed = 0, heatRateHours = 0, heatRateSum = 0;
+    void HeatRate(double hr, double h)
+    {
+        heatRateSum += hr * h;
+        heatRateHours += h;
+    }
+    nlohmann::ordered_json Json() const;
+};
+
+struct Summary {
+    int cases = 0;
+    double hours = 0;
+    std::vector<Tally> units;
+    Tally plant;
+
+    explicit Summary(int unitCount) : units(static_cast<size_t>(unitCount)) {}
+
+    // A case that failed (refused or not solved) counts only as failed hours. The plant's heat rate
+    // of an hour is its units' weighted by their loads, then weighted by hours as a unit's.
+    void Add(const Outcome& o);
+    // The lines of the summary: a title, two of headings, one a unit and one for the plant.
+    std::string Text() const;
+    nlohmann::ordered_json Json() const;
+};
