@@ -24,6 +24,7 @@
 #include "record/plant.h"
 #include "shell/backends.h"
 #include "shell/console.h"
+#include "shell/program_plant.h"
 
 namespace fs = std::filesystem;
 using namespace fuzz_support;

@@ -14,8 +14,8 @@
 #include "record/plant.h"
 #include "shell/error_messages.h"
 #include "shell/format.h"
+#include "shell/line_sink.h"
 #include "shell/numbers.h"
-#include "shell/printer.h"
 
 const std::vector<std::string> weatherKeys = {"river_f", "dry_bulb_f", "wet_bulb_f"};
 const std::vector<std::string> unitKeys = {
@@ -29,7 +29,6 @@ namespace {
 using json = nlohmann::ordered_json;
 
 Plant designOperation;
-std::string printed;  // what the printer routing receives while a report is printed
 
 struct ColumnName {
     const char* suffix;
@@ -283,6 +282,16 @@ std::string SolutionMessage()
     return line.size() > at ? line.substr(at) : line;
 }
 
+// The report's text as the batch tool gives it: the lines of the spool file without a form feed
+// or carriage return byte, none kept from a plant title either.
+std::string WithoutPageBytes(const std::string& text)
+{
+    std::string kept;
+    for (char c : text)
+        if (c != '\f' && c != '\r') kept += c;
+    return kept;
+}
+
 void PutString(std::string& out, const std::string& s)
 {
     uint32_t n = static_cast<uint32_t>(s.size());
@@ -429,9 +438,9 @@ bool ParseHeader(const CsvRow& header, std::vector<InputColumn>& columns, std::s
 
 void RememberDesignOperation()
 {
+    // the batch tool composes its reports and tables and never prints
     plant.printResults = false;
     plant.pauseAfterReport = false;
-    CapturePrinter(&printed);  // the batch tool never prints; a report is captured
     designOperation = plant;
 }
 
@@ -488,19 +497,15 @@ Outcome SolveCase(const std::vector<InputColumn>& columns, const CsvRow& cells, 
         out.errorMessage = message;
         return out;
     }
-    printed.clear();
-    plant.printResults = reportLines != nullptr;
     plant.errorCode = SolvePlant(plant, nullptr);
-    if (plant.errorCode == 0 && reportLines != nullptr) ShowResultsReport();
-    plant.printResults = false;
     out.errorCode = plant.errorCode;
     if (plant.errorCode != 0) {
         out.errorMessage = SolutionMessage();
         if (reportLines != nullptr) *reportLines = ErrorLine() + "\n";
     } else if (reportLines != nullptr) {
-        reportLines->clear();
-        for (char c : printed)
-            if (c != '\f' && c != '\r') *reportLines += c;
+        TextLines report;
+        ComposeResultsReport(plant, report);
+        *reportLines = WithoutPageBytes(report.Text());
     }
     Collect(out, plant.errorCode == 0);
     return out;
@@ -514,11 +519,11 @@ bool ChangeDesignOperation(const std::vector<InputColumn>& columns, const CsvRow
     return true;
 }
 
-Outcome SolveRangeCase(int t)
+Outcome SolveRangeCase(int t, RangeCase& forTable)
 {
     plant = designOperation;
-    SetCaseWeather(t);
-    plant.errorCode = SolvePlant(plant, nullptr);
+    forTable = SolveOneRangeCase(plant, t);
+    plant.errorCode = forTable.errorCode;
     Outcome out;
     out.errorCode = plant.errorCode;
     if (plant.errorCode != 0) out.errorMessage = SolutionMessage();
@@ -526,18 +531,11 @@ Outcome SolveRangeCase(int t)
     return out;
 }
 
-std::string RangeTable()
+std::string RangeTable(const std::vector<RangeCase>& cases)
 {
-    plant = designOperation;
-    printed.clear();
-    RunRangeOfCases();
-    // the table follows the last title screen: its first line holds the unit labels
-    std::string text;
-    for (char c : printed)
-        if (c != '\r') text += c;
-    size_t at = text.rfind('\f');
-    at = text.find("\n           <-unit", at == std::string::npos ? 0 : at);  // 11 blanks, then the labels
-    return at == std::string::npos ? std::string() : text.substr(at + 1);
+    TextLines table;
+    ComposeRangeTable(designOperation, cases, table);
+    return table.Text();
 }
 
 CsvRow CsvHeader(const std::vector<InputColumn>& columns, bool caseList)

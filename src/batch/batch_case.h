@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "batch/csv.h"
+#include "operations/range_of_cases.h"
 
 // A column of a case list (or a --set key).
 struct InputColumn {
@@ -60,8 +61,8 @@ extern const std::vector<std::string> towerKeys;
 void RememberDesignOperation();
 
 // Applies the cells (in the order the change dialogs take them) to the design operation and
-// solves. With report set, the results report is printed and its lines (or the error line)
-// come back in reportLines.
+// solves. With reportLines set, the lines of the results report (or the error line) come back in
+// it.
 //
 // row is the record's number in the case list (the header is 1), line the physical line where it
 // starts (CsvReader::rowLine); 0 for either when there is no file, as for --set. A refused cell's
@@ -86,12 +87,14 @@ Outcome MalformedCase(const std::vector<InputColumn>& columns, const CsvRow& cel
 // Applies the cells to the design operation itself, so that later cases start from them.
 bool ChangeDesignOperation(const std::vector<InputColumn>& columns, const CsvRow& cells, std::string& message);
 
-// The case of river temperature t (F) of the range of cases, the air derived from it; the loads
-// and heat rates are those the solver left, after a failure too, as the table prints them.
-Outcome SolveRangeCase(int t);
+// The case of river temperature t (F) of the range of cases, the air derived from it, solved from
+// the design operation; the loads and heat rates are those the solver left, after a failure too.
+// forTable receives what the case gives the table.
+Outcome SolveRangeCase(int t, RangeCase& forTable);
 
-// The range of cases as the program runs it: the table lines it prints (line feeds only).
-std::string RangeTable();
+// The table the program prints for the range of cases (line feeds only), composed from the cases
+// of rangeTableFrom..rangeTableTo as SolveRangeCase gave them.
+std::string RangeTable(const std::vector<RangeCase>& cases);
 
 // Output of records.
 CsvRow CsvHeader(const std::vector<InputColumn>& columns, bool caseList);

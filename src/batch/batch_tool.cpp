@@ -836,9 +836,11 @@ int Range(const Options& opt)
     const size_t loadKey = UnitKey("load_mw"), heatRateKey = UnitKey("heat_rate_btu_per_kwh"),
                  curtailedKey = UnitKey("curtailed");
     std::vector<Outcome> cases;
-    for (int t = rangeTableFrom; t <= rangeTableTo; ++t) cases.push_back(SolveRangeCase(t));
+    std::vector<RangeCase> tableCases(rangeTableRows);
+    for (int t = rangeTableFrom; t <= rangeTableTo; ++t)
+        cases.push_back(SolveRangeCase(t, tableCases[static_cast<size_t>(t - rangeTableFrom)]));
     if (format == "table") {
-        out.Write(RangeTable());
+        out.Write(RangeTable(tableCases));
     } else if (format == "csv") {
         CsvRow header = {"river_f", "dry_bulb_f", "wet_bulb_f"};
         for (int u = 0; u < plant.unitCount; ++u)

@@ -2,13 +2,13 @@
 // from the river temperature, and a table of unit loads and heat rates sent to the printer.
 #include "operations/range_of_cases.h"
 
-#include <string_view>
-
+#include "model/solver.h"
 #include "operations/solution_screen.h"
 #include "record/plant.h"
 #include "properties/psychrometrics.h"
 #include "shell/console.h"
 #include "shell/format.h"
+#include "shell/line_sink.h"
 #include "shell/printer.h"
 #include "shell/program_plant.h"
 #include "shell/title.h"
@@ -22,45 +22,17 @@ constexpr int firstPassTo = 95;
 constexpr int firstPassStep = 5;
 constexpr int tablePassFrom = rangeTableFrom;
 constexpr int tablePassTo = rangeTableTo;
+// the table composed from cases solved apart finds the first pass's cases among its rows
+static_assert(firstPassFrom >= tablePassFrom && firstPassTo <= tablePassTo);
 
 constexpr float caseRelHumidity = 60.0f;  // percent, the air of every case
 
 // Each case starts clean, so that a failure left by the case before does not count against it.
 void SolveCase(int t)
 {
-    SetCaseWeather(t);
+    SetCaseWeather(plant, t);
     plant.errorCode = 0;
     SolveAndShowReport();
-}
-
-// The two header lines of the table, printed only. The unit labels hold a '<', so the first line
-// takes other markers ('_' stop, '$' new line).
-void PrintTableHeader()
-{
-    PrintText("<");
-    LineWriter labels;
-    labels.Text("__$").Blanks(10);
-    for (int i = 1; i <= plant.unitCount; ++i) labels.Text(" <-unit ").Int(i, 1).Text("->");
-    labels.End('$');
-    PrintText(std::string_view(plant.lineBuffer, lineLength));
-
-    LineWriter columns;
-    columns.Text("Tr Tdb Twb");
-    for (int i = 1; i <= plant.unitCount; ++i) columns.Text(" load hrate");
-    columns.End();
-    PrintText(std::string_view(plant.lineBuffer, lineLength));
-}
-
-// One row: the case's temperatures (F), then per unit the load the solver used (MW) and its heat
-// rate (Btu/kWh), 11 characters a unit as in the header.
-void PrintTableRow(int t)
-{
-    LineWriter row;
-    row.Int(t, 2).Int(RoundHalfAway(plant.dryBulb), 4).Int(RoundHalfAway(plant.wetBulb), 4);
-    for (int i = 0; i < plant.unitCount; ++i)
-        row.Int(plant.unitTable[i].resultLoad, 5).Int(RoundUp(plant.unitTable[i].heatRate), 6);
-    row.End();
-    PrintText(std::string_view(plant.lineBuffer, lineLength));
 }
 
 // The two passes; a key waiting before a case stops the run.
@@ -74,23 +46,113 @@ void RunCases()
     ShowTitleScreen(true);
     // from here the screen shows each report, and only the table goes to the printer
     plant.printResults = false;
-    PrintTableHeader();
+    PrintText("<");
+    PrintSink printer;
+    ComposeRangeHeading(plant.unitCount, printer);
     for (int t = tablePassFrom; t <= tablePassTo; ++t) {
         if (KeyPressed()) return;
         SolveCase(t);
-        PrintTableRow(t);
+        ComposeRangeRow(RangeRowOf(plant), plant.unitCount, printer);
     }
 }
+
+// Notes the units a solution evaluates.
+class EvaluatedUnits : public SolutionObserver {
+public:
+    explicit EvaluatedUnits(bool* evaluated) : evaluated_(evaluated) {}
+    void UnitEvaluated(int number, const Unit& /*unit*/, float /*steamTemp*/) override
+    {
+        evaluated_[number - 1] = true;
+    }
+
+private:
+    bool* evaluated_;
+};
 
 }  // namespace
 
 // Triver = T; the wet bulb rises linearly from -10 F at 32 F to 90 F at 90 F; the dry bulb is the one
 // at which that wet bulb means 60 % relative humidity.
-void SetCaseWeather(int t)
+void SetCaseWeather(Plant& weathered, int t)
 {
-    plant.riverTemp = static_cast<float>(t);
-    plant.wetBulb = static_cast<float>((t - 32) * 100) / 58.0f - 10.0f;
-    plant.dryBulb = PsyDryBulb(plant.wetBulb, caseRelHumidity);
+    weathered.riverTemp = static_cast<float>(t);
+    weathered.wetBulb = static_cast<float>((t - 32) * 100) / 58.0f - 10.0f;
+    weathered.dryBulb = PsyDryBulb(weathered.wetBulb, caseRelHumidity);
+}
+
+RangeRow RangeRowOf(const Plant& solved)
+{
+    RangeRow row{};
+    row.riverTemp = RoundHalfAway(solved.riverTemp);
+    row.dryBulb = solved.dryBulb;
+    row.wetBulb = solved.wetBulb;
+    for (int i = 0; i < maxUnits; ++i) {
+        row.load[i] = solved.unitTable[i].resultLoad;
+        row.heatRate[i] = solved.unitTable[i].heatRate;
+    }
+    return row;
+}
+
+// The unit labels hold a '<', which the line sinks output as a character.
+void ComposeRangeHeading(int unitCount, LineSink& sink)
+{
+    char line[lineLength];
+    LineWriter labels(line);
+    labels.Blanks(10);
+    for (int i = 1; i <= unitCount && i <= maxUnits; ++i) labels.Text(" <-unit ").Int(i, 1).Text("->");
+    sink.Line(std::string_view(line, static_cast<size_t>(labels.Column())));
+
+    LineWriter columns(line);
+    columns.Text("Tr Tdb Twb");
+    for (int i = 1; i <= unitCount && i <= maxUnits; ++i) columns.Text(" load hrate");
+    columns.End();
+    SendComposedLine(line, sink);
+}
+
+// One row: the case's temperatures (F), then per unit the load the solver used (MW) and its heat
+// rate (Btu/kWh), 11 characters a unit as in the heading.
+void ComposeRangeRow(const RangeRow& row, int unitCount, LineSink& sink)
+{
+    char line[lineLength];
+    LineWriter writer(line);
+    writer.Int(row.riverTemp, 2).Int(RoundHalfAway(row.dryBulb), 4).Int(RoundHalfAway(row.wetBulb), 4);
+    for (int i = 0; i < unitCount && i < maxUnits; ++i)
+        writer.Int(row.load[i], 5).Int(RoundUp(row.heatRate[i]), 6);
+    writer.End();
+    SendComposedLine(line, sink);
+}
+
+RangeCase SolveOneRangeCase(Plant& solving, int t)
+{
+    SetCaseWeather(solving, t);
+    RangeCase solved{};
+    EvaluatedUnits evaluated(solved.evaluated);
+    solved.errorCode = SolvePlant(solving, &evaluated);
+    solved.row = RangeRowOf(solving);
+    return solved;
+}
+
+// The program runs the cases one after another on its one plant, the first pass's before the
+// table's: a unit a failed solution did not reach shows the heat rate the case before it left.
+void ComposeRangeTable(const Plant& design, const std::vector<RangeCase>& cases, LineSink& sink)
+{
+    float heatRates[maxUnits];  // Btu/kWh, as the program's plant holds them between cases
+    for (int i = 0; i < maxUnits; ++i) heatRates[i] = design.unitTable[i].heatRate;
+    auto caseOf = [&](int t, RangeRow& row) {
+        const size_t at = static_cast<size_t>(t - rangeTableFrom);
+        if (at >= cases.size()) return false;
+        row = cases[at].row;
+        for (int i = 0; i < maxUnits; ++i) {
+            if (cases[at].evaluated[i]) heatRates[i] = row.heatRate[i];
+            row.heatRate[i] = heatRates[i];
+        }
+        return true;
+    };
+
+    RangeRow row{};
+    for (int t = firstPassFrom; t <= firstPassTo; t += firstPassStep) caseOf(t, row);
+    ComposeRangeHeading(design.unitCount, sink);
+    for (int t = tablePassFrom; t <= tablePassTo && caseOf(t, row); ++t) ComposeRangeRow(row, design.unitCount, sink);
 }
 
 void RunRangeOfCases()

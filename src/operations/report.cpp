@@ -2,10 +2,13 @@
 // (when printing is on) printed line for line. It only formats what the solver left in the record.
 #include "operations/report.h"
 
+#include <string_view>
+
 #include "record/plant.h"
 #include "shell/console.h"
-#include "shell/printer.h"
 #include "shell/format.h"
+#include "shell/line_sink.h"
+#include "shell/printer.h"
 #include "shell/program_plant.h"
 #include "shell/title.h"
 
@@ -14,14 +17,17 @@ namespace {
 
 // Each heading pair is as wide as the data lines under it (67 and 47 characters), so every word
 // stands right-aligned over its column.
-constexpr char unitHeadingUpper[] = "                   cond    cond   makeup  inlet   exit  cond   cond<";
-constexpr char unitHeadingLower[] = "unit level  load  clean     gpm     gpm    temp   temp   BP   HRate<";
-constexpr char towerHeadingUpper[] = "              flow          inlet   exit  basin<";
-constexpr char towerHeadingLower[] = "tower type     gpm     CAP   temp   temp   temp<";
+constexpr std::string_view unitHeadingUpper = "                   cond    cond   makeup  inlet   exit  cond   cond";
+constexpr std::string_view unitHeadingLower = "unit level  load  clean     gpm     gpm    temp   temp   BP   HRate";
+constexpr std::string_view towerHeadingUpper = "              flow          inlet   exit  basin";
+constexpr std::string_view towerHeadingLower = "tower type     gpm     CAP   temp   temp   temp";
+static_assert(unitHeadingUpper.size() == 67 && unitHeadingLower.size() == 67);
+static_assert(towerHeadingUpper.size() == 47 && towerHeadingLower.size() == 47);
 
-void ShowUnitLine(int number, const Unit& unit)
+void ComposeUnitLine(int number, const Unit& unit, LineSink& sink)
 {
-    LineWriter()
+    char line[lineLength];
+    LineWriter(line)
         .Int(number, 3)
         .Real(unit.resultLevel, 7, 3)
         .Int(unit.resultLoad, 6)
@@ -33,12 +39,13 @@ void ShowUnitLine(int number, const Unit& unit)
         .Real(unit.backpressure, 6, 2)      // in.Hg
         .Int(RoundUp(unit.heatRate), 7)     // Btu/kWh
         .End();
-    DisplayAndPrintLine(plant.lineBuffer);
+    SendComposedLine(line, sink);
 }
 
-void ShowTowerLine(int number, const Tower& tower)
+void ComposeTowerLine(int number, const Tower& tower, LineSink& sink)
 {
-    LineWriter()
+    char line[lineLength];
+    LineWriter(line)
         .Int(number, 4)
         .Blanks(2)
         .Text(tower.draft == 'N' ? "natr" : "mech")
@@ -48,35 +55,44 @@ void ShowTowerLine(int number, const Tower& tower)
         .Real(tower.exitTemp, 7, 1)         // F, cold water
         .Real(tower.basinTemp, 7, 1)        // F
         .End();
-    DisplayAndPrintLine(plant.lineBuffer);
+    SendComposedLine(line, sink);
 }
 
 }  // namespace
 
+void ComposeResultsReport(const Plant& solved, LineSink& sink)
+{
+    ComposeTitleLines(solved, sink);
+    sink.Line("");
+    char line[lineLength];
+    LineWriter(line)
+        .Text("Triver=").Real(solved.riverTemp, 5, 1)
+        .Text("   Tdb=").Real(solved.dryBulb, 5, 1)
+        .Text("   Twb=").Real(solved.wetBulb, 5, 1)
+        .End();
+    SendComposedLine(line, sink);
+    sink.Line("");
+
+    sink.Line(unitHeadingUpper);
+    sink.Line(unitHeadingLower);
+    // the record holds at most six of each; a damaged count must not run past the tables
+    for (int i = 0; i < solved.unitCount && i < maxUnits; ++i) ComposeUnitLine(i + 1, solved.unitTable[i], sink);
+
+    if (solved.towerCount != 0) {
+        sink.Line("");
+        sink.Line(towerHeadingUpper);
+        sink.Line(towerHeadingLower);
+        for (int t = 0; t < solved.towerCount && t < maxTowers; ++t)
+            ComposeTowerLine(t + 1, solved.towerTable[t], sink);
+    }
+    sink.Line("");
+}
+
 void ShowResultsReport()
 {
-    ShowTitleScreen(plant.printResults);
-    DisplayAndPrint("<");
-    LineWriter()
-        .Text("Triver=").Real(plant.riverTemp, 5, 1)
-        .Text("   Tdb=").Real(plant.dryBulb, 5, 1)
-        .Text("   Twb=").Real(plant.wetBulb, 5, 1)
-        .End();
-    DisplayAndPrintLine(plant.lineBuffer);
-    DisplayAndPrint("<");
-
-    DisplayAndPrint(unitHeadingUpper);
-    DisplayAndPrint(unitHeadingLower);
-    for (int i = 0; i < plant.unitCount; ++i) ShowUnitLine(i + 1, plant.unitTable[i]);
-
-    if (plant.towerCount != 0) {
-        DisplayAndPrint("<");
-        DisplayAndPrint(towerHeadingUpper);
-        DisplayAndPrint(towerHeadingLower);
-        for (int t = 0; t < plant.towerCount; ++t) ShowTowerLine(t + 1, plant.towerTable[t]);
-    }
-
-    DisplayAndPrint("<");
+    StartTitlePage();
+    DisplayAndPrintSink shown;
+    ComposeResultsReport(plant, shown);
     // the prompt is for the screen only: WaitToContinue never prints
     if (plant.pauseAfterReport) WaitToContinue();
 }

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "shell/console.h"
+#include "shell/line_sink.h"
 #include "shell/printer.h"
 
 // The command-line word as typed; "PRN" when empty, "NUL" for "CON".
@@ -16,6 +17,18 @@ void PrintText(std::string_view text);
 // Shows the text on the screen, and prints it too while printing is on.
 void DisplayAndPrint(std::string_view text);
 void DisplayAndPrintLine(const char* line);  // DisplayAndPrint of an 80-character composed line
+
+// Line sinks of the program, for lines of at most 80 characters (more are cut): every byte is shown
+// and printed as itself (no marker), a NUL as a blank, and each line ends with a new line on the
+// screen and CR LF on the printer.
+class DisplayAndPrintSink final : public LineSink {  // DisplayAndPrint
+public:
+    void Line(std::string_view text) override;
+};
+class PrintSink final : public LineSink {  // PrintText: the printer only
+public:
+    void Line(std::string_view text) override;
+};
 void PrintFormFeed();
 void PrintChar(char c);
 

@@ -1,10 +1,11 @@
-#include "shell/program_plant.h"
 #include "shell/title.h"
 
 #include "record/plant.h"
 #include "shell/console.h"
 #include "shell/format.h"
+#include "shell/line_sink.h"
 #include "shell/printer.h"
+#include "shell/program_plant.h"
 #include "shell/text.h"
 
 namespace {
@@ -17,24 +18,35 @@ static_assert(sizeof credit - 1 == 78, "the credit line holds 78 characters");
 
 }  // namespace
 
+void ComposeTitleLines(const Plant& shown, LineSink& sink)
+{
+    char line[lineLength];
+    LineWriter(line).Text("BRONA/").Field(shown.version, 4).Text(": ").Text(description).End();
+    SendComposedLine(line, sink);
+    LineWriter(line).Text(credit).End();
+    SendComposedLine(line, sink);
+    sink.Line("");
+    LineWriter file(line);
+    file.Literal();  // a title may hold the marker characters
+    int nameLength = TrimmedLength(shown.fileName, fileNameLength);
+    if (shown.unitCount == 0 || nameLength == 0)
+        file.Text("no system specified (select or define one)");
+    else
+        file.Field(shown.fileName, nameLength).Text(": ").Field(shown.title, titleLength);
+    file.End();
+    SendComposedLine(line, sink);
+}
+
+void StartTitlePage()
+{
+    ClearScreen();
+    if (plant.printResults) PrintFormFeed();
+}
+
 void ShowTitleScreen(bool printToo)
 {
     ForcedPrintSetting setting(printToo);
-    ClearScreen();
-    if (plant.printResults) PrintFormFeed();
-
-    LineWriter().Text("BRONA/").Field(plant.version, 4).Text(": ").Text(description).End();
-    DisplayAndPrintLine(plant.lineBuffer);
-    LineWriter().Text(credit).End();
-    DisplayAndPrintLine(plant.lineBuffer);
-    DisplayAndPrint("<");
-    LineWriter line;
-    line.Literal();  // a title may hold the marker characters
-    int nameLength = TrimmedLength(plant.fileName, fileNameLength);
-    if (plant.unitCount == 0 || nameLength == 0)
-        line.Text("no system specified (select or define one)");
-    else
-        line.Field(plant.fileName, nameLength).Text(": ").Field(plant.title, titleLength);
-    line.End();
-    DisplayAndPrintLine(plant.lineBuffer);
+    StartTitlePage();
+    DisplayAndPrintSink shown;
+    ComposeTitleLines(plant, shown);
 }

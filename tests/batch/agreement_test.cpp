@@ -186,6 +186,31 @@ TEST_F(Agreement, RangeTableEqualsTheProgramsSpooledTable)
         }
 }
 
+// Too little cooling water for the first unit of the example fails its solutions below a river of
+// about 74 F before they reach the second unit: the table, composed from the cases the data give,
+// is still the program's table, whose failed rows hold the heat rate the case before left.
+TEST_F(Agreement, RangeTableWithFailedCasesEqualsTheProgramsSpooledTable)
+{
+    UsePlant("EXAMPLE.PCS");
+    const std::string spool = ProgramSpool("11\n 42185000 250000\n\n\n5\n");
+    const std::vector<std::string> words = {"range", "EXAMPLE.PCS", "--set", "u1_ccw_flow=185000"};
+    const BatchRun run = Batch(words);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, Table(spool));
+    // failed and solved cases both; the record of the failed case at 32 F has no heat rate for
+    // unit 2, its row in the table the one of 95 F, the first pass's last case
+    std::vector<std::string> csvWords = words;
+    csvWords.insert(csvWords.end(), {"--format", "csv"});
+    const std::vector<std::string> csv = Lines(Batch(csvWords).out);
+    ASSERT_EQ(csv.size(), 69u);
+    EXPECT_NE(csv[1].find(",500,0,false,2,condenser rise"), std::string::npos) << csv[1];
+    EXPECT_NE(csv[68].find(",0,"), std::string::npos) << csv[68];
+    const std::vector<std::string> table = Lines(run.out);
+    ASSERT_EQ(table.size(), 70u);
+    EXPECT_EQ(table[2].substr(26), table[2 + 95 - 32].substr(26));  // unit 2's heat rate
+    EXPECT_NE(table[2].substr(26), "     0");
+}
+
 // The range as data holds the table's numbers: river, load and whole heat rate per unit and degree.
 TEST_F(Agreement, RangeCsvHoldsTheTablesNumbers)
 {

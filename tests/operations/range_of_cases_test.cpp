@@ -9,6 +9,7 @@
 #include "operations/operations_ui_plant.h"
 #include "operations/range_of_cases.h"
 #include "record/plant.h"
+#include "shell/line_sink.h"
 #include "shell/program_plant.h"
 #include "support/session.h"
 
@@ -146,6 +147,41 @@ TEST_F(RangeOfCases, FailingCasesStillGiveTheirRowsAndTheLastErrorStays)
     EXPECT_EQ(TableLines().size(), 2u + 68u);
     EXPECT_EQ(Count(Printed(), "Triver="), 0);  // no report after a failed solution
     EXPECT_EQ(plant.errorCode, condenserRise);
+}
+
+// Cases each solved on their own from the design operation compose the table the run prints on the
+// one plant. Once-through units, the first with 185000 gpm of cooling water, too little below a
+// river of about 74 F: there its solution fails before it reaches the second unit, whose heat rate
+// in the row is then the one the case before left (at 32 F that of 95 F, the first pass's last).
+TEST_F(RangeOfCases, TableOfCasesSolvedApartIsTheTableTheRunPrints)
+{
+    for (float flow : {500000.0f, 185000.0f}) {
+        SCOPED_TRACE(flow);
+        StartSession();
+        MakePlant(2, {});
+        plant.unitTable[0].ccwFlow = flow;  // gpm
+        const Plant design = plant;
+        std::vector<RangeCase> cases;
+        int failed = 0, unreached = 0;
+        for (int t = rangeTableFrom; t <= rangeTableTo; ++t) {
+            Plant solving = design;
+            cases.push_back(SolveOneRangeCase(solving, t));
+            failed += cases.back().errorCode != 0;
+            unreached += !cases.back().evaluated[1];
+        }
+        EXPECT_EQ(failed, unreached);
+        if (flow < 200000.0f) {
+            EXPECT_GT(failed, 0);
+            EXPECT_LT(failed, rangeTableRows);
+        }
+        TextLines composed;
+        ComposeRangeTable(design, cases, composed);
+
+        RunRangeOfCases();
+        std::string printed;
+        for (const std::string& line : TableLines()) printed += line + "\n";
+        EXPECT_EQ(composed.Text(), printed);
+    }
 }
 
 }  // namespace

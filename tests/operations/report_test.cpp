@@ -2,12 +2,16 @@
 // line, and the printed copy compared with the screen.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "model/solver.h"
 #include "operations/operations_ui_plant.h"
 #include "operations/report.h"
 #include "record/plant.h"
+#include "shell/console.h"
+#include "shell/line_sink.h"
 #include "shell/program_plant.h"
 #include "support/session.h"
 
@@ -53,6 +57,15 @@ void SetResults()
                            0.5f, 0.5f, 0.25f, 166666.4f, 98.76f, 82.0f, 86.19f};
     plant.towerTable[2] = {'\0', {0}, 500000.0f, 100.0f, 70.0f, 60.0f, 50.0f,
                            1.0f, 1.0f, 0.0f, 0.0f, 70.0f, 70.0f, 70.0f};
+}
+
+// The lines of a text in which each ends with a line feed.
+std::vector<std::string> LinesOf(const std::string& text)
+{
+    std::vector<std::string> lines;
+    for (size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos; at = end + 1)
+        lines.push_back(text.substr(at, end - at));
+    return lines;
 }
 
 std::vector<std::string> Expected(const std::vector<std::string>& body)
@@ -133,6 +146,50 @@ TEST(ResultsReport, WithoutThePauseItWaitsForNoKey)
     EXPECT_EQ(ScreenLines(19), expected);
     EXPECT_EQ(screen.row, 18);  // the cursor waits at the start of the line after the closing blank
     EXPECT_FALSE(Memory().finished);
+}
+
+// The composed lines are the lines the program shows and prints, byte for byte and with their
+// trailing blanks, for the report of hand-set results and for a solved plant whose first unit is
+// curtailed at its backpressure limit; the title holds marker characters, low codes and a NUL (a
+// blank). Composing alone touches neither the screen, the printer nor the program's line buffer.
+TEST(ResultsReport, ComposedLinesAreTheLinesShownAndPrinted)
+{
+    const char title[] = "_<a\x01\x02" "b\0c$";
+    for (bool solve : {false, true}) {
+        SCOPED_TRACE(solve ? "curtailed" : "hand-set");
+        StartSession();
+        if (solve) {
+            MakePlant(2, {{1, 2}});
+            plant.unitTable[0].maxBackpressure = 2.1f;  // in.Hg, below what the design load needs
+            ASSERT_EQ(SolvePlant(plant, nullptr), 0);
+            ASSERT_LT(plant.unitTable[0].resultLoad, plant.unitTable[0].load);
+        } else {
+            SetResults();
+        }
+        std::memset(plant.title, ' ', titleLength);
+        std::memcpy(plant.title, title, sizeof title - 1);
+        plant.pauseAfterReport = false;
+        const std::string lineBuffer(plant.lineBuffer, lineLength);
+
+        TextLines composed;
+        ComposeResultsReport(plant, composed);
+        EXPECT_TRUE(Printed().empty());
+        EXPECT_EQ(ScreenText(), std::string(screenRows - 1, '\n'));
+        EXPECT_EQ(std::string(plant.lineBuffer, lineLength), lineBuffer);
+        std::vector<std::string> lines = LinesOf(composed.Text());
+        ASSERT_EQ(lines.size(), solve ? 16u : 18u);
+        EXPECT_EQ(lines[3], "TEST.PCS: _<a\x01\x02" "b c$" + std::string(titleLength - (sizeof title - 1), ' '));
+
+        plant.printResults = true;
+        ShowResultsReport();
+        std::string printed = "\f";
+        for (const std::string& line : lines) printed += line + "\r\n";
+        EXPECT_EQ(Printed(), printed);
+        for (size_t r = 0; r < lines.size(); ++r) {
+            while (!lines[r].empty() && lines[r].back() == ' ') lines[r].pop_back();
+            EXPECT_EQ(ScreenLine(static_cast<int>(r) + 1), lines[r]) << "screen line " << r + 1;
+        }
+    }
 }
 
 }  // namespace

@@ -1,0 +1,13 @@
+#include "shell/line_sink.h"
+
+#include "record/plant.h"
+#include "shell/text.h"
+
+void SendComposedLine(const char* line, LineSink& sink)
+{
+    const std::string_view text(line, lineLength);
+    const auto [stop, newLine, start] = TakeMarkers(text);
+    size_t end = start;
+    while (end < text.size() && text[end] != stop && text[end] != newLine && text[end] != '\0') ++end;
+    sink.Line(text.substr(start, end - start));
+}
