@@ -3,15 +3,20 @@
 #include "brona/brona.h"
 
 #include <charconv>
+#include <vector>
 
 #include "api/operating_values.h"
 #include "model/error_codes.h"
 #include "model/operation_changes.h"
 #include "model/solver.h"
+#include "operations/range_of_cases.h"
+#include "operations/report.h"
 #include "plant/plant_format.h"
 #include "plant/plant_json.h"
 #include "plant/plant_load.h"
 #include "record/plant.h"
+#include "shell/error_messages.h"
+#include "shell/line_sink.h"
 #include "shell/text.h"
 
 namespace brona {
@@ -65,6 +70,32 @@ Error LoadError(const PlantLoad& load)
 Error NoPlantError()
 {
     return CodeError(noPlant);
+}
+
+// The caller's sink as the composers' line sink.
+class CallerLines final : public ::LineSink {
+public:
+    explicit CallerLines(const brona::LineSink& sink) : sink_(sink) {}
+    void Line(std::string_view text) override
+    {
+        if (sink_) sink_(text);
+    }
+
+private:
+    const brona::LineSink& sink_;
+};
+
+// The error line as the program's screen shows it, without the blanks behind the message.
+void SendErrorLine(int code, ::LineSink& sink)
+{
+    struct Trimmed final : ::LineSink {
+        ::LineSink& to;
+        explicit Trimmed(::LineSink& sink) : to(sink) {}
+        void Line(std::string_view text) override { to.Line(text.substr(0, text.find_last_not_of(' ') + 1)); }
+    } trimmed(sink);
+    char line[lineLength];
+    ComposeErrorLine(code, line);
+    SendComposedLine(line, trimmed);
 }
 
 // The plant read into the record, or the error of the reading with the record left as it is.
@@ -212,6 +243,39 @@ Error Plant::Solve()
     p.errorCode = SolvePlant(p, nullptr);
     record_->solved = true;
     return CodeError(p.errorCode);
+}
+
+Error Plant::Report(const LineSink& sink) const
+{
+    const ::Plant& p = record_->plant;
+    if (p.unitCount == 0) return NoPlantError();
+    if (!record_->solved) {
+        Error e;
+        e.code = notSolved;
+        e.message = "the plant has not been solved since it was read, changed or reset";
+        return e;
+    }
+    CallerLines lines(sink);
+    if (p.errorCode != noError)
+        SendErrorLine(p.errorCode, lines);
+    else
+        ComposeResultsReport(p, lines);
+    return Error{};
+}
+
+Error Plant::RangeTable(const LineSink& sink) const
+{
+    const ::Plant& p = record_->plant;
+    if (p.unitCount == 0) return NoPlantError();
+    std::vector<RangeCase> cases;
+    cases.reserve(rangeTableRows);
+    for (int t = rangeTableFrom; t <= rangeTableTo; ++t) {
+        ::Plant solving = p;
+        cases.push_back(SolveOneRangeCase(solving, t));
+    }
+    CallerLines lines(sink);
+    ComposeRangeTable(p, cases, lines);
+    return Error{};
 }
 
 Result<std::string> Plant::FileBytes() const

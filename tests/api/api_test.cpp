@@ -149,6 +149,56 @@ TEST_F(Api, RefusedChangesGiveTheBatchToolsMessage)
     EXPECT_EQ(OperatingState(plant), before);
 }
 
+// brona-batch's --set words for these settings.
+std::vector<std::string> SetWords(const std::vector<std::pair<const char*, const char*>>& sets)
+{
+    std::vector<std::string> words;
+    for (const auto& [key, value] : sets) {
+        words.push_back("--set");
+        words.push_back(std::string(key) + "=" + value);
+    }
+    return words;
+}
+
+// The results report and the range-of-cases table of both examples in operating states that solve,
+// curtail and fail are brona-batch's, byte for byte.
+TEST_F(Api, ReportsAndRangeTablesAreTheBatchTools)
+{
+    const std::vector<std::vector<std::pair<const char*, const char*>>> settings = {
+        {},
+        {{"river", "75"}, {"dry_bulb", "85"}, {"wet_bulb", "72"}},
+        {{"river", "99"}, {"dry_bulb", "110"}, {"wet_bulb", "95"}},
+        {{"river", "120"}, {"dry_bulb", "130"}, {"wet_bulb", "120"}},
+        // the air is checked as a pair: the wet bulb first, so that it never passes the dry bulb
+        {{"river", "45"}, {"wet_bulb", "49.99"}, {"dry_bulb", "50"}},
+        {{"u1_load", "500"}, {"u1_cleanliness", "0.6"}, {"u1_ccw_flow", "300000"}},
+        {{"u1_level", "0.5"}, {"u2_load", "0"}, {"t1_bypass", "0.5"}, {"t1_split", "0.3"}},
+        {{"u1_ccw_flow", "1000"}, {"u1_makeup_flow", "0"}},
+        {{"u1_load", "800"}, {"t1_capability", "0.7"}},
+    };
+    for (const char* name : examples) {
+        const brona::Plant design = Read(name);
+        for (size_t i = 0; i < settings.size(); ++i) {
+            SCOPED_TRACE(std::string(name) + ", setting " + std::to_string(i));
+            brona::Plant plant = design;
+            for (const auto& [key, value] : settings[i]) EXPECT_TRUE(plant.Set(key, value).ok()) << key;
+            EXPECT_EQ(plant.Report(brona::LineSink()).code, brona::notSolved);
+            plant.Solve();
+            std::string report;
+            EXPECT_TRUE(plant.Report(brona::AppendLines(report)).ok());
+            std::vector<std::string> words = {"solve", name};
+            for (const std::string& w : SetWords(settings[i])) words.push_back(w);
+            EXPECT_EQ(report, Batch(words).out);
+            // the range from the first two and the last, as brona-batch's --set gives it
+            if (i > 1 && i + 1 < settings.size()) continue;
+            std::string table;
+            EXPECT_TRUE(plant.RangeTable(brona::AppendLines(table)).ok());
+            words[0] = "range";
+            EXPECT_EQ(table, Batch(words).out);
+        }
+    }
+}
+
 // A plant file or JSON plant the reader refuses gives the code and message brona-batch shows, and
 // the line, field and slot at fault.
 TEST_F(Api, BrokenPlantFilesGiveTheBatchToolsCodeAndMessageAndWhere)

@@ -1,6 +1,6 @@
 // Two plants used on two threads at once give what the same plants give one after another: each
-// thread reads its plants, sets their operating values, solves them and converts them, from start to
-// end on values of its own. Failing solutions are among the cases.
+// thread reads its plants, sets their operating values, solves them, converts them and composes
+// their reports, from start to end on values of its own. Failing solutions are among the cases.
 #include <gtest/gtest.h>
 
 #include <latch>
@@ -40,7 +40,7 @@ void Append(std::string& bytes, const T& value)
 }
 
 // A case from its plant file to its results, as bytes: every error code, the results of every
-// unit and tower, and the plant's JSON.
+// unit and tower, the plant's JSON, its results report and (for a design) its range table.
 std::string Outcome(const std::string& bytes, const Case& c)
 {
     brona::Result<brona::Plant> read = brona::ParsePlant(bytes);
@@ -58,7 +58,11 @@ std::string Outcome(const std::string& bytes, const Case& c)
         const brona::TowerState s = plant.Tower(t);
         for (float f : {s.flow, s.inletTemp, s.exitTemp, s.basinTemp}) Append(out, f);
     }
-    return out + plant.Json().value;
+    out += plant.Json().value;
+    plant.Report(brona::AppendLines(out));
+    // the range of cases, 68 solutions, of the designs only
+    if (c.sets.empty()) plant.RangeTable(brona::AppendLines(out));
+    return out;
 }
 
 TEST(ApiThreads, TwoPlantsUsedOnTwoThreadsAtOnceGiveWhatTheyGiveOneAfterAnother)
