@@ -142,10 +142,11 @@ public:
     // "tN_bypass" of tower N. The text is read as a typed answer is: one number, blanks around it
     // allowed ("75", ".85", "1e3"); a number is taken as the shortest text that gives it back (0.9
     // as "0.9"), so both give what the dialog gives. A load of 0.1 to 1.2 is a level, 0 takes the
-    // unit down. A dry or wet bulb is checked with the other as it stands (5 <= wet
-    // <= dry <= 140 F), so a pair moved past the other is set in the order that keeps it so. A plant without towers is asked neither its air nor a makeup flow: such a value
-    // is ignored. Errors: unknownKey, refusedValue (the dialog's message, its two lines joined by
-    // "; "), noPlant; the plant is then as it was.
+    // unit down. A dry or a wet bulb is checked with the other as it stands (5 <= wet <= dry <=
+    // 140 F): to move both past the other, set them in the order that keeps it so. A plant
+    // without towers is asked neither its air nor a makeup flow: such a value is ignored.
+    // Errors: unknownKey, refusedValue (the dialog's message, its two lines joined by "; "),
+    // noPlant; the plant is then as it was.
     Error Set(std::string_view key, std::string_view value);
     Error Set(std::string_view key, double value);
 
@@ -162,9 +163,9 @@ public:
     // the program's error line ("error code:  2  condenser rise ..."). notSolved before a solution.
     Error Report(const LineSink& sink) const;
 
-    // The range of cases from the operating state: the river at each whole degree from 32 to 99
-    // F, the air derived from it, each case solved from the operating state (this plant is not
-    // changed), and the table of the loads and heat rates the program prints for them.
+    // The range of cases from the operating state: the river at each whole degree from 32 to
+    // 99 F, the air derived from it, each case solved from the operating state (this plant is
+    // not changed), and the table of the loads and heat rates the program prints for them.
     Error RangeTable(const LineSink& sink) const;
 
     // The bytes of the plant file, as the program saves it (CR LF line ends, byte 26 at the end).

@@ -3,6 +3,7 @@
 #include "brona/brona.h"
 
 #include <charconv>
+#include <iterator>
 #include <vector>
 
 #include "api/operating_values.h"
@@ -21,9 +22,27 @@
 
 namespace brona {
 
-static_assert(static_cast<int>(brona::unstableTower) == static_cast<int>(::unstableTower) &&
-                  errorCodeCount == 13,
-              "the program's error codes are the library's");
+// The program's codes, as the library names them and as the model does.
+constexpr int sameCodes[][2] = {
+    {brona::readError, ::readError},
+    {brona::condenserRise, ::condenserRise},
+    {brona::undefinedError, ::undefinedError},
+    {brona::writeError, ::writeError},
+    {brona::condenserExit, ::condenserExit},
+    {brona::noPlant, ::noPlant},
+    {brona::nullSpecification, ::nullSpecification},
+    {brona::specificationError, ::specificationError},
+    {brona::designInconsistent, ::designInconsistent},
+    {brona::unstableHeatRejection, ::unstableHeatRejection},
+    {brona::singularSplit, ::singularSplit},
+    {brona::unstableRecirculation, ::unstableRecirculation},
+    {brona::unstableTower, ::unstableTower},
+};
+static_assert(std::size(sameCodes) == errorCodeCount && [] {
+    for (const auto& codes : sameCodes)
+        if (codes[0] != codes[1]) return false;
+    return true;
+}(), "the program's error codes are the library's");
 
 struct Plant::Record {
     ::Plant plant = StartPlant();
