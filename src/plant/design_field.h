@@ -39,7 +39,7 @@ struct ShownBound {
 using RangeOf = Range (*)(const Unit& unit, const Tower& tower);
 
 struct DesignField {
-    const char* key;             // the value's JSON key, which a message about it names: its unit in it
+    const char* key;             // the value's JSON key, with its unit; a plant file fault names it
     int16_t Unit::*unitInteger;  // exactly one of the three is set
     float Unit::*unitReal;
     float Tower::*towerReal;
