@@ -63,16 +63,17 @@ test-sanitize-programs:
 test-sanitize: test-sanitize-programs
 	cd $(SANITIZE_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
-# ThreadSanitizer on the model tests, the threaded solutions among them, and on brona-batch solving a
-# case list on eight threads: any state two plants solved at once still share is a reported race,
-# and a report fails the run.
+# ThreadSanitizer on the model and library tests, the threaded solutions among them, and on
+# brona-batch solving a case list on eight threads: any state two plants solved at once still share
+# is a reported race, and a report fails the run.
 test-thread-programs:
 	$(NEED) $(TEST_PACKAGES)
 	$(call configure,$(THREAD_BUILD),-DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRONA_SANITIZE_THREAD=ON)
-	cmake --build $(THREAD_BUILD) -j $(JOBS) --target test_model test_batch brona-batch
+	cmake --build $(THREAD_BUILD) -j $(JOBS) --target test_model test_api test_batch brona-batch
 
 test-thread: test-thread-programs
 	cd $(THREAD_BUILD)/tests && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ./test_model
+	cd $(THREAD_BUILD)/tests && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ./test_api
 	cd $(THREAD_BUILD)/tests && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ./test_batch \
 	  --gtest_filter='BatchEdges.AFailingCaseEndsTheRunAtOnce:BatchEdges.ACaseListFromAPipeIsReadAsItComes:BatchTool.FourJobsGiveTheBytesOfOne'
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "batch/utf8.h"
+#include "shell/utf8.h"
 #include "shell/terminal_keys.h"
 
 namespace {

@@ -1,5 +1,8 @@
 #include "plant/design_field.h"
 
+#include <cfloat>
+#include <cmath>
+
 #include "properties/steam.h"
 #include "properties/units.h"
 #include "shell/format.h"
@@ -18,6 +21,32 @@ void DesignField::WriteSlot(LineWriter& line, float x, int width) const
         line.Int(RoundUp(x), width);
     else
         line.Int(static_cast<int32_t>(x), width);
+}
+
+std::string DesignField::FileSlotText(float x, bool spare) const
+{
+    char text[lineLength];
+    LineWriter writer(text);
+    WriteSlot(writer, x, fileSlotWidth);
+    // a text that leaves no blank in front of it joins the number before it
+    if (spare && text[0] != ' ') {
+        LineWriter zero(text);
+        WriteSlot(zero, 0.0f, fileSlotWidth);
+    }
+    return std::string(text, fileSlotWidth);
+}
+
+float DesignField::FileSlotValue(double x) const
+{
+    if (shape == Shape::Whole) {
+        const double n = std::floor(x + 0.5);
+        x = n < 0 ? n - 0.5 : n;
+    }
+    const float value = std::fabs(x) <= FLT_MAX ? static_cast<float>(x) : x < 0 ? -HUGE_VALF : HUGE_VALF;
+    Unit unit{};
+    Tower tower{};
+    Put(unit, tower, value);
+    return Of(unit, tower);
 }
 
 Range MaxLoadRange(const Unit& unit, const Tower&)

@@ -1,10 +1,12 @@
-// The 13 design values of a plant, one row each: its name, where the value lives, how its six slots
+// The 13 design values of a plant, one row each: its key, where the value lives, how its six slots
 // are written (the editor's default line and the plant file's value line), the editor's prompt, range
-// and message, and the file line's label. The editor asks them and the file holds them in this order.
+// and message, and the file line's label. The editor asks them and the file holds them in this order;
+// the key names the value in a JSON plant (plant/plant_json.h) and in a plant file fault.
 #pragma once
 
 #include <cstdint>
 #include <iterator>
+#include <string>
 
 #include "properties/rounding.h"
 #include "record/plant.h"
@@ -37,7 +39,7 @@ struct ShownBound {
 using RangeOf = Range (*)(const Unit& unit, const Tower& tower);
 
 struct DesignField {
-    const char* name;            // what a message about the value calls it, with its unit
+    const char* key;             // the value's JSON key, with its unit; a plant file fault names it
     int16_t Unit::*unitInteger;  // exactly one of the three is set
     float Unit::*unitReal;
     float Tower::*towerReal;
@@ -84,6 +86,18 @@ struct DesignField {
 
     // One slot in width columns, as the default line and the file line show it.
     void WriteSlot(LineWriter& line, float x, int width) const;
+
+    // One slot of a plant file's value line as the file writes it: fileSlotWidth columns,
+    // right-aligned. A spare slot (beyond the unit or tower count) whose text would fill all its
+    // columns is written as 0, as the file writer does.
+    std::string FileSlotText(float x, bool spare) const;
+
+    // What the record holds for a slot that the file is to show as x (rounded as the file rounds
+    // it): beyond the float range, infinity, which no slot holds. The file writes a whole number
+    // (heat rate, flow) as the integer part of x + 0.5, which takes a negative one up by one (-5 as
+    // -4); such a value is held one half lower, so that its slot keeps its number through every
+    // save and read.
+    float FileSlotValue(double x) const;
 };
 
 // The ranges that depend on other values of the slot.
@@ -97,8 +111,8 @@ Range WetBulbRange(const Unit&, const Tower& tower);
 
 constexpr ShownBound none{0, 0};
 
-// What messages call the plant file's other lines: the title, the two counts, and a tower's kind and
-// connection list.
+// What messages and a JSON plant call the plant file's other lines: the title, the two counts, and
+// a tower's kind and connection list.
 constexpr const char* titleName = "title";
 constexpr const char* unitCountName = "unit_count";
 constexpr const char* towerCountName = "tower_count";

@@ -86,7 +86,7 @@ private:
     bool DesignValue(int f)
     {
         const DesignField& field = designFields[f];
-        At(field.name, 0);
+        At(field.key, 0);
         Ask(PlantQuestion::designValue, f);
         int count = field.OfTowers() ? plant_.towerCount : plant_.unitCount;
         if (!Answer(count)) return false;

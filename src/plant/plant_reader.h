@@ -25,7 +25,7 @@ struct PlantFileStatus {
     const char* message = "";      // the program's message for the code; "" for 0
     std::string refusal;           // specificationError: the editor's message for the refused answer
     int line = 0;                  // the file line at fault, from 1; 0 for a plant read
-    const char* field = nullptr;   // what that line holds: a name of the design-field table
+    const char* field = nullptr;   // what that line holds: a key of the design-field table
                                    // (designFields, titleName, unitCountName, ...); nullptr for 0
     int slot = 0;                  // the unit or tower (1..6) at fault; 0 for the line as a whole
 

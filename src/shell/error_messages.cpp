@@ -6,11 +6,16 @@
 #include "shell/program_plant.h"
 #include "shell/text.h"
 
+void ComposeErrorLine(int code, char* line)
+{
+    char message[errorMessageLength];
+    SetField(message, errorMessageLength, ErrorMessageText(code));
+    LineWriter(line).Text("error code:").Int(code, 3).Blanks(2).Field(message, errorMessageLength).End();
+}
+
 void ShowErrorMessage()
 {
     if (plant.errorCode == noError) return;
-    char message[errorMessageLength];
-    SetField(message, errorMessageLength, ErrorMessageText(plant.errorCode));
-    LineWriter().Text("error code:").Int(plant.errorCode, 3).Blanks(2).Field(message, errorMessageLength).End();
+    ComposeErrorLine(plant.errorCode, plant.lineBuffer);
     DisplayAndPrintLine(plant.lineBuffer);
 }

@@ -1,0 +1,333 @@
+// The public API on the layers below: the record wrapped as a value, the plant readers of
+// plant/plant_load.h and plant/plant_json.h, the change rules by key, the solver.
+#include "brona/brona.h"
+
+#include <charconv>
+#include <iterator>
+#include <vector>
+
+#include "api/operating_values.h"
+#include "model/error_codes.h"
+#include "model/operation_changes.h"
+#include "model/solver.h"
+#include "operations/range_of_cases.h"
+#include "operations/report.h"
+#include "plant/plant_format.h"
+#include "plant/plant_json.h"
+#include "plant/plant_load.h"
+#include "record/plant.h"
+#include "shell/error_messages.h"
+#include "shell/line_sink.h"
+#include "shell/text.h"
+
+namespace brona {
+
+// The program's codes, as the library names them and as the model does.
+constexpr int sameCodes[][2] = {
+    {brona::readError, ::readError},
+    {brona::condenserRise, ::condenserRise},
+    {brona::undefinedError, ::undefinedError},
+    {brona::writeError, ::writeError},
+    {brona::condenserExit, ::condenserExit},
+    {brona::noPlant, ::noPlant},
+    {brona::nullSpecification, ::nullSpecification},
+    {brona::specificationError, ::specificationError},
+    {brona::designInconsistent, ::designInconsistent},
+    {brona::unstableHeatRejection, ::unstableHeatRejection},
+    {brona::singularSplit, ::singularSplit},
+    {brona::unstableRecirculation, ::unstableRecirculation},
+    {brona::unstableTower, ::unstableTower},
+};
+static_assert(std::size(sameCodes) == errorCodeCount && [] {
+    for (const auto& codes : sameCodes)
+        if (codes[0] != codes[1]) return false;
+    return true;
+}(), "the program's error codes are the library's");
+
+struct Plant::Record {
+    ::Plant plant = StartPlant();
+    bool solved = false;  // plant's results are those of its operating state
+};
+
+namespace {
+
+Error CodeError(int code)
+{
+    Error e;
+    e.code = code;
+    if (code != noError) e.message = ErrorMessageText(code);
+    return e;
+}
+
+// A reading's outcome as an Error.
+Error LoadError(const PlantLoad& load)
+{
+    Error e;
+    switch (load.fault) {
+    case LoadFault::file:
+        e.code = fileError;
+        e.message = load.message;
+        return e;
+    case LoadFault::json:
+        e.code = jsonError;
+        e.message = load.message;
+        e.field = load.field;
+        e.slot = load.slot;
+        return e;
+    case LoadFault::noFault: break;
+    }
+    const PlantFileStatus& s = load.status;
+    if (s.ok()) return e;
+    e = CodeError(s.code);
+    if (!s.refusal.empty()) e.message = s.refusal;
+    e.line = s.line;
+    e.field = s.field != nullptr ? s.field : "";
+    e.slot = s.slot;
+    return e;
+}
+
+Error NoPlantError()
+{
+    return CodeError(noPlant);
+}
+
+// The caller's sink as the composers' line sink.
+class CallerLines final : public ::LineSink {
+public:
+    explicit CallerLines(const brona::LineSink& sink) : sink_(sink) {}
+    void Line(std::string_view text) override
+    {
+        if (sink_) sink_(text);
+    }
+
+private:
+    const brona::LineSink& sink_;
+};
+
+// The error line as the program's screen shows it, without the blanks behind the message.
+void SendErrorLine(int code, ::LineSink& sink)
+{
+    struct Trimmed final : ::LineSink {
+        ::LineSink& to;
+        explicit Trimmed(::LineSink& sink) : to(sink) {}
+        void Line(std::string_view text) override { to.Line(text.substr(0, text.find_last_not_of(' ') + 1)); }
+    } trimmed(sink);
+    char line[lineLength];
+    ComposeErrorLine(code, line);
+    SendComposedLine(line, trimmed);
+}
+
+// The plant read into the record, or the error of the reading with the record left as it is.
+Error Take(const PlantLoad& load, ::Plant& record)
+{
+    const Error e = LoadError(load);
+    if (e.ok()) record = load.plant;
+    return e;
+}
+
+}  // namespace
+
+LineSink AppendLines(std::string& text)
+{
+    return [&text](std::string_view line) {
+        text += line;
+        text += '\n';
+    };
+}
+
+Plant::Plant() : record_(std::make_unique<Record>()) {}
+Plant::Plant(const Plant& other) : record_(std::make_unique<Record>(*other.record_)) {}
+Plant& Plant::operator=(const Plant& other)
+{
+    if (this != &other) *record_ = *other.record_;
+    return *this;
+}
+// a moved-from plant keeps a record (the one moved into), so that every call stays valid
+Plant::Plant(Plant&& other) noexcept : record_(std::make_unique<Record>())
+{
+    record_.swap(other.record_);
+}
+Plant& Plant::operator=(Plant&& other) noexcept
+{
+    record_.swap(other.record_);
+    return *this;
+}
+Plant::~Plant() = default;
+
+std::string Plant::Title() const
+{
+    const ::Plant& p = record_->plant;
+    std::string title(p.title, titleLength);
+    title.resize(static_cast<size_t>(TrimmedLength(p.title, titleLength)));
+    return title;
+}
+
+std::string Plant::FileName() const
+{
+    const ::Plant& p = record_->plant;
+    const std::string name(p.fileName, fileNameLength);
+    return name.substr(0, name.find(' '));
+}
+
+int Plant::UnitCount() const
+{
+    return record_->plant.unitCount;
+}
+
+int Plant::TowerCount() const
+{
+    return record_->plant.towerCount;
+}
+
+Weather Plant::CurrentWeather() const
+{
+    const ::Plant& p = record_->plant;
+    return Weather{p.riverTemp, p.dryBulb, p.wetBulb};
+}
+
+UnitState Plant::Unit(int number) const
+{
+    const ::Plant& p = record_->plant;
+    if (number < 1 || number > p.unitCount) return UnitState{};
+    const ::Unit& u = p.unitTable[number - 1];
+    UnitState s;
+    s.number = number;
+    s.load = u.load;
+    s.level = u.level;
+    s.down = UnitIsDown(u);
+    s.cleanliness = u.cleanliness;
+    s.ccwFlow = u.ccwFlow;
+    s.makeupFlow = u.makeupFlow;
+    s.resultLoad = u.resultLoad;
+    s.resultLevel = u.resultLevel;
+    s.backpressure = u.backpressure;
+    s.heatRate = u.heatRate;
+    s.inletTemp = u.inletTemp;
+    s.exitTemp = u.exitTemp;
+    return s;
+}
+
+TowerState Plant::Tower(int number) const
+{
+    const ::Plant& p = record_->plant;
+    if (number < 1 || number > p.towerCount) return TowerState{};
+    const ::Tower& t = p.towerTable[number - 1];
+    TowerState s;
+    s.number = number;
+    s.naturalDraft = t.draft == 'N';
+    s.capability = t.capability;
+    s.split = t.split;
+    s.bypass = t.bypass;
+    s.flow = t.flow;
+    s.inletTemp = t.inletTemp;
+    s.exitTemp = t.exitTemp;
+    s.basinTemp = t.basinTemp;
+    return s;
+}
+
+Error Plant::Set(std::string_view key, std::string_view value)
+{
+    if (record_->plant.unitCount == 0) return NoPlantError();
+    const OperatingSet set = SetOperatingValue(record_->plant, key, value);
+    Error e;
+    e.field = std::string(key);
+    switch (set.outcome) {
+    case SetOutcome::stored: record_->solved = false; return Error{};
+    case SetOutcome::ignored: return Error{};
+    case SetOutcome::unknownKey: e.code = unknownKey; break;
+    case SetOutcome::refused: e.code = refusedValue; break;
+    }
+    e.message = set.message;
+    return e;
+}
+
+Error Plant::Set(std::string_view key, double value)
+{
+    // the shortest text that reads back as the value, read as if typed
+    char text[64];
+    const std::to_chars_result written = std::to_chars(text, text + sizeof text, value);
+    return Set(key, std::string_view(text, static_cast<size_t>(written.ptr - text)));
+}
+
+void Plant::ResetToDesign()
+{
+    ResetOperationsToDesign(record_->plant);
+    record_->solved = false;
+}
+
+Error Plant::Solve()
+{
+    ::Plant& p = record_->plant;
+    if (p.unitCount == 0) return NoPlantError();
+    p.errorCode = SolvePlant(p, nullptr);
+    record_->solved = true;
+    return CodeError(p.errorCode);
+}
+
+Error Plant::Report(const LineSink& sink) const
+{
+    const ::Plant& p = record_->plant;
+    if (p.unitCount == 0) return NoPlantError();
+    if (!record_->solved) {
+        Error e;
+        e.code = notSolved;
+        e.message = "the plant has not been solved since it was read, changed or reset";
+        return e;
+    }
+    CallerLines lines(sink);
+    if (p.errorCode != noError)
+        SendErrorLine(p.errorCode, lines);
+    else
+        ComposeResultsReport(p, lines);
+    return Error{};
+}
+
+Error Plant::RangeTable(const LineSink& sink) const
+{
+    const ::Plant& p = record_->plant;
+    if (p.unitCount == 0) return NoPlantError();
+    std::vector<RangeCase> cases;
+    cases.reserve(rangeTableRows);
+    for (int t = rangeTableFrom; t <= rangeTableTo; ++t) {
+        ::Plant solving = p;
+        cases.push_back(SolveOneRangeCase(solving, t));
+    }
+    CallerLines lines(sink);
+    ComposeRangeTable(p, cases, lines);
+    return Error{};
+}
+
+Result<std::string> Plant::FileBytes() const
+{
+    if (record_->plant.unitCount == 0) return {std::string(), NoPlantError()};
+    return {PlantFileBytes(record_->plant), Error{}};
+}
+
+Result<std::string> Plant::Json() const
+{
+    if (record_->plant.unitCount == 0) return {std::string(), NoPlantError()};
+    return {PlantJsonText(record_->plant), Error{}};
+}
+
+Result<Plant> ReadPlant(const std::string& path)
+{
+    Result<Plant> result;
+    result.error = Take(LoadPlantPath(path), result.value.record_->plant);
+    return result;
+}
+
+Result<Plant> ParsePlant(std::string_view bytes)
+{
+    Result<Plant> result;
+    result.error = Take(ReadPlantBytes(bytes), result.value.record_->plant);
+    return result;
+}
+
+Result<Plant> PlantFromJson(std::string_view text)
+{
+    Result<Plant> result;
+    result.error = Take(ReadJsonPlant(text), result.value.record_->plant);
+    return result;
+}
+
+}  // namespace brona

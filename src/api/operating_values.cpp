@@ -1,0 +1,153 @@
+#include "api/operating_values.h"
+
+#include <cmath>
+
+#include "model/operation_changes.h"
+#include "shell/numbers.h"
+
+namespace {
+
+enum class Kind { river, dryBulb, wetBulb, load, level, cleanliness, ccwFlow, makeupFlow, capability, split, bypass };
+
+struct KeyName {
+    const char* name;  // the whole key, or the part behind "uN_" or "tN_"
+    Kind kind;
+};
+constexpr KeyName plantKeys[] = {{"river", Kind::river}, {"dry_bulb", Kind::dryBulb}, {"wet_bulb", Kind::wetBulb}};
+constexpr KeyName unitKeys[] = {{"load", Kind::load},
+                                {"level", Kind::level},
+                                {"cleanliness", Kind::cleanliness},
+                                {"ccw_flow", Kind::ccwFlow},
+                                {"makeup_flow", Kind::makeupFlow}};
+constexpr KeyName towerKeys[] = {{"capability", Kind::capability}, {"split", Kind::split}, {"bypass", Kind::bypass}};
+
+std::string_view Trimmed(std::string_view s)
+{
+    const size_t a = s.find_first_not_of(" \t");
+    if (a == std::string_view::npos) return std::string_view();
+    return s.substr(a, s.find_last_not_of(" \t") - a + 1);
+}
+
+// A plain decimal number: 12, -0.5, .5, 3., +4, 1e3; no hex, inf or nan.
+bool PlainNumber(std::string_view text)
+{
+    size_t at = 0;
+    auto sign = [&] {
+        if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
+    };
+    auto digits = [&] {
+        const size_t from = at;
+        while (at < text.size() && text[at] >= '0' && text[at] <= '9') ++at;
+        return at - from;
+    };
+    sign();
+    size_t mantissa = digits();
+    if (at < text.size() && text[at] == '.') {
+        ++at;
+        mantissa += digits();
+    }
+    if (mantissa == 0) return false;
+    if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
+        ++at;
+        sign();
+        if (digits() == 0) return false;
+    }
+    return at == text.size();
+}
+
+// The program's number reader on the text: exactly one finite number and nothing else.
+bool OneNumber(std::string_view cell, float& value)
+{
+    const std::string_view text = Trimmed(cell);
+    if (text.size() > lineLength || !PlainNumber(text)) return false;
+    int16_t position = 0, count = 1, error = 0;
+    float values[valueSlots] = {};
+    ParseNumbers(text.data(), static_cast<int>(text.size()), position, values, count, error);
+    if (error != 0 || !std::isfinite(values[0])) return false;
+    value = values[0];
+    return true;
+}
+
+// The kind and slot (0-based, -1 for the plant's) of a key; false with the message.
+bool ParseKey(const Plant& p, std::string_view key, Kind& kind, int& slot, std::string& message)
+{
+    slot = -1;
+    for (const KeyName& k : plantKeys)
+        if (key == k.name) {
+            kind = k.kind;
+            return true;
+        }
+    // uN_... and tN_... with N = 1..6
+    if (key.size() > 3 && (key[0] == 'u' || key[0] == 't') && key[1] >= '1' && key[1] <= '6' && key[2] == '_') {
+        const bool isUnit = key[0] == 'u';
+        const std::string_view suffix = key.substr(3);
+        auto find = [&](const auto& table) {
+            for (const KeyName& k : table)
+                if (suffix == k.name) {
+                    kind = k.kind;
+                    return true;
+                }
+            return false;
+        };
+        if (isUnit ? find(unitKeys) : find(towerKeys)) {
+            slot = key[1] - '1';
+            const int have = isUnit ? p.unitCount : p.towerCount;
+            if (slot < have) return true;
+            message = "the plant has " + std::to_string(have) + (isUnit ? " unit" : " tower") + (have == 1 ? "" : "s");
+            return false;
+        }
+    }
+    message = "no operating value \"";
+    message.append(key).append("\"");
+    return false;
+}
+
+// The rule's message on one line.
+std::string Joined(const char* message)
+{
+    std::string text(message);
+    for (size_t at; (at = text.find('\n')) != std::string::npos;) text.replace(at, 1, "; ");
+    return text;
+}
+
+// Applies the rule of the kind's dialog; nullptr when stored.
+const char* Change(Plant& p, Kind kind, int slot, float v)
+{
+    Unit& unit = p.unitTable[slot < 0 ? 0 : slot];
+    Tower& tower = p.towerTable[slot < 0 ? 0 : slot];
+    switch (kind) {
+    case Kind::river: return ChangeRiverTemp(p, v);
+    case Kind::dryBulb: return ChangeAirTemps(p, v, p.wetBulb);
+    case Kind::wetBulb: return ChangeAirTemps(p, p.dryBulb, v);
+    case Kind::load: return ChangeUnitLoad(unit, v);
+    case Kind::level: return ChangeUnitLevel(unit, v);
+    case Kind::cleanliness: return ChangeUnitCleanliness(unit, v);
+    case Kind::ccwFlow: return ChangeCondenserFlow(unit, v);
+    case Kind::makeupFlow: return ChangeMakeupFlow(unit, v);
+    case Kind::capability: return ChangeTowerCapability(tower, v);
+    case Kind::split: return ChangeTowerSplit(tower, v);
+    case Kind::bypass: return ChangeTowerBypass(tower, v);
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+OperatingSet SetOperatingValue(Plant& p, std::string_view key, std::string_view text)
+{
+    Kind kind{};
+    int slot = -1;
+    std::string message;
+    if (!ParseKey(p, key, kind, slot, message)) return {SetOutcome::unknownKey, message};
+    // the air and the makeup are asked only of a plant with towers
+    const bool asked = p.towerCount != 0 || (kind != Kind::dryBulb && kind != Kind::wetBulb && kind != Kind::makeupFlow);
+    if (!asked) return {SetOutcome::ignored, std::string()};
+    float v = 0.0f;
+    if (!OneNumber(text, v)) {
+        std::string why(1, '"');
+        why.append(text).append("\" is not a number");
+        return {SetOutcome::refused, why};
+    }
+    if (const char* why = Change(p, kind, slot, v)) return {SetOutcome::refused, Joined(why)};
+    return {SetOutcome::stored, std::string()};
+}

@@ -1,0 +1,26 @@
+// The operating values named by key, as the batch tool's case lists name their columns ("river",
+// "u1_load", "t2_split"), each set from the text of one number by the rule of the dialog that
+// changes it (model/operation_changes.h).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "record/plant.h"
+
+enum class SetOutcome {
+    stored,
+    ignored,     // the air or a makeup flow of a plant without towers, which no dialog asks
+    unknownKey,  // no such key, or a unit or tower the plant does not have
+    refused,     // not one number, or out of the rule's range
+};
+
+struct OperatingSet {
+    SetOutcome outcome;
+    std::string message;  // unknownKey and refused: why; the rule's two lines joined by "; "
+};
+
+// Sets the value of key in p from text: one plain decimal number (12, -0.5, .5, 3., +4, 1e3),
+// blanks and tabs around it allowed, read by the program's number reader. A dry or a wet bulb is
+// checked and stored together with the other as it stands. Refused, p is as it was.
+OperatingSet SetOperatingValue(Plant& p, std::string_view key, std::string_view text);

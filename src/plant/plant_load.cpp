@@ -1,0 +1,172 @@
+#include "plant/plant_load.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "plant/design_field.h"
+#include "plant/plant_json.h"
+#include "plant/plant_lines.h"
+#include "shell/numbers.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int fieldCount = static_cast<int>(std::size(designFields));
+
+PlantLoad FileFault(const std::string& message)
+{
+    PlantLoad load;
+    load.plant = StartPlant();
+    load.fault = LoadFault::file;
+    load.message = message;
+    return load;
+}
+
+bool ReadBytes(const std::string& path, std::string& bytes, std::string& message)
+{
+    std::error_code code;
+    if (!fs::is_regular_file(path, code)) {
+        message = fs::exists(path, code) ? "not a regular file" : "no such file";
+        return false;
+    }
+    if (fs::file_size(path, code) > largestPlantFile) {
+        message = "too large for a plant file";
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        message = std::strerror(errno);
+        return false;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    bytes = text.str();
+    return true;
+}
+
+// A line feed that follows no carriage return gets one. Nothing after the end byte 26 matters.
+std::string WithCarriageReturns(std::string_view bytes)
+{
+    std::string out;
+    out.reserve(bytes.size() + bytes.size() / 16);
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == static_cast<char>(plantFileEnd)) {
+            out.append(bytes.substr(i));
+            break;
+        }
+        if (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r')) out += '\r';
+        out += bytes[i];
+    }
+    return out;
+}
+
+// The file's lines as the plant file layer reads them: a CR ends a line, LF is skipped, byte 26
+// or the end of the bytes ends the file.
+std::vector<std::string> FileLines(std::string_view bytes)
+{
+    std::vector<std::string> lines;
+    std::string line;
+    for (char c : bytes) {
+        if (c == static_cast<char>(plantFileEnd)) break;
+        if (c == '\n') continue;
+        if (c == '\r') {
+            lines.push_back(line);
+            line.clear();
+            continue;
+        }
+        line += c;
+    }
+    if (!line.empty()) lines.push_back(line);
+    return lines;
+}
+
+// The six slots of a value line, read with the program's number reader; slots it cannot find are 0.
+void SixSlots(const std::string& text, float (&slots)[6])
+{
+    char line[lineLength];
+    std::memset(line, ' ', lineLength);
+    std::memcpy(line, text.data(), std::min<size_t>(text.size(), lineLength));
+    int16_t position = 0, count = 6, error = 0;
+    float values[valueSlots] = {};
+    ParseNumbers(line, lineLength, position, values, count, error);
+    for (int i = 0; i < 6; ++i) slots[i] = values[i];
+}
+
+// A spare slot as the file keeps it: the number its own text gives back.
+float KeptValue(const DesignField& field, double x)
+{
+    const std::string text = field.FileSlotText(field.FileSlotValue(x), true);
+    return field.FileSlotValue(std::strtod(text.c_str(), nullptr));
+}
+
+// The editor reads only the slots of the units and towers the plant has; the file holds all six.
+// The others are taken from the file too, as the file shows them.
+void KeepSpareSlots(std::string_view bytes, Plant& p)
+{
+    std::vector<std::string> lines = FileLines(bytes);
+    const size_t first = 3 + 2 * static_cast<size_t>(p.towerCount);
+    // a plant without towers has no tower lines
+    const int fields = p.towerCount == 0 ? unitFieldCount : fieldCount;
+    for (int f = 0; f < fields && first + static_cast<size_t>(f) < lines.size(); ++f) {
+        const DesignField& field = designFields[f];
+        float slots[6];
+        SixSlots(lines[first + static_cast<size_t>(f)], slots);
+        for (int slot = field.OfTowers() ? p.towerCount : p.unitCount; slot < maxUnits; ++slot)
+            field.Store(p, slot, KeptValue(field, slots[slot]));
+    }
+}
+
+void NameField(char* field, const std::string& name)
+{
+    std::memset(field, ' ', fileNameLength);
+    std::memcpy(field, name.data(), std::min<size_t>(name.size(), fileNameLength));
+}
+
+}  // namespace
+
+PlantLoad ReadPlantBytes(std::string_view bytes, const Plant& start)
+{
+    const std::string file = WithCarriageReturns(bytes);
+    PlantLoad load;
+    load.plant = start;
+    load.status = ReadPlant(file, load.plant);
+    if (load.status.ok()) KeepSpareSlots(file, load.plant);
+    return load;
+}
+
+PlantLoad LoadPlantPath(const std::string& path)
+{
+    bool isJson = false;
+    if (!PlantPathKind(path, isJson)) return FileFault(notAPlantPath);
+    std::string message, bytes;
+    if (!ReadBytes(path, bytes, message)) return FileFault(message);
+    PlantLoad load = isJson ? ReadJsonPlant(bytes) : ReadPlantBytes(bytes);
+    if (load.ok()) NameField(load.plant.fileName, PlantFileName(path));
+    return load;
+}
+
+std::string PlantFileName(const std::string& path)
+{
+    std::string stem = fs::path(path).stem().string();
+    std::string name;
+    for (char c : stem)
+        if (std::isalnum(static_cast<unsigned char>(c)) && name.size() < 8)
+            name += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (name.empty()) name = "PLANT";
+    return name + ".PCS";
+}
+
+bool PlantPathKind(const std::string& path, bool& json)
+{
+    std::string ext = fs::path(path).extension().string();
+    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    json = ext == ".json";
+    return json || ext == ".pcs";
+}

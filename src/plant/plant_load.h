@@ -1,0 +1,55 @@
+// Reading a plant, with no screen and no program state, from what a script or a library caller
+// hands over: the bytes of a plant file (line ends CR LF or LF alone), a JSON description
+// (plant/plant_json.h), or a file by its path, the kind chosen by the extension in any letter case.
+// Every way goes through the plant file reader (plant/plant_reader.h), so every range rule of the
+// editor applies; a plant read converts to JSON and to plant file bytes that read back as the same
+// JSON and the same bytes.
+//
+// The file keeps all six slots of a value line, also those beyond the unit or tower count, which
+// the editor never reads; a plant read here keeps them as the file shows them (a value too wide
+// for its columns as 0, as the program writes it), so that it converts back to the same bytes.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "plant/plant_reader.h"
+#include "record/plant.h"
+
+constexpr size_t largestPlantFile = 1 << 20;  // bytes; a plant file holds at most 28 short lines
+
+// Where a reading failed before the plant file reader could tell.
+enum class LoadFault {
+    noFault,
+    file,  // the file cannot be read: none, not a regular file, too large, not .PCS or .json
+    json,  // not valid JSON, or a JSON plant that a plant file cannot hold
+};
+
+// How a reading ended.
+struct PlantLoad {
+    Plant plant;                        // the plant read; after a failure what the reader left
+    LoadFault fault = LoadFault::noFault;
+    std::string message;                // file or json: why, without the path ("no such file")
+    std::string field;                  // json: the key at fault; "" for the text as a whole
+    int slot = 0;                       // json: the unit or tower (1..6) at fault; 0 for none
+    PlantFileStatus status;             // noFault: the plant file reader's outcome
+
+    bool ok() const { return fault == LoadFault::noFault && status.ok(); }
+};
+
+// Reads the bytes of a plant file into start, whose values stand for the answers not yet read (by
+// default the record the program starts with). A line feed that follows no carriage return is
+// taken as CR LF, so a file written with LF line ends reads as the program reads its own files.
+PlantLoad ReadPlantBytes(std::string_view bytes, const Plant& start = StartPlant());
+
+// Reads the file at path: a .json description or a plant file otherwise (.PCS, any letter case).
+// A plant read gets the name PlantFileName(path) in its fileName.
+PlantLoad LoadPlantPath(const std::string& path);
+
+// The name the plant has in the title line: the file's base name, upper case, 1 to 8 letters and
+// digits (other characters dropped; "PLANT" when none is left) with the extension .PCS.
+std::string PlantFileName(const std::string& path);
+
+// The kind of plant a path names by its extension, in any letter case: false for one of neither.
+bool PlantPathKind(const std::string& path, bool& json);  // json: .json; otherwise .pcs
+constexpr char notAPlantPath[] = "a plant is a .PCS or a .json file";
