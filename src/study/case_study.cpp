@@ -17,13 +17,6 @@
 #include "shell/line_sink.h"
 #include "shell/numbers.h"
 
-const std::vector<std::string> weatherKeys = {"river_f", "dry_bulb_f", "wet_bulb_f"};
-const std::vector<std::string> unitKeys = {
-    "level", "load_mw", "heat_rate_btu_per_kwh", "backpressure_inhg", "inlet_f", "exit_f",
-    "ccw_flow_gpm", "makeup_flow_gpm", "cleanliness", "curtailed", "down"};
-const std::vector<std::string> towerKeys = {"type", "flow_gpm", "capability", "split", "bypass",
-                                            "inlet_f", "exit_f", "basin_f"};
-
 namespace {
 
 using json = nlohmann::ordered_json;
@@ -301,7 +294,7 @@ Value Number(double value, int decimals)
     return {Value::number, s};
 }
 
-std::string SlotColumn(char letter, int slot, const std::string& key)
+std::string SlotColumn(char letter, int slot, std::string_view key)
 {
     std::string name(1, letter);
     name += std::to_string(slot + 1);
@@ -506,11 +499,11 @@ CaseCells CsvHeader(const Plant& state, const std::vector<InputColumn>& columns,
     }
     header.push_back("error_code");
     header.push_back("error_message");
-    for (const std::string& k : weatherKeys) header.push_back(k);
+    for (std::string_view k : weatherKeys) header.emplace_back(k);
     for (int u = 0; u < state.unitCount; ++u)
-        for (const std::string& k : unitKeys) header.push_back(SlotColumn('u', u, k));
+        for (std::string_view k : unitKeys) header.push_back(SlotColumn('u', u, k));
     for (int t = 0; t < state.towerCount; ++t)
-        for (const std::string& k : towerKeys) header.push_back(SlotColumn('t', t, k));
+        for (std::string_view k : towerKeys) header.push_back(SlotColumn('t', t, k));
     return header;
 }
 

@@ -3,7 +3,9 @@
 // No global, console, printer or file: the batch tool and a scripting module call it alike.
 #pragma once
 
+#include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -58,9 +60,13 @@ struct Outcome {
     std::vector<char> curtailed, down;
 };
 
-extern const std::vector<std::string> weatherKeys;
-extern const std::vector<std::string> unitKeys;
-extern const std::vector<std::string> towerKeys;
+// The keys of a record's values, in record order: the weather, each unit's, each tower's.
+inline constexpr std::array<std::string_view, 3> weatherKeys = {"river_f", "dry_bulb_f", "wet_bulb_f"};
+inline constexpr std::array<std::string_view, 11> unitKeys = {
+    "level", "load_mw", "heat_rate_btu_per_kwh", "backpressure_inhg", "inlet_f", "exit_f",
+    "ccw_flow_gpm", "makeup_flow_gpm", "cleanliness", "curtailed", "down"};
+inline constexpr std::array<std::string_view, 8> towerKeys = {"type", "flow_gpm", "capability", "split", "bypass",
+                                                               "inlet_f", "exit_f", "basin_f"};
 
 // The design operation every case starts from: the plant as read, without printing or waiting.
 Plant DesignOperation(const Plant& loaded);
@@ -131,7 +137,7 @@ nlohmann::ordered_json JsonValue(const Value& value);
 Value Number(double value, int decimals);
 
 // The column of a unit's or tower's value: SlotColumn('u', 0, "load_mw") is "u1_load_mw".
-std::string SlotColumn(char letter, int slot, const std::string& key);
+std::string SlotColumn(char letter, int slot, std::string_view key);
 
 // The program's number reader on one cell: exactly one number and nothing else.
 bool CellNumber(const std::string& cell, float& value);
