@@ -1,9 +1,9 @@
 #include "api/operating_values.h"
 
-#include <cmath>
+#include <string>
 
 #include "model/operation_changes.h"
-#include "shell/numbers.h"
+#include "study/case_study.h"
 
 namespace {
 
@@ -20,53 +20,6 @@ constexpr KeyName unitKeys[] = {{"load", Kind::load},
                                 {"ccw_flow", Kind::ccwFlow},
                                 {"makeup_flow", Kind::makeupFlow}};
 constexpr KeyName towerKeys[] = {{"capability", Kind::capability}, {"split", Kind::split}, {"bypass", Kind::bypass}};
-
-std::string_view Trimmed(std::string_view s)
-{
-    const size_t a = s.find_first_not_of(" \t");
-    if (a == std::string_view::npos) return std::string_view();
-    return s.substr(a, s.find_last_not_of(" \t") - a + 1);
-}
-
-// A plain decimal number: 12, -0.5, .5, 3., +4, 1e3; no hex, inf or nan.
-bool PlainNumber(std::string_view text)
-{
-    size_t at = 0;
-    auto sign = [&] {
-        if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
-    };
-    auto digits = [&] {
-        const size_t from = at;
-        while (at < text.size() && text[at] >= '0' && text[at] <= '9') ++at;
-        return at - from;
-    };
-    sign();
-    size_t mantissa = digits();
-    if (at < text.size() && text[at] == '.') {
-        ++at;
-        mantissa += digits();
-    }
-    if (mantissa == 0) return false;
-    if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
-        ++at;
-        sign();
-        if (digits() == 0) return false;
-    }
-    return at == text.size();
-}
-
-// The program's number reader on the text: exactly one finite number and nothing else.
-bool OneNumber(std::string_view cell, float& value)
-{
-    const std::string_view text = Trimmed(cell);
-    if (text.size() > lineLength || !PlainNumber(text)) return false;
-    int16_t position = 0, count = 1, error = 0;
-    float values[valueSlots] = {};
-    ParseNumbers(text.data(), static_cast<int>(text.size()), position, values, count, error);
-    if (error != 0 || !std::isfinite(values[0])) return false;
-    value = values[0];
-    return true;
-}
 
 // The kind and slot (0-based, -1 for the plant's) of a key; false with the message.
 bool ParseKey(const Plant& p, std::string_view key, Kind& kind, int& slot, std::string& message)
@@ -143,7 +96,7 @@ OperatingSet SetOperatingValue(Plant& p, std::string_view key, std::string_view 
     const bool asked = p.towerCount != 0 || (kind != Kind::dryBulb && kind != Kind::wetBulb && kind != Kind::makeupFlow);
     if (!asked) return {SetOutcome::ignored, std::string()};
     float v = 0.0f;
-    if (!OneNumber(text, v)) {
+    if (!CellNumber(std::string(text), v)) {
         std::string why(1, '"');
         why.append(text).append("\" is not a number");
         return {SetOutcome::refused, why};
