@@ -381,9 +381,12 @@ int Cases(const Options& opt)
         text.pop_back();  // the closing brace: the cases follow
         out.Write(text + ",\"cases\":[\n");
     }
-    auto emit = [&](const Outcome& o) {
-        if (format == "csv") out.Write(CsvLine(CsvCells(design, o, true)));
-        else out.Write((cases == 0 ? "" : ",\n") + Dump(JsonRecord(design, o, columns, true)));
+    const Compose compose = [&](const Outcome& o) {
+        if (format == "csv") return CsvLine(CsvCells(design, o, true));
+        return Dump(JsonRecord(design, o, columns, true));
+    };
+    auto emit = [&](const Outcome& o, const std::string& record) {
+        out.Write(format == "json" && cases != 0 ? ",\n" + record : record);
         ++cases;
         if (o.refused) ++refused;
         summary.Add(o);
@@ -405,7 +408,7 @@ int Cases(const Options& opt)
         return !out.failed();
     };
     const int jobs = opt.jobs > 0 ? opt.jobs : static_cast<int>(std::max(1L, sysconf(_SC_NPROCESSORS_ONLN)));
-    if (!SolveRows(design, columns, list, jobs, emit, message)) return Fail(message, statusWriteFailed);
+    if (!SolveRows(design, columns, list, jobs, compose, emit, message)) return Fail(message, statusWriteFailed);
     if (!list.error().empty()) return Fail(list.error() + "; no output was completed");
     if (format == "json") {
         std::string tail = "\n]";

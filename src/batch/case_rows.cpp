@@ -210,13 +210,21 @@ std::string RowList(const std::vector<int>& rows)
     return text;
 }
 
-// The outcome of a row, or none with what went wrong: "solving row 5 failed (bad_alloc)".
-std::optional<Outcome> Attempt(const SolveFunction& solve, CaseSolver& solver, const std::vector<InputColumn>& columns,
-                               const CaseRow& r, std::string& fault)
+// A row solved and its record composed.
+struct Solved {
+    Outcome outcome;
+    std::string record;
+};
+
+// The solved row, or none with what went wrong: "solving row 5 failed (bad_alloc)".
+std::optional<Solved> Attempt(const SolveFunction& solve, const Compose& compose, CaseSolver& solver,
+                              const std::vector<InputColumn>& columns, const CaseRow& r, std::string& fault)
 {
     std::string what;
     try {
-        return solve(solver, columns, r);
+        Solved s{solve(solver, columns, r), std::string()};
+        s.record = compose(s.outcome);
+        return s;
     } catch (const std::exception& e) {
         what = e.what();
     } catch (...) {
@@ -234,7 +242,7 @@ std::string NotSolved(const std::string& fault, const std::vector<int>& rows)
 }  // namespace
 
 bool SolveRows(const Plant& design, const std::vector<InputColumn>& columns, CaseList& list, int jobs,
-               const Emit& emit, std::string& message, const SolveFunction& solve)
+               const Compose& compose, const Emit& emit, std::string& message, const SolveFunction& solve)
 {
     Progress progress;
     size_t done = 0;
@@ -242,12 +250,12 @@ bool SolveRows(const Plant& design, const std::vector<InputColumn>& columns, Cas
         CaseSolver solver(design);
         for (CaseRow r; list.Next(r);) {
             std::string fault;
-            const std::optional<Outcome> o = Attempt(solve, solver, columns, r, fault);
-            if (!o) {
+            const std::optional<Solved> s = Attempt(solve, compose, solver, columns, r, fault);
+            if (!s) {
                 message = NotSolved(fault, {r.row});
                 return false;
             }
-            if (!emit(*o)) return true;  // the output's commit reports it
+            if (!emit(s->outcome, s->record)) return true;  // the output's commit reports it
             progress.Update(++done, list.Fraction());
         }
         return true;
@@ -256,22 +264,30 @@ bool SolveRows(const Plant& design, const std::vector<InputColumn>& columns, Cas
     const size_t window = 64 * static_cast<size_t>(jobs);  // rows in flight
     struct Slot {
         int row = 0;
-        std::optional<Outcome> outcome;
+        std::optional<Solved> solved;
     };
     std::mutex mutex;
-    std::condition_variable changed;             // any of the state below
+    // each waits for its own: the reader for room in the window, the solvers for a row, the
+    // emitter for the next row in order; stop wakes all three
+    std::condition_variable roomFreed, rowRead, nextSolved;
     std::deque<std::pair<uint64_t, CaseRow>> queue;  // rows read and not yet taken, with their place
     std::deque<Slot> slots;                      // the rows read, from the next to emit
     uint64_t issued = 0, emitted = 0;
     bool ended = false, stop = false;
     double fraction = -1.0;                      // of the list read, as the reader last saw it
     std::string failure;
+    auto stopAll = [&] {
+        stop = true;
+        roomFreed.notify_all();
+        rowRead.notify_all();
+        nextSolved.notify_all();
+    };
 
     std::thread reader([&] {
         for (;;) {
             {
                 std::unique_lock lock(mutex);
-                changed.wait(lock, [&] { return stop || issued - emitted < window; });
+                roomFreed.wait(lock, [&] { return stop || issued - emitted < window; });
                 if (stop) return;
             }
             CaseRow r;
@@ -281,12 +297,13 @@ bool SolveRows(const Plant& design, const std::vector<InputColumn>& columns, Cas
             fraction = read;
             if (!got) {
                 ended = true;
-                changed.notify_all();
+                rowRead.notify_all();     // the solvers waiting end
+                nextSolved.notify_one();  // the emitter may have emitted every row
                 return;
             }
             slots.push_back({r.row, std::nullopt});
             queue.emplace_back(issued++, std::move(r));
-            changed.notify_all();
+            rowRead.notify_one();
         }
     });
     auto work = [&] {
@@ -295,23 +312,21 @@ bool SolveRows(const Plant& design, const std::vector<InputColumn>& columns, Cas
             std::pair<uint64_t, CaseRow> job;
             {
                 std::unique_lock lock(mutex);
-                changed.wait(lock, [&] { return stop || !queue.empty() || ended; });
+                rowRead.wait(lock, [&] { return stop || !queue.empty() || ended; });
                 if (stop || queue.empty()) return;
                 job = std::move(queue.front());
                 queue.pop_front();
             }
             std::string fault;
-            std::optional<Outcome> o = Attempt(solve, solver, columns, job.second, fault);
-            if (!o) {
-                std::lock_guard lock(mutex);
+            std::optional<Solved> s = Attempt(solve, compose, solver, columns, job.second, fault);
+            std::lock_guard lock(mutex);
+            if (!s) {
                 if (!stop) failure = fault;
-                stop = true;
-                changed.notify_all();
+                stopAll();
                 return;
             }
-            std::lock_guard lock(mutex);
-            slots[job.first - emitted].outcome = std::move(o);
-            if (job.first == emitted) changed.notify_all();
+            slots[job.first - emitted].solved = std::move(s);
+            if (job.first == emitted) nextSolved.notify_one();
         }
     };
     std::vector<std::thread> solvers;
@@ -319,37 +334,36 @@ bool SolveRows(const Plant& design, const std::vector<InputColumn>& columns, Cas
 
     bool ok = true;
     for (;;) {
-        Outcome o;
+        Solved s;
         double read = -1.0;
         {
             std::unique_lock lock(mutex);
-            changed.wait(lock, [&] {
-                return stop || (!slots.empty() && slots.front().outcome) || (ended && emitted == issued);
+            nextSolved.wait(lock, [&] {
+                return stop || (!slots.empty() && slots.front().solved) || (ended && emitted == issued);
             });
             if (stop) {
                 if (!failure.empty()) {
                     std::vector<int> lost;
                     for (const Slot& slot : slots)
-                        if (!slot.outcome) lost.push_back(slot.row);
+                        if (!slot.solved) lost.push_back(slot.row);
                     message = NotSolved(failure, lost);
                     ok = false;
                 }
                 break;
             }
             if (slots.empty()) break;  // every row emitted
-            o = std::move(*slots.front().outcome);
+            s = std::move(*slots.front().solved);
             slots.pop_front();
             ++emitted;
             read = fraction;
-            changed.notify_all();
+            if (issued - emitted + 1 == window) roomFreed.notify_one();  // the window was full
         }
-        if (!emit(o)) break;  // the output's commit reports it
+        if (!emit(s.outcome, s.record)) break;  // the output's commit reports it
         progress.Update(++done, read);
     }
     {
         std::lock_guard lock(mutex);
-        stop = true;
-        changed.notify_all();
+        stopAll();
     }
     list.Cancel();
     reader.join();

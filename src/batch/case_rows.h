@@ -57,13 +57,16 @@ private:
 Outcome SolveRow(CaseSolver& solver, const std::vector<InputColumn>& columns, const CaseRow& r);
 
 using SolveFunction = std::function<Outcome(CaseSolver&, const std::vector<InputColumn>&, const CaseRow&)>;
-using Emit = std::function<bool(const Outcome&)>;  // false: stop, the output has failed
+// The output bytes of a case, composed on the thread that solved it.
+using Compose = std::function<std::string(const Outcome&)>;
+using Emit = std::function<bool(const Outcome&, const std::string& record)>;  // false: stop, the output has failed
 
 // Solves the rows as they are read and emits the outcomes in input order. With one job the cases
 // are solved on this thread; otherwise a reader thread takes rows from the list, at most a window
 // of them ahead of the output (memory does not grow with the list, and a slow writer of a pipe gets
 // each result as it is solved), and jobs threads solve them, each on a plant of its own from the same
 // design operation, so no outcome depends on which thread solved it. This thread emits. A case that
-// throws ends the run at once: false with a message naming the rows not solved.
+// throws ends the run at once: false with a message naming the rows not solved. Each outcome's
+// record is composed by compose on the thread that solved it; only emitting is done in order.
 bool SolveRows(const Plant& design, const std::vector<InputColumn>& columns, CaseList& list, int jobs,
-               const Emit& emit, std::string& message, const SolveFunction& solve = SolveRow);
+               const Compose& compose, const Emit& emit, std::string& message, const SolveFunction& solve = SolveRow);

@@ -89,26 +89,49 @@ bool CsvReader::Next(CsvRow& row, std::string& error)
     }
 }
 
-std::string CsvField(const std::string& text)
+namespace {
+
+bool NeedsQuotes(const std::string& text)
 {
-    bool quote = !text.empty() && (text.front() == ' ' || text.back() == ' ');
+    if (!text.empty() && (text.front() == ' ' || text.back() == ' ')) return true;
     for (char c : text)
-        if (c == ',' || c == '"' || c == '\n' || c == '\r') quote = true;
-    if (!quote) return text;
-    std::string out = "\"";
+        if (c == ',' || c == '"' || c == '\n' || c == '\r') return true;
+    return false;
+}
+
+void AppendField(std::string& out, const std::string& text)
+{
+    if (!NeedsQuotes(text)) {
+        out += text;
+        return;
+    }
+    out += '"';
     for (char c : text) {
         if (c == '"') out += '"';
         out += c;
     }
-    return out + "\"";
+    out += '"';
+}
+
+}  // namespace
+
+std::string CsvField(const std::string& text)
+{
+    std::string out;
+    AppendField(out, text);
+    return out;
 }
 
 std::string CsvLine(const CsvRow& row)
 {
+    size_t size = row.size() + 1;
+    for (const std::string& field : row) size += field.size();
     std::string line;
+    line.reserve(size + 8);  // a few quotes at no extra cost
     for (size_t i = 0; i < row.size(); ++i) {
         if (i != 0) line += ',';
-        line += CsvField(row[i]);
+        AppendField(line, row[i]);
     }
-    return line + "\n";
+    line += '\n';
+    return line;
 }

@@ -287,11 +287,21 @@ nlohmann::ordered_json JsonValue(const Value& v)
 
 Value Number(double value, int decimals)
 {
-    char text[64] = {};
-    FormatReal(text, value, 40, decimals);
-    std::string s = Trimmed(text);
-    if (s.empty() || s.find('*') != std::string::npos) return Value();
-    return {Value::number, s};
+    // A ten-column field has its digits written by hand, and holds the same text as a wider one
+    // unless its value overflows it into asterisks (1e9 and more): only those take the wide field,
+    // whose asterisks (an infinity, NaN, 1e18 and more) leave the value empty.
+    constexpr int narrow = 10, wide = 40;
+    char text[wide + 1];
+    FormatReal(text, value, narrow, decimals);
+    int width = narrow;
+    if (text[0] == '*') {
+        FormatReal(text, value, wide, decimals);
+        width = wide;
+        if (text[width - 1] == '*') return Value();
+    }
+    int from = 0;
+    while (from < width && text[from] == ' ') ++from;
+    return {Value::number, std::string(text + from, static_cast<size_t>(width - from))};
 }
 
 std::string SlotColumn(char letter, int slot, std::string_view key)

@@ -232,12 +232,13 @@ TEST_F(BatchEdges, AFailingCaseEndsTheRunAtOnce)
         ASSERT_TRUE(list.Open("long.csv", header, message)) << message;
         ASSERT_TRUE(ParseHeader(design, header, columns, message)) << message;
         std::vector<int> rows;
-        const Emit emit = [&](const Outcome& o) {
+        const Compose compose = [](const Outcome&) { return std::string(); };
+        const Emit emit = [&](const Outcome& o, const std::string&) {
             rows.push_back(o.row);
             return true;
         };
         message.clear();
-        EXPECT_FALSE(SolveRows(design, columns, list, jobs, emit, message, solve));
+        EXPECT_FALSE(SolveRows(design, columns, list, jobs, compose, emit, message, solve));
         EXPECT_EQ(message.rfind("solving row 50 failed (a fault); row", 0), 0u) << message;
         EXPECT_NE(message.find(" 50"), std::string::npos) << message;
         EXPECT_NE(message.find(" of the case list were not solved; no output was completed"), std::string::npos)
