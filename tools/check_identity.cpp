@@ -15,6 +15,12 @@
 //   bit; PsyDryBulb (built from them) at the weather of every case of the range of cases and on a
 //   grid of wet bulbs and humidities.
 //
+// - RoundedExp, as the saturation pressures take it: every float x against the float of exp(x),
+//   and scaled by the critical pressure, bit for bit.
+// - Number, a record's value for decimals 1..3: every float of magnitude 2^-13 up to 2^64, both
+//   signs, 0, the infinities and NaN, against the 40-column field it was read from, trimmed.
+//
+// --only NAME,... runs those parts alone: formatter, roundings, properties, records.
 // --stride S checks every S-th value of the large sets only (a quick look); the counts say so.
 // Exit status 0 when nothing differs.
 #include <atomic>
@@ -32,13 +38,18 @@
 
 #include "old_impl.h"
 #include "properties/psychrometrics.h"
+#include "properties/rounded_exp.h"
 #include "properties/rounding.h"
 #include "properties/steam.h"
 #include "shell/format.h"
+#if BRONA_CHECK_RECORDS
+#include "study/case_study.h"
+#endif
 
 namespace {
 
 int threadCount = 2;
+std::string only;  // ",part,...", empty for all
 uint64_t stride = 1;
 std::mutex reportLock;
 bool anyDifference = false;
@@ -254,6 +265,28 @@ void CheckProperties()
         Report(r.name, c);
     }
 
+    const struct {
+        const char* name;
+        double scale;
+    } exps[] = {{"RoundedExp(x): every float x, bit for bit", 1.0},
+                {"RoundedExp(x, 3203.6): every float x, bit for bit", double(3203.6f)}};
+    for (const auto& e : exps) {
+        Count c;
+        ForEach(0, uint64_t(1) << 32, [&](uint64_t i) {
+            const double x = FloatOf(static_cast<uint32_t>(i));
+            const float a = static_cast<float>(e.scale * std::exp(x)), b = RoundedExp(x, e.scale);
+            c.compared.fetch_add(1, std::memory_order_relaxed);
+            if (BitsOf(a) != BitsOf(b)) {
+                c.differ.fetch_add(1, std::memory_order_relaxed);
+                char what[160];
+                std::snprintf(what, sizeof what, "RoundedExp(%.9g, %g) = %.9g, was %.9g", x, e.scale, double(b),
+                              double(a));
+                Difference(what);
+            }
+        });
+        Report(e.name, c);
+    }
+
     Count dry;
     auto one = [&](float wetBulb, float humidity) {
         const float a = old_impl::PsyDryBulb(wetBulb, humidity), b = PsyDryBulb(wetBulb, humidity);
@@ -272,23 +305,8 @@ void CheckProperties()
     Report("PsyDryBulb: the range of cases, wet bulb -40..140 F by 1/16 x 0..110 %", dry);
 }
 
-}  // namespace
-
-int main(int argc, char** argv)
+void CheckFormatter()
 {
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--threads") == 0 && i + 1 < argc)
-            threadCount = std::max(1, std::atoi(argv[++i]));
-        else if (std::strcmp(argv[i], "--stride") == 0 && i + 1 < argc)
-            stride = static_cast<uint64_t>(std::max(1, std::atoi(argv[++i])));
-        else {
-            std::fprintf(stderr, "usage: %s [--threads N] [--stride S]\n", argv[0]);
-            return 2;
-        }
-    }
-    std::printf("identity checker: %d threads, %s\n", threadCount,
-                stride == 1 ? "every value" : ("every " + std::to_string(stride) + "th value of the large sets").c_str());
-
     Count reals;
     for (int width = 1; width <= 10; ++width) {
         for (int decimals = 0; decimals <= 3; ++decimals) {
@@ -307,9 +325,80 @@ int main(int argc, char** argv)
     Count ints;
     for (int width = 1; width <= 9; ++width) CheckInt(width, ints);
     Report("FormatInt, widths 1..9", ints);
+}
 
-    CheckRoundings();
-    CheckProperties();
+#if BRONA_CHECK_RECORDS
+// ---- records
+
+// A record's number as it was made: the 40-column field, trimmed, empty for asterisks.
+std::string WideNumber(float v, int decimals)
+{
+    char text[64] = {};
+    FormatReal(text, v, 40, decimals);
+    std::string s(text);
+    s.erase(0, s.find_first_not_of(' '));
+    return s.find('*') != std::string::npos ? std::string() : s;
+}
+
+void CheckRecords()
+{
+    for (int decimals = 1; decimals <= 3; ++decimals) {
+        Count c;
+        auto one = [&](float v) {
+            const Value got = Number(v, decimals);
+            const std::string expected = WideNumber(v, decimals);
+            c.compared.fetch_add(1, std::memory_order_relaxed);
+            const bool same = expected.empty() ? got.kind == Value::empty && got.text.empty()
+                                               : got.kind == Value::number && got.text == expected;
+            if (!same) {
+                c.differ.fetch_add(1, std::memory_order_relaxed);
+                char what[160];
+                std::snprintf(what, sizeof what, "Number(%.9g, %d) = \"%s\", was \"%s\"", double(v), decimals,
+                              got.text.c_str(), expected.c_str());
+                Difference(what);
+            }
+        };
+        for (float v : {0.0f, -0.0f, INFINITY, -INFINITY, NAN}) one(v);
+        const uint32_t lowBits = BitsOf(0x1p-13f), highBits = BitsOf(0x1p64f);
+        ForEach(0, 2 * (uint64_t(highBits) - lowBits + 1), [&](uint64_t i) {
+            const uint32_t bits = lowBits + static_cast<uint32_t>(i >> 1);
+            one(FloatOf(i & 1 ? bits | 0x80000000u : bits));
+        });
+        char what[80];
+        std::snprintf(what, sizeof what, "Number, %d decimals: |v| 2^-13..2^64, 0, inf, NaN", decimals);
+        Report(what, c);
+    }
+}
+#endif
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--threads") == 0 && i + 1 < argc)
+            threadCount = std::max(1, std::atoi(argv[++i]));
+        else if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc)
+            only = std::string(",") + argv[++i] + ",";
+        else if (std::strcmp(argv[i], "--stride") == 0 && i + 1 < argc)
+            stride = static_cast<uint64_t>(std::max(1, std::atoi(argv[++i])));
+        else {
+            std::fprintf(stderr, "usage: %s [--threads N] [--stride S] [--only PART,...]\n", argv[0]);
+            return 2;
+        }
+    }
+    std::printf("identity checker: %d threads, %s\n", threadCount,
+                stride == 1 ? "every value" : ("every " + std::to_string(stride) + "th value of the large sets").c_str());
+
+    auto runs = [](const char* part) {
+        return only.empty() || only.find(std::string(",") + part + ",") != std::string::npos;
+    };
+    if (runs("formatter")) CheckFormatter();
+    if (runs("roundings")) CheckRoundings();
+    if (runs("properties")) CheckProperties();
+#if BRONA_CHECK_RECORDS
+    if (runs("records")) CheckRecords();
+#endif
 
     std::printf(anyDifference ? "DIFFERENCES FOUND\n" : "no difference\n");
     return anyDifference ? 1 : 0;

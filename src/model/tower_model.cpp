@@ -35,12 +35,12 @@ bool Outside(float value, float low, float high)
     return !(value >= low && value <= high);  // a NaN is outside too
 }
 
-// Natural draft capacity for a mean water temperature, the air it meets (its wet bulb's saturation
-// enthalpy airEnthalpy, Btu/lb) and the cooling range.
-float NaturalCapacity(float meanTemp, float dryBulb, float airEnthalpy, float range)
+// Natural draft capacity for a mean water temperature (its saturation enthalpy waterEnthalpy), the
+// air it meets (its wet bulb's saturation enthalpy airEnthalpy, Btu/lb) and the cooling range.
+float NaturalCapacity(float meanTemp, float waterEnthalpy, float dryBulb, float airEnthalpy, float range)
 {
     const float draftTemp = meanTemp - dryBulb;
-    const float enthalpyRise = PsySatEnthalpy(meanTemp) - airEnthalpy;
+    const float enthalpyRise = waterEnthalpy - airEnthalpy;
     const double draft = std::max(0.0, double(enthalpyDraftFactor) * enthalpyRise + draftTemp);
     return static_cast<float>(double(capacityFactor) * enthalpyRise * std::sqrt(draft) / range);
 }
@@ -64,17 +64,68 @@ Conditions MakeConditions(bool natural, float hotTemp, float dryBulb, float wetB
             massFlow, std::sqrt(double(massFlow)), floor};
 }
 
-// Tower characteristic at a cold water temperature, for either draft; falls as the cold water warms.
-float Characteristic(const Conditions& at, float coldTemp, int16_t& errorCode)
+// The most saturation enthalpies one characteristic takes.
+constexpr int enthalpiesPerCharacteristic = 2 * chebyshevPoints;
+
+// The water and air temperatures of the Chebyshev points (F), water then air at each point.
+void MerkelTemps(float hotTemp, float coldTemp, float meanTemp, float wetBulb, float* temps)
+{
+    for (int k = 0; k < chebyshevPoints; ++k) {
+        const double w = chebyshevFraction[k];
+        temps[2 * k] = static_cast<float>(coldTemp + w * (double(hotTemp) - coldTemp));
+        temps[2 * k + 1] = static_cast<float>(wetBulb + w * (double(meanTemp) - wetBulb));
+    }
+}
+
+// MerkelSum from the saturation enthalpies at the temperatures MerkelTemps gives.
+float MerkelSumOf(const float* enthalpies, int16_t& errorCode)
+{
+    float sum = 0.0f;
+    for (int k = 0; k < chebyshevPoints; ++k) {
+        const float drivingForce = enthalpies[2 * k] - enthalpies[2 * k + 1];
+        if (!(drivingForce > 0.0f)) {
+            errorCode = unstableTower;
+            return sum;
+        }
+        sum = static_cast<float>(sum + double(chebyshevWeight) / drivingForce);
+    }
+    return sum;
+}
+
+// The temperatures whose saturation enthalpies the characteristic at a cold water temperature takes
+// (the mean water temperature of a natural draft tower, the Merkel points of a mechanical one); their
+// count.
+int CharacteristicTemps(const Conditions& at, float coldTemp, float* temps)
 {
     const float meanTemp = (at.hotTemp + coldTemp) / 2.0f;
     if (at.natural) {
-        const float capacity = NaturalCapacity(meanTemp, at.dryBulb, at.airEnthalpy, at.hotTemp - coldTemp);
+        temps[0] = meanTemp;
+        return 1;
+    }
+    MerkelTemps(at.hotTemp, coldTemp, meanTemp, at.wetBulb, temps);
+    return enthalpiesPerCharacteristic;
+}
+
+// Tower characteristic at a cold water temperature, for either draft, from the enthalpies at the
+// temperatures CharacteristicTemps gives; falls as the cold water warms.
+float CharacteristicOf(const Conditions& at, float coldTemp, const float* enthalpies, int16_t& errorCode)
+{
+    const float meanTemp = (at.hotTemp + coldTemp) / 2.0f;
+    if (at.natural) {
+        const float capacity =
+            NaturalCapacity(meanTemp, enthalpies[0], at.dryBulb, at.airEnthalpy, at.hotTemp - coldTemp);
         return static_cast<float>(double(at.massFlow) / std::max(capacity, at.floor));
     }
-    const float sum = MerkelSum(at.hotTemp, coldTemp, meanTemp, at.wetBulb, errorCode);
+    const float sum = MerkelSumOf(enthalpies, errorCode);
     if (errorCode != 0) return 0.0f;
     return static_cast<float>(double(at.hotTemp - coldTemp) * at.rootMassFlow * sum);
+}
+
+float Characteristic(const Conditions& at, float coldTemp, int16_t& errorCode)
+{
+    float temps[enthalpiesPerCharacteristic], enthalpies[enthalpiesPerCharacteristic];
+    PsySatEnthalpies(temps, enthalpies, CharacteristicTemps(at, coldTemp, temps));
+    return CharacteristicOf(at, coldTemp, enthalpies, errorCode);
 }
 
 }  // namespace
@@ -86,18 +137,10 @@ float Characteristic(const Conditions& at, float coldTemp, int16_t& errorCode)
 // The air is saturated air warming linearly from the wet bulb to the mean water temperature.
 float MerkelSum(float hotTemp, float coldTemp, float meanTemp, float wetBulb, int16_t& errorCode)
 {
-    float sum = 0.0f;
-    for (float w : chebyshevFraction) {
-        const float waterTemp = static_cast<float>(coldTemp + double(w) * (double(hotTemp) - coldTemp));
-        const float airTemp = static_cast<float>(wetBulb + double(w) * (double(meanTemp) - wetBulb));
-        const float drivingForce = PsySatEnthalpy(waterTemp) - PsySatEnthalpy(airTemp);
-        if (!(drivingForce > 0.0f)) {
-            errorCode = unstableTower;
-            return sum;
-        }
-        sum = static_cast<float>(sum + double(chebyshevWeight) / drivingForce);
-    }
-    return sum;
+    float temps[enthalpiesPerCharacteristic], enthalpies[enthalpiesPerCharacteristic];
+    MerkelTemps(hotTemp, coldTemp, meanTemp, wetBulb, temps);
+    PsySatEnthalpies(temps, enthalpies, enthalpiesPerCharacteristic);
+    return MerkelSumOf(enthalpies, errorCode);
 }
 
 // TowerDesignPoint
@@ -170,14 +213,19 @@ bool StartBisection(Tower& tower, const TowerDesign& design, float effectiveFlow
     return true;
 }
 
-// One bisection step: the midpoint is tried; false when the call has ended (matched, the step
-// limit, or errorCode set).
-bool BisectionStep(Tower& tower, Bisection& b, int16_t& errorCode)
+// The midpoint a bisection step tries, F.
+float StepTemp(const Bisection& b)
 {
-    const float coldTemp = (b.low + b.high) / 2.0f;
+    return (b.low + b.high) / 2.0f;
+}
+
+// One bisection step at coldTemp = StepTemp(b), from the enthalpies at the temperatures
+// CharacteristicTemps gives; false when the call has ended (matched, the step limit, or errorCode set).
+bool FinishStep(Tower& tower, Bisection& b, float coldTemp, const float* enthalpies, int16_t& errorCode)
+{
     tower.exitTemp = coldTemp;
     int16_t status = 0;
-    const float characteristic = Characteristic(b.at, coldTemp, status);
+    const float characteristic = CharacteristicOf(b.at, coldTemp, enthalpies, status);
     if (status != 0) {
         errorCode = status;
         return false;
@@ -188,6 +236,14 @@ bool BisectionStep(Tower& tower, Bisection& b, int16_t& errorCode)
     else
         b.high = coldTemp;
     return ++b.evaluation <= evaluationLimit;
+}
+
+bool BisectionStep(Tower& tower, Bisection& b, int16_t& errorCode)
+{
+    const float coldTemp = StepTemp(b);
+    float temps[enthalpiesPerCharacteristic], enthalpies[enthalpiesPerCharacteristic];
+    PsySatEnthalpies(temps, enthalpies, CharacteristicTemps(b.at, coldTemp, temps));
+    return FinishStep(tower, b, coldTemp, enthalpies, errorCode);
 }
 
 }  // namespace
@@ -213,7 +269,8 @@ void TowerResponse(Tower& tower, float effectiveFlow, float dryBulb, float wetBu
     TowerResponse(tower, TowerDesignPoint(tower), effectiveFlow, dryBulb, wetBulb, errorCode);
 }
 
-// The towers' bisections take their steps in turn, so that the processor overlaps their arithmetic.
+// The towers' bisections take their steps together: the saturation enthalpies of one step of every
+// tower are computed side by side, so that the processor overlaps their arithmetic.
 void TowerResponses(Tower* towers, const TowerDesign* designs, const float* effectiveFlows, int count,
                     float dryBulb, float wetBulb, int16_t* errorCodes)
 {
@@ -224,8 +281,21 @@ void TowerResponses(Tower* towers, const TowerDesign* designs, const float* effe
         anyGoing |= going[t] = StartBisection(towers[t], designs[t], effectiveFlows[t], dryBulb, wetBulb,
                                               bisections[t], errorCodes[t]);
     while (anyGoing) {
+        float coldTemps[maxTowers];
+        int first[maxTowers];
+        float temps[maxTowers * enthalpiesPerCharacteristic], enthalpies[maxTowers * enthalpiesPerCharacteristic];
+        int n = 0;
+        for (int t = 0; t < count; ++t) {
+            if (!going[t]) continue;
+            coldTemps[t] = StepTemp(bisections[t]);
+            first[t] = n;
+            n += CharacteristicTemps(bisections[t].at, coldTemps[t], temps + n);
+        }
+        PsySatEnthalpies(temps, enthalpies, n);
         anyGoing = false;
         for (int t = 0; t < count; ++t)
-            if (going[t]) anyGoing |= going[t] = BisectionStep(towers[t], bisections[t], errorCodes[t]);
+            if (going[t])
+                anyGoing |= going[t] =
+                    FinishStep(towers[t], bisections[t], coldTemps[t], enthalpies + first[t], errorCodes[t]);
     }
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "properties/rounded_exp.h"
 #include "properties/spline.h"
 #include "properties/table_math.h"
 
@@ -79,7 +80,7 @@ inline float SaturationPressure(float temperature)
 {
     float logPressure = SplineEvalEven(saturationTemperature, saturationSpline.logPressure, saturationNodeCount,
                                        saturationSpline.coefficients, saturationInverseStep, temperature);
-    return static_cast<float>(std::exp(static_cast<double>(logPressure)));
+    return RoundedExp(static_cast<double>(logPressure));
 }
 
 }  // namespace
@@ -108,6 +109,11 @@ float PsySatEnthalpy(float temperature)
     float w = PsySatHumidity(temperature);
     float hv = PsyVaporEnthalpy(temperature);
     return static_cast<float>(static_cast<double>(dryAirSpecificHeat) * temperature + static_cast<double>(w) * hv);
+}
+
+void PsySatEnthalpies(const float* temperatures, float* enthalpies, int count)
+{
+    for (int i = 0; i < count; ++i) enthalpies[i] = PsySatEnthalpy(temperatures[i]);
 }
 
 // The humidity ratio at which air at the dry bulb has the saturation enthalpy of the wet bulb. Not

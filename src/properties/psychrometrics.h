@@ -17,6 +17,9 @@ float PsyVaporEnthalpy(float temperature);
 // (i) T, F  (o) enthalpy of saturated moist air, Btu/lb dry air; rises with T.
 float PsySatEnthalpy(float temperature);
 
+// PsySatEnthalpy of each of count temperatures, computed side by side: they do not wait on one another.
+void PsySatEnthalpies(const float* temperatures, float* enthalpies, int count);
+
 // (i) dry bulb, wet bulb, F  (o) humidity ratio, lb/lb dry air; negative for very dry air.
 float PsyHumidityRatio(float dryBulb, float wetBulb);
 

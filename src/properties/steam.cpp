@@ -1,7 +1,10 @@
 #include "properties/steam.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
+#include "properties/rounded_exp.h"
 #include "properties/spline.h"
 #include "properties/table_math.h"
 
@@ -29,18 +32,42 @@ constexpr float saturationPowerTerms[saturationTermCount] = {
     -0.3192659f,  // 8
 };
 
-// SteamSatPressure with the exponential it is given: the library's while the program runs,
-// table_math's while the compiler builds the inverse table.
-template <class Exponential>
-constexpr float SaturationPressure(float temperature, Exponential exp)
+// The power terms at x by Estrin's scheme, whose chains of dependent steps are a third as long as
+// those of Horner's rule, as the float Horner's rule (PolyEval) rounds to. The two sums differ by less
+// than 2^-38 (16 roundings of terms below 400 in magnitude, for 0 < x <= 1). A double holds 29 more
+// bits than a float: for a sum of magnitude 1/2 or more, that is within 2^15 units of its last place,
+// so outside 2^16 units of the point halfway between two floats both round alike; nearer it, or for a
+// smaller sum, Horner's rule itself is taken.
+float PowerTerms(float x)
+{
+    const double xd = x, x2 = xd * xd, x4 = x2 * x2, x8 = x4 * x4;
+    const float* a = saturationPowerTerms;
+    const double low = (a[0] + xd * a[1]) + x2 * (a[2] + xd * a[3]);
+    const double high = (a[4] + xd * a[5]) + x2 * (a[6] + xd * a[7]);
+    const double sum = low + x4 * high + x8 * a[8];
+    uint64_t bits;
+    std::memcpy(&bits, &sum, sizeof bits);
+    constexpr uint64_t halfway = uint64_t(1) << 28, near = uint64_t(1) << 16;
+    const uint64_t below = bits & ((halfway << 1) - 1);  // the bits the float drops
+    const bool large = ((bits >> 52) & 0x7ff) >= 1023 - 1;  // |sum| >= 1/2
+    if (!large || !(x > 0.0f && x <= 1.0f) || (below > halfway - near && below < halfway + near))
+        return PolyEval(saturationPowerTerms, x, saturationTermCount);
+    return static_cast<float>(sum);
+}
+
+// SteamSatPressure with the power terms and the scaled exponential (the float of scale exp(x)) it is
+// given: PowerTerms and RoundedExp while the program runs, PolyEval and table_math's while the
+// compiler builds the inverse table.
+template <class Polynomial, class ScaledExponential>
+constexpr float SaturationPressure(float temperature, Polynomial powerTerms, ScaledExponential scaledExp)
 {
     if (temperature <= lowestTemperature) return lowestPressure;
     if (temperature >= highestTemperature) return highestPressure;
     // x and s are stored in single precision, like every other stored step
     float x = static_cast<float>(static_cast<double>(temperature) / highestTemperature);
-    float s = PolyEval(saturationPowerTerms, x, saturationTermCount);
+    float s = powerTerms(x);
     double exponent = static_cast<double>(s) + static_cast<double>(saturationInverseTerm) / x;
-    return static_cast<float>(highestPressure * exp(exponent));
+    return scaledExp(exponent, static_cast<double>(highestPressure));
 }
 
 // Saturation temperature as a spline of T over ln p through points of the pressure fit, equally spaced
@@ -64,7 +91,9 @@ constexpr InverseSpline FitInverseSpline()
     s.temperature[0] = lowestTemperature;
     s.temperature[inverseNodeCount - 1] = highestTemperature;
     for (int i = 0; i < inverseNodeCount; ++i) {
-        const float pressure = SaturationPressure(s.temperature[i], table_math::Exp);
+        const float pressure = SaturationPressure(
+            s.temperature[i], [](float x) { return PolyEval(saturationPowerTerms, x, saturationTermCount); },
+            [](double x, double scale) { return static_cast<float>(scale * table_math::Exp(x)); });
         s.logPressure[i] = static_cast<float>(table_math::Log(static_cast<double>(pressure)));
     }
     SplineFit(s.logPressure, s.temperature, inverseNodeCount, s.coefficients);
@@ -77,7 +106,7 @@ constexpr InverseSpline inverseSpline = FitInverseSpline();
 
 float SteamSatPressure(float temperature)
 {
-    return SaturationPressure(temperature, [](double exponent) { return std::exp(exponent); });
+    return SaturationPressure(temperature, PowerTerms, [](double x, double scale) { return RoundedExp(x, scale); });
 }
 
 float SteamSatTemperature(float pressure)

@@ -1,0 +1,76 @@
+// The float nearest to scale * exp(x), as static_cast<float>(scale * std::exp(x)) gives it, at a
+// fraction of the library's cost: the saturation pressures take one on every evaluation.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#include "properties/table_math.h"
+
+namespace rounded_exp_detail {
+
+constexpr int steps = 256;  // per doubling
+
+// 2^(j/256), j = 0..255, in long double by the Taylor series of exp, to a unit of a double's last place.
+struct Powers {
+    double value[steps]{};
+};
+constexpr Powers FitPowers()
+{
+    Powers p;
+    for (int j = 0; j < steps; ++j) {
+        const long double r = j * table_math::ln2 / steps;
+        long double term = 1.0L, sum = 1.0L;
+        for (int n = 1; n < 30; ++n) {
+            term = term * r / n;
+            sum += term;
+        }
+        p.value[j] = static_cast<double>(sum);
+    }
+    return p;
+}
+constexpr Powers powers = FitPowers();
+
+constexpr double stepsPerUnit = static_cast<double>(steps / table_math::ln2);
+constexpr double step = static_cast<double>(table_math::ln2 / steps);
+constexpr double roundingShift = 0x1.8p52;  // adding it rounds to a whole number
+constexpr double largestArgument = 100.0;   // a float's exp stays within e^+-104
+
+// The estimate below is off by less than 2^-42 of itself: r^4 / 24 of the cubic (|r| <= ln2/512),
+// 2^-46 of the reduction (x - n step, with step to 2^-53 of itself, for |x| <= 100) and a few
+// roundings; that is within 2^11 units of a double's last place. A double holds 29 more bits than a
+// float: within 2^16 units of the point halfway between two floats the estimate cannot tell which
+// way the exact value rounds, and the library's value is taken instead (about one call in 4000).
+constexpr uint64_t halfwayBits = uint64_t(1) << 28;
+constexpr uint64_t nearHalfway = uint64_t(1) << 16;
+
+}  // namespace rounded_exp_detail
+
+inline float RoundedExp(double x, double scale = 1.0)
+{
+    using namespace rounded_exp_detail;
+    if (!(std::fabs(x) <= largestArgument)) return static_cast<float>(scale * std::exp(x));  // NaN too
+    // x = (256 k + j) ln2/256 + r, |r| <= ln2/512; exp x = 2^k 2^(j/256) exp r
+    const double shifted = x * stepsPerUnit + roundingShift;
+    const double n = shifted - roundingShift;
+    const double r = x - n * step;
+    const int64_t whole = static_cast<int64_t>(n);
+    const int64_t j = whole & (steps - 1);
+    const int64_t k = (whole - j) / steps;
+    const uint64_t powerBits = static_cast<uint64_t>(k + 1023) << 52;
+    double power;
+    std::memcpy(&power, &powerBits, sizeof power);
+    const double scaled = scale * power * powers.value[j];
+    const double p = r + (r * r) * (0.5 + r * (1.0 / 6));  // exp r - 1
+    const double y = scaled + scaled * p;
+    uint64_t bits;
+    std::memcpy(&bits, &y, sizeof bits);
+    const uint64_t exponent = (bits >> 52) & 0x7ff;
+    const uint64_t below = bits & ((halfwayBits << 1) - 1);  // the bits the float drops
+    // a result outside the floats' normal range rounds otherwise, and is rare
+    const bool normal = exponent > 1023 - 125 && exponent < 1023 + 127;
+    if (!normal || (below > halfwayBits - nearHalfway && below < halfwayBits + nearHalfway))
+        return static_cast<float>(scale * std::exp(x));
+    return static_cast<float>(y);
+}
