@@ -144,10 +144,10 @@ struct LevelIteration {
     int evaluation;           // the evaluation about to be made, from 1
 };
 
-// One evaluation of the heat balance at the current level: heat rate, load, exit temperature,
-// condensing temperature and backpressure into the unit. 0, or code 2 (rise) or 5 (condensing
+// One evaluation of the heat balance at the current level up to the backpressure: heat rate, load,
+// exit temperature and condensing temperature into the unit. 0, or code 2 (rise) or 5 (condensing
 // temperature), the unit then holding what was reached.
-int16_t Evaluate(Unit& unit, const LevelIteration& it, float& steamTemp)
+int16_t EvaluateBalance(Unit& unit, const LevelIteration& it, float& steamTemp)
 {
     const float fuelHeat = it.designFuelHeat * it.level;
     const float heatRate =
@@ -163,8 +163,13 @@ int16_t Evaluate(Unit& unit, const LevelIteration& it, float& steamTemp)
     const float condensingTemp = static_cast<float>(double(unit.inletTemp) + double(rise) / it.effectiveness);
     steamTemp = condensingTemp;
     if (!(condensingTemp <= highestSteamTemp)) return condenserExit;
-    unit.backpressure = static_cast<float>(double(SteamSatPressure(condensingTemp)) / psiaPerInHg);
     return 0;
+}
+
+// The backpressure of the condensing temperature's saturation pressure (psia).
+void SetBackpressure(Unit& unit, float saturationPressure)
+{
+    unit.backpressure = static_cast<float>(double(saturationPressure) / psiaPerInHg);
 }
 
 // The stop tests after an evaluation, in their order.
@@ -238,17 +243,25 @@ bool StartIteration(Unit& unit, LevelIteration& it, int16_t& errorCode)
     return true;
 }
 
-// One evaluation and, where the stop tests ask for it, an adjustment; false when the call has ended
-// (resultLevel set, or errorCode set).
-bool IterationStep(Unit& unit, LevelIteration& it, float& steamTemp, int16_t& errorCode)
+// After an evaluation, an adjustment where the stop tests ask for it; false when the call has ended
+// (resultLevel set).
+bool FinishStep(Unit& unit, LevelIteration& it)
 {
-    if ((errorCode = Evaluate(unit, it, steamTemp)) != 0) return false;
     if (MustAdjust(unit, it)) {
         Adjust(unit, it);
         if (++it.evaluation <= evaluationLimit) return true;
     }
     unit.resultLevel = it.level;
     return false;
+}
+
+// One evaluation and, where the stop tests ask for it, an adjustment; false when the call has ended
+// (resultLevel set, or errorCode set).
+bool IterationStep(Unit& unit, LevelIteration& it, float& steamTemp, int16_t& errorCode)
+{
+    if ((errorCode = EvaluateBalance(unit, it, steamTemp)) != 0) return false;
+    SetBackpressure(unit, SteamSatPressure(steamTemp));
+    return FinishStep(unit, it);
 }
 
 }  // namespace
@@ -274,8 +287,9 @@ void UnitResponse(Unit& unit, float& steamTemp, int16_t& errorCode)
     }
 }
 
-// The units' iterations take their steps in turn, so that the processor overlaps their arithmetic,
-// which within one unit is a chain of dependent divisions.
+// The units' iterations take their steps together, so that the processor overlaps their arithmetic,
+// which within one unit is a chain of dependent divisions: each step's saturation pressures are
+// computed side by side.
 void UnitResponses(Unit* units, int count, float* steamTemps, int16_t* errorCodes)
 {
     LevelIteration its[maxUnits];
@@ -283,8 +297,24 @@ void UnitResponses(Unit* units, int count, float* steamTemps, int16_t* errorCode
     bool anyGoing = false;
     for (int j = 0; j < count; ++j) anyGoing |= going[j] = StartIteration(units[j], its[j], errorCodes[j]);
     while (anyGoing) {
+        int evaluated[maxUnits];
+        float temps[maxUnits], pressures[maxUnits];
+        int n = 0;
+        for (int j = 0; j < count; ++j) {
+            if (!going[j]) continue;
+            if ((errorCodes[j] = EvaluateBalance(units[j], its[j], steamTemps[j])) != 0) {
+                going[j] = false;
+                continue;
+            }
+            evaluated[n] = j;
+            temps[n++] = steamTemps[j];
+        }
+        SteamSatPressures(temps, pressures, n);
         anyGoing = false;
-        for (int j = 0; j < count; ++j)
-            if (going[j]) anyGoing |= going[j] = IterationStep(units[j], its[j], steamTemps[j], errorCodes[j]);
+        for (int i = 0; i < n; ++i) {
+            const int j = evaluated[i];
+            SetBackpressure(units[j], pressures[i]);
+            anyGoing |= going[j] = FinishStep(units[j], its[j]);
+        }
     }
 }

@@ -109,6 +109,11 @@ float SteamSatPressure(float temperature)
     return SaturationPressure(temperature, PowerTerms, [](double x, double scale) { return RoundedExp(x, scale); });
 }
 
+void SteamSatPressures(const float* temperatures, float* pressures, int count)
+{
+    for (int i = 0; i < count; ++i) pressures[i] = SteamSatPressure(temperatures[i]);
+}
+
 float SteamSatTemperature(float pressure)
 {
     if (pressure <= lowestPressure) return lowestTemperature;
