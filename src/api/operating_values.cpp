@@ -2,105 +2,24 @@
 
 #include <string>
 
-#include "model/operation_changes.h"
 #include "study/case_study.h"
-
-namespace {
-
-enum class Kind { river, dryBulb, wetBulb, load, level, cleanliness, ccwFlow, makeupFlow, capability, split, bypass };
-
-struct KeyName {
-    const char* name;  // the whole key, or the part behind "uN_" or "tN_"
-    Kind kind;
-};
-constexpr KeyName plantKeys[] = {{"river", Kind::river}, {"dry_bulb", Kind::dryBulb}, {"wet_bulb", Kind::wetBulb}};
-constexpr KeyName unitKeys[] = {{"load", Kind::load},
-                                {"level", Kind::level},
-                                {"cleanliness", Kind::cleanliness},
-                                {"ccw_flow", Kind::ccwFlow},
-                                {"makeup_flow", Kind::makeupFlow}};
-constexpr KeyName towerKeys[] = {{"capability", Kind::capability}, {"split", Kind::split}, {"bypass", Kind::bypass}};
-
-// The kind and slot (0-based, -1 for the plant's) of a key; false with the message.
-bool ParseKey(const Plant& p, std::string_view key, Kind& kind, int& slot, std::string& message)
-{
-    slot = -1;
-    for (const KeyName& k : plantKeys)
-        if (key == k.name) {
-            kind = k.kind;
-            return true;
-        }
-    // uN_... and tN_... with N = 1..6
-    if (key.size() > 3 && (key[0] == 'u' || key[0] == 't') && key[1] >= '1' && key[1] <= '6' && key[2] == '_') {
-        const bool isUnit = key[0] == 'u';
-        const std::string_view suffix = key.substr(3);
-        auto find = [&](const auto& table) {
-            for (const KeyName& k : table)
-                if (suffix == k.name) {
-                    kind = k.kind;
-                    return true;
-                }
-            return false;
-        };
-        if (isUnit ? find(unitKeys) : find(towerKeys)) {
-            slot = key[1] - '1';
-            const int have = isUnit ? p.unitCount : p.towerCount;
-            if (slot < have) return true;
-            message = "the plant has " + std::to_string(have) + (isUnit ? " unit" : " tower") + (have == 1 ? "" : "s");
-            return false;
-        }
-    }
-    message = "no operating value \"";
-    message.append(key).append("\"");
-    return false;
-}
-
-// The rule's message on one line.
-std::string Joined(const char* message)
-{
-    std::string text(message);
-    for (size_t at; (at = text.find('\n')) != std::string::npos;) text.replace(at, 1, "; ");
-    return text;
-}
-
-// Applies the rule of the kind's dialog; nullptr when stored.
-const char* Change(Plant& p, Kind kind, int slot, float v)
-{
-    Unit& unit = p.unitTable[slot < 0 ? 0 : slot];
-    Tower& tower = p.towerTable[slot < 0 ? 0 : slot];
-    switch (kind) {
-    case Kind::river: return ChangeRiverTemp(p, v);
-    case Kind::dryBulb: return ChangeAirTemps(p, v, p.wetBulb);
-    case Kind::wetBulb: return ChangeAirTemps(p, p.dryBulb, v);
-    case Kind::load: return ChangeUnitLoad(unit, v);
-    case Kind::level: return ChangeUnitLevel(unit, v);
-    case Kind::cleanliness: return ChangeUnitCleanliness(unit, v);
-    case Kind::ccwFlow: return ChangeCondenserFlow(unit, v);
-    case Kind::makeupFlow: return ChangeMakeupFlow(unit, v);
-    case Kind::capability: return ChangeTowerCapability(tower, v);
-    case Kind::split: return ChangeTowerSplit(tower, v);
-    case Kind::bypass: return ChangeTowerBypass(tower, v);
-    }
-    return nullptr;
-}
-
-}  // namespace
 
 OperatingSet SetOperatingValue(Plant& p, std::string_view key, std::string_view text)
 {
-    Kind kind{};
-    int slot = -1;
-    std::string message;
-    if (!ParseKey(p, key, kind, slot, message)) return {SetOutcome::unknownKey, message};
-    // the air and the makeup are asked only of a plant with towers
-    const bool asked = p.towerCount != 0 || (kind != Kind::dryBulb && kind != Kind::wetBulb && kind != Kind::makeupFlow);
-    if (!asked) return {SetOutcome::ignored, std::string()};
-    float v = 0.0f;
-    if (!CellNumber(std::string(text), v)) {
-        std::string why(1, '"');
-        why.append(text).append("\" is not a number");
-        return {SetOutcome::refused, why};
+    // the case lists' columns, less the two that are no operating value
+    InputColumn column;
+    const ColumnMatch match = FindColumn(p, key, column);
+    if (match.fault == ColumnMatch::missingSlot) return {SetOutcome::unknownKey, MissingSlotText(match)};
+    if (match.fault != ColumnMatch::none || column.kind == InputColumn::label || column.kind == InputColumn::hours) {
+        std::string message = "no operating value \"";
+        message.append(key).append("\"");
+        return {SetOutcome::unknownKey, message};
     }
-    if (const char* why = Change(p, kind, slot, v)) return {SetOutcome::refused, Joined(why)};
-    return {SetOutcome::stored, std::string()};
+    std::string why;
+    switch (ChangeOperatingValue(p, column, std::string(text), why)) {
+    case ValueChange::stored: return {SetOutcome::stored, std::string()};
+    case ValueChange::ignored: return {SetOutcome::ignored, std::string()};
+    case ValueChange::refused: break;
+    }
+    return {SetOutcome::refused, why};
 }

@@ -1,6 +1,6 @@
 // The operating values named by key, as the batch tool's case lists name their columns ("river",
-// "u1_load", "t2_split"), each set from the text of one number by the rule of the dialog that
-// changes it (model/operation_changes.h).
+// "u1_load", "t2_split"): the case lists' own column table and change rules (study/case_study.h),
+// with the library's outcomes and texts.
 #pragma once
 
 #include <string>

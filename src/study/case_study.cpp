@@ -117,6 +117,29 @@ void Collect(const Plant& state, Outcome& out, bool solved)
     }
 }
 
+// The rule of the dialog that changes a unit's or tower's value, or the river's; nullptr when stored.
+const char* ChangeValue(Plant& state, InputColumn::Kind kind, int index, float v)
+{
+    Unit& unit = state.unitTable[index < 0 ? 0 : index];
+    Tower& tower = state.towerTable[index < 0 ? 0 : index];
+    switch (kind) {
+    case InputColumn::river: return ChangeRiverTemp(state, v);
+    case InputColumn::load: return ChangeUnitLoad(unit, v);
+    case InputColumn::level: return ChangeUnitLevel(unit, v);
+    case InputColumn::cleanliness: return ChangeUnitCleanliness(unit, v);
+    case InputColumn::ccwFlow: return ChangeCondenserFlow(unit, v);
+    case InputColumn::makeupFlow: return ChangeMakeupFlow(unit, v);
+    case InputColumn::capability: return ChangeTowerCapability(tower, v);
+    case InputColumn::split: return ChangeTowerSplit(tower, v);
+    case InputColumn::bypass: return ChangeTowerBypass(tower, v);
+    case InputColumn::dryBulb: return ChangeAirTemps(state, v, state.wetBulb);
+    case InputColumn::wetBulb: return ChangeAirTemps(state, state.dryBulb, v);
+    case InputColumn::label:
+    case InputColumn::hours: break;
+    }
+    return nullptr;
+}
+
 const std::string* Cell(const std::vector<InputColumn>& columns, const CaseCells& cells, InputColumn::Kind kind,
                         int index, size_t& at)
 {
@@ -197,48 +220,32 @@ bool ApplyCells(Plant& state, const std::vector<InputColumn>& columns, const Cas
         return false;
     };
     // each cell once through the number reader, then the rule of its dialog
-    auto apply = [&](InputColumn::Kind kind, int index, auto change) {
+    auto apply = [&](InputColumn::Kind kind, int index) {
         size_t at = 0;
         const std::string* cell = Cell(columns, cells, kind, index, at);
         if (cell == nullptr) return true;
         float v = 0.0f;
         if (!CellNumber(*cell, v)) return refuse(at, "\"" + *cell + "\" is not a number");
-        if (const char* why = change(v)) return refuse(at, Joined(why));
+        if (const char* why = ChangeValue(state, kind, index, v)) return refuse(at, Joined(why));
         return true;
     };
     for (int u = 0; u < state.unitCount; ++u) {
-        Unit& unit = state.unitTable[u];
         size_t a = 0, b = 0;
         if (Cell(columns, cells, InputColumn::load, u, a) && Cell(columns, cells, InputColumn::level, u, b))
             return refuse(b, "a unit has a load or a level, not both");
-        if (!apply(InputColumn::load, u, [&](float v) { return ChangeUnitLoad(unit, v); })) return false;
-        if (!apply(InputColumn::level, u, [&](float v) { return ChangeUnitLevel(unit, v); })) return false;
+        if (!apply(InputColumn::load, u) || !apply(InputColumn::level, u)) return false;
     }
-    for (int u = 0; u < state.unitCount; ++u) {
-        Unit& unit = state.unitTable[u];
-        if (!apply(InputColumn::cleanliness, u, [&](float v) { return ChangeUnitCleanliness(unit, v); }))
-            return false;
-    }
-    for (int u = 0; u < state.unitCount; ++u) {
-        Unit& unit = state.unitTable[u];
-        if (!apply(InputColumn::ccwFlow, u, [&](float v) { return ChangeCondenserFlow(unit, v); })) return false;
-    }
+    for (int u = 0; u < state.unitCount; ++u)
+        if (!apply(InputColumn::cleanliness, u)) return false;
+    for (int u = 0; u < state.unitCount; ++u)
+        if (!apply(InputColumn::ccwFlow, u)) return false;
     // the makeup is asked only of a plant with towers, after all the condenser flows
-    for (int u = 0; u < state.unitCount && state.towerCount != 0; ++u) {
-        Unit& unit = state.unitTable[u];
-        if (!apply(InputColumn::makeupFlow, u, [&](float v) { return ChangeMakeupFlow(unit, v); })) return false;
-    }
-    using Change = const char* (*)(Tower&, float);
-    const std::pair<InputColumn::Kind, Change> towerChanges[] = {{InputColumn::capability, ChangeTowerCapability},
-                                                                 {InputColumn::split, ChangeTowerSplit},
-                                                                 {InputColumn::bypass, ChangeTowerBypass}};
-    for (const auto& towerChange : towerChanges)
-        for (int t = 0; t < state.towerCount; ++t) {
-            Tower& tower = state.towerTable[t];
-            Change change = towerChange.second;
-            if (!apply(towerChange.first, t, [&](float v) { return change(tower, v); })) return false;
-        }
-    if (!apply(InputColumn::river, -1, [&](float v) { return ChangeRiverTemp(state, v); })) return false;
+    for (int u = 0; u < state.unitCount && state.towerCount != 0; ++u)
+        if (!apply(InputColumn::makeupFlow, u)) return false;
+    for (InputColumn::Kind kind : {InputColumn::capability, InputColumn::split, InputColumn::bypass})
+        for (int t = 0; t < state.towerCount; ++t)
+            if (!apply(kind, t)) return false;
+    if (!apply(InputColumn::river, -1)) return false;
     // the air is asked only of a plant with towers, both values together
     if (state.towerCount != 0) {
         size_t a = 0, b = 0;
@@ -338,19 +345,21 @@ std::string ErrorLine(int code)
     return line;
 }
 
-bool ParseColumn(const Plant& state, const std::string& name, InputColumn& column, std::string& message)
+ColumnMatch FindColumn(const Plant& state, std::string_view name, InputColumn& column)
 {
-    column.name = name;
+    column.name = std::string(name);
     column.index = -1;
+    ColumnMatch match;
     for (const ColumnName& c : plantColumns)
         if (name == c.suffix) {
             column.kind = c.kind;
-            return true;
+            match.fault = ColumnMatch::none;
+            return match;
         }
     // uN_... and tN_... with N = 1..6
     if (name.size() > 3 && (name[0] == 'u' || name[0] == 't') && name[1] >= '1' && name[1] <= '6' && name[2] == '_') {
         const bool isUnit = name[0] == 'u';
-        const std::string suffix = name.substr(3);
+        const std::string_view suffix = name.substr(3);
         const int index = name[1] - '1';
         auto find = [&](const auto& table) {
             for (const ColumnName& c : table)
@@ -362,15 +371,49 @@ bool ParseColumn(const Plant& state, const std::string& name, InputColumn& colum
             return false;
         };
         if (isUnit ? find(unitColumns) : find(towerColumns)) {
-            const int have = isUnit ? state.unitCount : state.towerCount;
-            if (index < have) return true;
-            message = "column " + name + ": the plant has " + std::to_string(have) + (isUnit ? " unit" : " tower") +
-                      (have == 1 ? "" : "s");
-            return false;
+            match.unit = isUnit;
+            match.have = isUnit ? state.unitCount : state.towerCount;
+            match.fault = index < match.have ? ColumnMatch::none : ColumnMatch::missingSlot;
         }
+    }
+    return match;
+}
+
+std::string MissingSlotText(const ColumnMatch& match)
+{
+    return "the plant has " + std::to_string(match.have) + (match.unit ? " unit" : " tower") +
+           (match.have == 1 ? "" : "s");
+}
+
+bool ParseColumn(const Plant& state, const std::string& name, InputColumn& column, std::string& message)
+{
+    const ColumnMatch match = FindColumn(state, name, column);
+    switch (match.fault) {
+    case ColumnMatch::none: return true;
+    case ColumnMatch::missingSlot: message = "column " + name + ": " + MissingSlotText(match); return false;
+    case ColumnMatch::unknownName: break;
     }
     message = "unknown column \"" + name + "\"";
     return false;
+}
+
+ValueChange ChangeOperatingValue(Plant& state, const InputColumn& column, const std::string& text, std::string& why)
+{
+    // the air and the makeup are asked only of a plant with towers
+    const InputColumn::Kind kind = column.kind;
+    if (state.towerCount == 0 &&
+        (kind == InputColumn::dryBulb || kind == InputColumn::wetBulb || kind == InputColumn::makeupFlow))
+        return ValueChange::ignored;
+    float v = 0.0f;
+    if (!CellNumber(text, v)) {
+        why = "\"" + text + "\" is not a number";
+        return ValueChange::refused;
+    }
+    if (const char* rule = ChangeValue(state, kind, column.index, v)) {
+        why = Joined(rule);
+        return ValueChange::refused;
+    }
+    return ValueChange::stored;
 }
 
 bool ParseHeader(const Plant& state, const CaseCells& header, std::vector<InputColumn>& columns,

@@ -25,9 +25,33 @@ struct InputColumn {
     std::string name;
 };
 
+// What a name is against the plant: a column, no column at all, or the column of a unit or tower the
+// plant does not have (it has `have` of them).
+struct ColumnMatch {
+    enum Fault { none, unknownName, missingSlot };
+    Fault fault = unknownName;
+    bool unit = false;  // missingSlot: a unit's column, not a tower's
+    int have = 0;
+};
+ColumnMatch FindColumn(const Plant& plant, std::string_view name, InputColumn& column);
+// "the plant has 2 units": why a missingSlot name is refused.
+std::string MissingSlotText(const ColumnMatch& match);
+
 // The column a name stands for, checked against the plant; false with a message naming it for an
 // unknown name or a unit or tower the plant does not have.
 bool ParseColumn(const Plant& plant, const std::string& name, InputColumn& column, std::string& message);
+
+// How one operating value given as text fared.
+enum class ValueChange {
+    stored,
+    ignored,    // the air or a makeup flow of a plant without towers, which no dialog asks
+    refused,    // not one number (CellNumber), or outside its dialog's rule
+};
+// Sets the operating value of column (not the case or hours column) in the plant from text, by the
+// rule of the dialog that changes it; a dry or a wet bulb is checked and stored together with the
+// other as it stands. Refused, the plant is as it was and why says why: "\"7x\" is not a number",
+// or the rule's message with its lines joined by "; ".
+ValueChange ChangeOperatingValue(Plant& plant, const InputColumn& column, const std::string& text, std::string& why);
 // A whole header row: every column known, none twice.
 bool ParseHeader(const Plant& plant, const CaseCells& header, std::vector<InputColumn>& columns,
                  std::string& message);

@@ -139,7 +139,9 @@ TEST_F(Api, RefusedChangesGiveTheBatchToolsMessage)
     const Unknown unknown[] = {{"rivers", "no operating value \"rivers\""},
                                {"u3_load", "the plant has 2 units"},
                                {"t2_split", "the plant has 1 tower"},
-                               {"u1_split", "no operating value \"u1_split\""}};
+                               {"u1_split", "no operating value \"u1_split\""},
+                               {"case", "no operating value \"case\""},
+                               {"hours", "no operating value \"hours\""}};
     for (const Unknown& u : unknown) {
         const brona::Error e = plant.Set(u.key, 1.0);
         EXPECT_EQ(e.code, brona::unknownKey) << u.key;
