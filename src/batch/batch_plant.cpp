@@ -1,29 +1,10 @@
 #include "batch/batch_plant.h"
 
+#include "model/error_codes.h"
 #include "plant/plant_format.h"
 #include "plant/plant_json.h"
 #include "plant/plant_load.h"
-#include "record/plant.h"
-#include "shell/console.h"
-#include "shell/error_messages.h"
-#include "shell/program_plant.h"
-
-std::string LastScreenLine()
-{
-    for (int r = screenRows - 1; r >= 0; --r) {
-        std::string line(reinterpret_cast<const char*>(screen.cells[r]), screenColumns);
-        while (!line.empty() && line.back() == ' ') line.pop_back();
-        if (!line.empty()) return line;
-    }
-    return std::string();
-}
-
-std::string ErrorLine()
-{
-    ClearScreen();
-    ShowErrorMessage();
-    return LastScreenLine();
-}
+#include "study/case_study.h"
 
 bool IsJsonPath(const std::string& path, bool& isJson, std::string& message)
 {
@@ -32,32 +13,30 @@ bool IsJsonPath(const std::string& path, bool& isJson, std::string& message)
     return false;
 }
 
-bool LoadPlant(const std::string& path, std::string& message)
+bool LoadPlant(const std::string& path, Plant& loaded, std::string& message)
 {
     PlantLoad load = LoadPlantPath(path);
     if (load.fault != LoadFault::noFault) {
         message = path + ": " + load.message;
         return false;
     }
-    plant.errorCode = load.status.code;
     if (!load.ok()) {
         // the editor's message for a value out of range, then the error line
         message.clear();
         if (load.status.code == specificationError) message += path + ": " + load.status.refusal + "\n";
-        message += path + ": " + ErrorLine();
+        message += path + ": " + ErrorLine(load.status.code);
         return false;
     }
-    plant = load.plant;
+    loaded = load.plant;
     return true;
 }
 
-nlohmann::ordered_json PlantToJson()
+nlohmann::ordered_json DesignJson(const Plant& p)
 {
-    return PlantToJson(plant);
+    return PlantToJson(p);
 }
 
-bool PlantFileBytes(std::string& bytes, std::string&)
+std::string PlantFileText(const Plant& p)
 {
-    bytes = PlantFileBytes(plant);
-    return true;
+    return PlantFileBytes(p);
 }

@@ -24,9 +24,6 @@
 #include "batch/terminal_text.h"
 #include "operations/range_of_cases.h"
 #include "record/plant.h"
-#include "shell/backend.h"
-#include "shell/console.h"
-#include "shell/program_plant.h"
 #include "shell/standard_descriptors.h"
 #include "study/case_study.h"
 #include "study/summary.h"
@@ -39,19 +36,6 @@ constexpr char versionText[] = "brona-batch 2.5";
 constexpr int statusBadInput = 2;
 constexpr int statusRefusedCases = 3;
 constexpr int statusWriteFailed = 1;
-
-// The console of a run without a terminal: nothing is shown, no key ever comes (so a wait for
-// one ends the action instead of hanging), the tone is silent.
-class SilentBackend : public Backend {
-public:
-    void Present(const Screen&, PresentReason) override {}
-    int ReadKey() override { return endOfInput; }
-    bool KeyWaiting() override { return false; }
-    void Tone(int, int) override {}
-    void Finish(const Screen&, const std::string&) override {}
-};
-
-SilentBackend silent;
 
 // A message on standard error: the whole text, a NUL byte too, and no control byte of a file.
 void Say(const std::string& text)
@@ -70,7 +54,7 @@ int Fail(const std::string& message, int status = statusBadInput)
 }
 
 // The plant title as the program shows it, without its trailing blanks (a NUL shows as a blank).
-std::string Title()
+std::string Title(const Plant& plant)
 {
     std::string title(plant.title, titleLength);
     title.erase(title.find_last_not_of(std::string(" \0", 2)) + 1);
@@ -84,23 +68,21 @@ std::string Dump(const json& j, int indent = -1)
     return j.dump(indent, ' ', false, json::error_handler_t::replace);
 }
 
-json PlantJson()
+json PlantJson(const Plant& plant)
 {
     json j;
     j["file"] = std::string(plant.fileName, 0, std::string(plant.fileName, fileNameLength).find(' '));
-    j["title"] = PlantToJson()["title"];
+    j["title"] = DesignJson(plant)["title"];
     j["units"] = plant.unitCount;
     j["towers"] = plant.towerCount;
     return j;
 }
 
-// The plant read into the program's plant, and its design operation, which every case starts from.
-bool Load(const std::string& path, Plant& design, std::string& message)
+// The plant read, and its design operation, which every case starts from.
+bool Load(const std::string& path, Plant& loaded, Plant& design, std::string& message)
 {
-    ResetConsole();
-    UseBackend(&silent);
-    if (!LoadPlant(path, message)) return false;
-    design = DesignOperation(plant);
+    if (!LoadPlant(path, loaded, message)) return false;
+    design = DesignOperation(loaded);
     return true;
 }
 
@@ -219,8 +201,8 @@ int Solve(const Options& opt)
     std::string message;
     std::vector<InputColumn> columns;
     CsvRow cells;
-    Plant design;
-    if (!Load(opt.plant, design, message)) return Fail(message);
+    Plant loaded, design;
+    if (!Load(opt.plant, loaded, design, message)) return Fail(message);
     if (!SetCells(design, opt.sets, columns, cells, message)) return Fail(message);
     OutputFile out;
     if (!out.Open(opt.output, opt.force, message)) return Fail(message);
@@ -236,7 +218,7 @@ int Solve(const Options& opt)
         out.Write(CsvLine(CsvHeader(design, columns, false)) + CsvLine(CsvCells(design, o, false)));
     } else {
         json j;
-        j["plant"] = PlantJson();
+        j["plant"] = PlantJson(loaded);
         const json record = JsonRecord(design, o, columns, false);
         for (const auto& [k, v] : record.items()) j[k] = v;
         out.Write(Dump(j, 2) + "\n");
@@ -250,8 +232,8 @@ int Range(const Options& opt)
     std::string message;
     std::vector<InputColumn> columns;
     CsvRow cells;
-    Plant design;
-    if (!Load(opt.plant, design, message)) return Fail(message);
+    Plant loaded, design;
+    if (!Load(opt.plant, loaded, design, message)) return Fail(message);
     if (!SetCells(design, opt.sets, columns, cells, message)) return Fail(message);
     if (!ChangeDesignOperation(design, columns, cells, message)) return Fail(message, statusRefusedCases);
     OutputFile out, plot;
@@ -271,7 +253,7 @@ int Range(const Options& opt)
         out.Write(RangeTable(design, tableCases));
     } else if (format == "csv") {
         CsvRow header = {"river_f", "dry_bulb_f", "wet_bulb_f"};
-        for (int u = 0; u < plant.unitCount; ++u)
+        for (int u = 0; u < design.unitCount; ++u)
             for (size_t key : {loadKey, heatRateKey, curtailedKey}) header.push_back(SlotColumn('u', u, unitKeys[key]));
         header.push_back("error_code");
         header.push_back("error_message");
@@ -287,7 +269,7 @@ int Range(const Options& opt)
         }
     } else {
         json j;
-        j["plant"] = PlantJson();
+        j["plant"] = PlantJson(loaded);
         j["cases"] = json::array();
         for (size_t i = 0; i < cases.size(); ++i) {
             const Outcome& o = cases[i];
@@ -311,7 +293,7 @@ int Range(const Options& opt)
 
     if (!opt.plot.empty()) {
         PlotLayout layout;
-        layout.title = Title() + " - range of cases";
+        layout.title = Title(loaded) + " - range of cases";
         layout.xLabel = "river temperature (F); air derived from it (60 % relative humidity)";
         layout.shadedName = "curtailed";
         std::vector<double> x;
@@ -326,7 +308,7 @@ int Range(const Options& opt)
         for (size_t key : {loadKey, heatRateKey}) {
             PlotPanel panel;
             panel.yLabel = key == loadKey ? "load (MW)" : "heat rate (Btu/kWh)";
-            for (size_t u = 0; u < static_cast<size_t>(plant.unitCount); ++u) {
+            for (size_t u = 0; u < static_cast<size_t>(design.unitCount); ++u) {
                 PlotSeries s;
                 s.name = "unit " + std::to_string(u + 1);
                 s.x = x;
@@ -343,8 +325,8 @@ int Range(const Options& opt)
 int Cases(const Options& opt)
 {
     std::string message;
-    Plant design;
-    if (!Load(opt.plant, design, message)) return Fail(message);
+    Plant loaded, design;
+    if (!Load(opt.plant, loaded, design, message)) return Fail(message);
     CaseList list;
     CsvRow header;
     if (!list.Open(opt.cases, header, message)) return Fail(message);
@@ -366,17 +348,17 @@ int Cases(const Options& opt)
     OutputFile out, plot;
     std::string device;
     if (!OpenOutputs(opt, out, plot, device, message)) return Fail(message);
-    Summary summary(plant.unitCount);
+    Summary summary(design.unitCount);
     int refused = 0;
     size_t cases = 0;
     std::vector<double> plotX;
-    std::vector<std::vector<double>> plotY(static_cast<size_t>(plant.unitCount));
+    std::vector<std::vector<double>> plotY(static_cast<size_t>(design.unitCount));
     std::vector<char> curtailed;
     if (format == "csv") {
         out.Write(CsvLine(CsvHeader(design, columns, true)));
     } else {
         json head;
-        head["plant"] = PlantJson();
+        head["plant"] = PlantJson(loaded);
         std::string text = Dump(head);
         text.pop_back();  // the closing brace: the cases follow
         out.Write(text + ",\"cases\":[\n");
@@ -420,7 +402,7 @@ int Cases(const Options& opt)
 
     if (!opt.plot.empty()) {
         PlotLayout layout;
-        layout.title = Title() + " - " + std::to_string(cases) + " cases";
+        layout.title = Title(loaded) + " - " + std::to_string(cases) + " cases";
         layout.xLabel = xLabel;
         layout.points = opt.plotX != "case";
         if (!layout.points) layout.shaded = CurtailedSpans(plotX, curtailed);
@@ -445,16 +427,14 @@ int Convert(const Options& opt)
     std::string message;
     bool outJson = false;
     if (!IsJsonPath(opt.out, outJson, message)) return Fail(message);
-    Plant design;
-    if (!Load(opt.in, design, message)) return Fail(message);
+    Plant loaded, design;
+    if (!Load(opt.in, loaded, design, message)) return Fail(message);
     OutputFile out;
     if (!out.Open(opt.out, opt.force, message)) return Fail(message);
     if (outJson) {
-        out.Write(Dump(PlantToJson(), 2) + "\n");
+        out.Write(Dump(DesignJson(loaded), 2) + "\n");
     } else {
-        std::string bytes;
-        if (!PlantFileBytes(bytes, message)) return Fail(message, statusWriteFailed);
-        out.Write(bytes);
+        out.Write(PlantFileText(loaded));
     }
     if (!out.Commit(message)) return Fail(message, statusWriteFailed);
     return 0;
@@ -463,11 +443,11 @@ int Convert(const Options& opt)
 int Check(const Options& opt)
 {
     std::string message;
-    Plant design;
-    if (!Load(opt.plant, design, message)) return Fail(message);
-    const std::string line = "ok: " + DataTextForTerminal(opt.plant) + ": " + Title() + " (" +
-                             std::to_string(plant.unitCount) + (plant.unitCount == 1 ? " unit, " : " units, ") +
-                             std::to_string(plant.towerCount) + (plant.towerCount == 1 ? " tower)\n" : " towers)\n");
+    Plant loaded, design;
+    if (!Load(opt.plant, loaded, design, message)) return Fail(message);
+    const std::string line = "ok: " + DataTextForTerminal(opt.plant) + ": " + Title(loaded) + " (" +
+                             std::to_string(loaded.unitCount) + (loaded.unitCount == 1 ? " unit, " : " units, ") +
+                             std::to_string(loaded.towerCount) + (loaded.towerCount == 1 ? " tower)\n" : " towers)\n");
     std::fwrite(line.data(), 1, line.size(), stdout);
     return 0;
 }
@@ -540,8 +520,6 @@ int RunBatchTool(int argc, char** argv)
         if (*cases) return Cases(opt);
         if (*convert) return Convert(opt);
         return Check(opt);
-    } catch (const InputEnded&) {
-        return Fail("the model asked for a key; no output was completed", statusWriteFailed);
     } catch (const std::exception& e) {
         // the outputs' temporary files are gone with the stack
         return Fail(std::string("internal error: ") + e.what() + "; no output was completed", statusWriteFailed);

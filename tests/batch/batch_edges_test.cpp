@@ -217,8 +217,9 @@ TEST_F(BatchEdges, AFailingCaseEndsTheRunAtOnce)
     WriteFileBytes("long.csv", RiverList(100000));
     StartSession();
     std::string message;
-    ASSERT_TRUE(LoadPlant("SIXBYSIX.PCS", message)) << message;
-    const Plant design = DesignOperation(plant);
+    Plant loaded;
+    ASSERT_TRUE(LoadPlant("SIXBYSIX.PCS", loaded, message)) << message;
+    const Plant design = DesignOperation(loaded);
     const int failing = 50;
     const SolveFunction solve = [&](CaseSolver& solver, const std::vector<InputColumn>& columns, const CaseRow& r) {
         if (r.row == failing) throw std::runtime_error("a fault");

@@ -22,7 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The example plant read into the record from a copy in the test's folder, as the tool reads it.
+// The example plant read from a copy in the test's folder, as the tool reads it.
 class CaseList : public ::testing::Test {
 protected:
     CaseList()
@@ -30,9 +30,10 @@ protected:
         fs::copy_file(SourcePath("examples/EXAMPLE.PCS"), "EXAMPLE.PCS");
         StartSession();
         std::string message;
-        loaded = LoadPlant("EXAMPLE.PCS", message);
+        Plant read;
+        loaded = LoadPlant("EXAMPLE.PCS", read, message);
         EXPECT_TRUE(loaded) << message;
-        design = DesignOperation(plant);
+        design = DesignOperation(read);
     }
 
     // One case of the columns of this header line (kept in columns for its record).
