@@ -18,7 +18,8 @@
 // - RoundedExp, as the saturation pressures take it: every float x against the float of exp(x),
 //   and scaled by the critical pressure, bit for bit.
 // - Number, a record's value for decimals 1..3: every float of magnitude 2^-13 up to 2^64, both
-//   signs, 0, the infinities and NaN, against the 40-column field it was read from, trimmed.
+//   signs, 0, the infinities and NaN, against the 40-column field it was read from, trimmed; and
+//   its JSON value against the JSON parser's reading of that text; the same for every int32.
 //
 // --only NAME,... runs those parts alone: formatter, roundings, properties, records.
 // --stride S checks every S-th value of the large sets only (a quick look); the counts say so.
@@ -348,8 +349,11 @@ void CheckRecords()
             const Value got = Number(v, decimals);
             const std::string expected = WideNumber(v, decimals);
             c.compared.fetch_add(1, std::memory_order_relaxed);
-            const bool same = expected.empty() ? got.kind == Value::empty && got.text.empty()
-                                               : got.kind == Value::number && got.text == expected;
+            // and in a JSON record, the value the parser reads from the text
+            const bool same = expected.empty()
+                                  ? got.kind == Value::empty && got.text.empty()
+                                  : got.kind == Value::number && got.text == expected &&
+                                        JsonValue(got).dump() == nlohmann::ordered_json::parse(expected).dump();
             if (!same) {
                 c.differ.fetch_add(1, std::memory_order_relaxed);
                 char what[160];
@@ -368,6 +372,18 @@ void CheckRecords()
         std::snprintf(what, sizeof what, "Number, %d decimals: |v| 2^-13..2^64, 0, inf, NaN", decimals);
         Report(what, c);
     }
+
+    // the whole numbers of a record (flows, loads, heat rates): every int32
+    Count whole;
+    ForEach(0, uint64_t(1) << 32, [&](uint64_t i) {
+        const std::string text = std::to_string(static_cast<int32_t>(static_cast<uint32_t>(i)));
+        whole.compared.fetch_add(1, std::memory_order_relaxed);
+        if (JsonValue({Value::number, text}).dump() != nlohmann::ordered_json::parse(text).dump()) {
+            whole.differ.fetch_add(1, std::memory_order_relaxed);
+            Difference("JSON value of " + text);
+        }
+    });
+    Report("JSON value of a whole number: every int32", whole);
 }
 #endif
 

@@ -1,6 +1,10 @@
 #include "study/case_study.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 
@@ -58,6 +62,9 @@ Value Whole(int64_t n)
 // that the record dumps however it is dumped; the CSV record keeps the bytes as given.
 json JsonText(const std::string& text)
 {
+    // ASCII text is UTF-8 as it stands, and goes through the dump and back unchanged
+    if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return json(text);
     return json::parse(json(text).dump(-1, ' ', false, json::error_handler_t::replace));
 }
 
@@ -282,10 +289,33 @@ std::string WithoutPageBytes(const std::string& text)
 
 }  // namespace
 
+namespace {
+
+// A number's text (a whole number or a decimal, as Number and Whole write them) read as the JSON
+// parser reads it, without the parser: a whole number by strtoull or strtoll, a decimal or a whole
+// number out of their range by strtod.
+json JsonNumber(const std::string& text)
+{
+    const char* digits = text.c_str();
+    if (text.find_first_of(".eE") == std::string::npos) {
+        errno = 0;
+        if (text[0] != '-') {
+            const unsigned long long n = std::strtoull(digits, nullptr, 10);
+            if (errno == 0 && static_cast<uint64_t>(n) == n) return json(static_cast<uint64_t>(n));
+        } else {
+            const long long n = std::strtoll(digits, nullptr, 10);
+            if (errno == 0 && static_cast<int64_t>(n) == n) return json(static_cast<int64_t>(n));
+        }
+    }
+    return json(std::strtod(digits, nullptr));
+}
+
+}  // namespace
+
 nlohmann::ordered_json JsonValue(const Value& v)
 {
     switch (v.kind) {
-    case Value::number: return json::parse(v.text);
+    case Value::number: return JsonNumber(v.text);
     case Value::string: return v.text;
     case Value::boolean: return v.text == "true";
     default: return nullptr;
