@@ -3,6 +3,10 @@
 // Output and summary go to /dev/null; the counter is cases per second of wall time. The memory
 // benchmark runs the year once and a hundred times over in a child process each, and gives their
 // peak resident memory: a case list streams, so the second is close to the first.
+//
+// YearProgram runs the same year through brona-batch as a whole process, this build's and, when
+// BRONA_REFERENCE_BATCH names another build's brona-batch, that one's, side by side and in turn, on
+// one thread and on one per core; the counter speedup_over_one_thread compares each program's runs.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -10,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -138,6 +143,71 @@ void YearMemory(benchmark::State& state)
     state.counters["peak_kb_876000_rows"] = static_cast<double>(large);
     state.counters["ratio"] = static_cast<double>(large) / static_cast<double>(small);
 }
+
+// One run of a brona-batch program over the year in a child process, output to /dev/null; false
+// when it could not be run or failed.
+bool RunProgram(const std::string& program, long jobs)
+{
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        dup2(null, 2);
+        const std::string jobText = std::to_string(jobs);
+        execl(program.c_str(), program.c_str(), "cases", "SIXBYSIX.PCS", "synthetic_year.csv", "--jobs",
+              jobText.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Wall seconds of the last one-thread run of each program, for the speedup of its many-thread runs.
+std::vector<std::pair<std::string, double>> oneThreadSeconds;
+
+void YearProgram(benchmark::State& state, const std::string& program, long jobs)
+{
+    if (access("SIXBYSIX.PCS", R_OK) != 0 || access("synthetic_year.csv", R_OK) != 0) {
+        state.SkipWithError("SIXBYSIX.PCS or synthetic_year.csv not readable here: run from the examples directory");
+        return;
+    }
+    double best = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        if (!RunProgram(program, jobs)) {
+            state.SkipWithError((program + " failed").c_str());
+            return;
+        }
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (best == 0 || seconds < best) best = seconds;
+    }
+    state.counters["cases_per_s"] =
+        benchmark::Counter(yearCases * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["best_s"] = best;
+    if (jobs == 1) {
+        oneThreadSeconds.emplace_back(program, best);
+        return;
+    }
+    for (const auto& [name, one] : oneThreadSeconds)
+        if (name == program) state.counters["speedup_over_one_thread"] = one / best;
+}
+
+// This build's brona-batch and, when named, the reference build's, each on 1 and on all cores.
+const bool programsRegistered = [] {
+    std::vector<std::pair<std::string, std::string>> programs = {{"this", BRONA_BATCH_PROGRAM}};
+    if (const char* reference = std::getenv("BRONA_REFERENCE_BATCH"); reference != nullptr && access(reference, X_OK) == 0)
+        programs.emplace_back("reference", reference);
+    const long cores = sysconf(_SC_NPROCESSORS_ONLN);
+    for (long jobs : {1L, cores})
+        for (const auto& [name, path] : programs)
+            benchmark::RegisterBenchmark(("YearProgram/" + name + "/jobs:" + std::to_string(jobs)).c_str(),
+                                         [path = path, jobs](benchmark::State& state) { YearProgram(state, path, jobs); })
+                ->Unit(benchmark::kSecond)
+                ->Iterations(3)
+                ->UseRealTime();
+    return true;
+}();
 
 }  // namespace
 
