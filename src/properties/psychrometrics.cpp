@@ -83,6 +83,28 @@ inline float SaturationPressure(float temperature)
     return RoundedExp(static_cast<double>(logPressure));
 }
 
+// The dry-air partial pressure is held at 0.01 psia or more, so near and above boiling the result grows
+// large instead of failing.
+inline float SaturationHumidity(float temperature)
+{
+    float p = SaturationPressure(temperature);
+    double dryAir = std::max(static_cast<double>(dryAirPressureFloor), static_cast<double>(barometricPressure) - p);
+    return static_cast<float>(molecularWeightRatio * static_cast<double>(p) / dryAir);
+}
+
+inline float VaporEnthalpy(float temperature)
+{
+    return static_cast<float>(vaporEnthalpyAtZero + static_cast<double>(vaporSpecificHeat) * temperature);
+}
+
+// Inline, so that the enthalpies computed side by side overlap.
+inline float SaturationEnthalpy(float temperature)
+{
+    float w = SaturationHumidity(temperature);
+    float hv = VaporEnthalpy(temperature);
+    return static_cast<float>(static_cast<double>(dryAirSpecificHeat) * temperature + static_cast<double>(w) * hv);
+}
+
 }  // namespace
 
 float PsySatPressure(float temperature)
@@ -94,26 +116,22 @@ float PsySatPressure(float temperature)
 // large instead of failing.
 float PsySatHumidity(float temperature)
 {
-    float p = SaturationPressure(temperature);
-    double dryAir = std::max(static_cast<double>(dryAirPressureFloor), static_cast<double>(barometricPressure) - p);
-    return static_cast<float>(molecularWeightRatio * static_cast<double>(p) / dryAir);
+    return SaturationHumidity(temperature);
 }
 
 float PsyVaporEnthalpy(float temperature)
 {
-    return static_cast<float>(vaporEnthalpyAtZero + static_cast<double>(vaporSpecificHeat) * temperature);
+    return VaporEnthalpy(temperature);
 }
 
 float PsySatEnthalpy(float temperature)
 {
-    float w = PsySatHumidity(temperature);
-    float hv = PsyVaporEnthalpy(temperature);
-    return static_cast<float>(static_cast<double>(dryAirSpecificHeat) * temperature + static_cast<double>(w) * hv);
+    return SaturationEnthalpy(temperature);
 }
 
 void PsySatEnthalpies(const float* temperatures, float* enthalpies, int count)
 {
-    for (int i = 0; i < count; ++i) enthalpies[i] = PsySatEnthalpy(temperatures[i]);
+    for (int i = 0; i < count; ++i) enthalpies[i] = SaturationEnthalpy(temperatures[i]);
 }
 
 // The humidity ratio at which air at the dry bulb has the saturation enthalpy of the wet bulb. Not

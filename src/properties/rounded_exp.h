@@ -45,12 +45,18 @@ constexpr double largestArgument = 100.0;   // a float's exp stays within e^+-10
 constexpr uint64_t halfwayBits = uint64_t(1) << 28;
 constexpr uint64_t nearHalfway = uint64_t(1) << 16;
 
+// The library's value, kept out of line: it is rarely called.
+[[gnu::noinline, gnu::cold]] inline float LibraryExp(double x, double scale)
+{
+    return static_cast<float>(scale * std::exp(x));
+}
+
 }  // namespace rounded_exp_detail
 
 inline float RoundedExp(double x, double scale = 1.0)
 {
     using namespace rounded_exp_detail;
-    if (!(std::fabs(x) <= largestArgument)) return static_cast<float>(scale * std::exp(x));  // NaN too
+    if (!(std::fabs(x) <= largestArgument)) return LibraryExp(x, scale);  // NaN too
     // x = (256 k + j) ln2/256 + r, |r| <= ln2/512; exp x = 2^k 2^(j/256) exp r
     const double shifted = x * stepsPerUnit + roundingShift;
     const double n = shifted - roundingShift;
@@ -71,6 +77,6 @@ inline float RoundedExp(double x, double scale = 1.0)
     // a result outside the floats' normal range rounds otherwise, and is rare
     const bool normal = exponent > 1023 - 125 && exponent < 1023 + 127;
     if (!normal || (below > halfwayBits - nearHalfway && below < halfwayBits + nearHalfway))
-        return static_cast<float>(scale * std::exp(x));
+        return LibraryExp(x, scale);
     return static_cast<float>(y);
 }
