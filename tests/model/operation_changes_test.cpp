@@ -33,9 +33,9 @@ TEST(OperationChanges, EveryRefusalLeavesTheRecordAsItWas)
         std::function<const char*()> change;
         const char* message;
     };
-    Unit& unit = plant.unitTable[0];    // 1000 MW design, 1200 MW maximum, on the tower
-    Unit& alone = plant.unitTable[1];   // once-through
-    Tower& tower = plant.towerTable[0];
+    Unit& unit = plant.PART.units[0];    // 1000 MW design, 1200 MW maximum, on the tower
+    Unit& alone = plant.PART.units[1];   // once-through
+    Tower& tower = plant.PART.towers[0];
     const char* load = "load outside allowable range";
     const char* flow = "Qcond must be between 1000 and 1000000 gpm";
     const char* air = "Tdb must be between 5 and 140\nTwb must be between 5 and Tdb";

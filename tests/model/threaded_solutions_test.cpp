@@ -92,11 +92,11 @@ void Weather(Plant& p, float river, float dryBulb, float wetBulb)
 // Every unit or tower of the plant.
 void EachUnit(Plant& p, const std::function<void(Unit&, int)>& change)
 {
-    for (int i = 0; i < p.unitCount; ++i) change(p.unitTable[i], i);
+    for (int i = 0; i < p.design.unitCount; ++i) change(p.PART.units[i], i);
 }
 void EachTower(Plant& p, const std::function<void(Tower&, int)>& change)
 {
-    for (int t = 0; t < p.towerCount; ++t) change(p.towerTable[t], t);
+    for (int t = 0; t < p.design.towerCount; ++t) change(p.PART.towers[t], t);
 }
 
 // The operating states: each loading in each weather, then changes of flows and towers.
@@ -133,7 +133,7 @@ std::vector<Plant> Variants(const Plant& base)
             });
         },
         // a tenth of its design flow is the least a unit takes: code 2
-        [](Plant& p) { Accepted(ChangeCondenserFlow(p.unitTable[0], 1000.0f)); },
+        [](Plant& p) { Accepted(ChangeCondenserFlow(p.PART.units[0], 1000.0f)); },
     };
     std::vector<Plant> variants;
     for (const Change& loading : loadings)

@@ -34,9 +34,9 @@ void Append(std::string& out, const T& value)
 // a NaN equals itself and -0 differs from 0.
 inline std::string PlantStateBytes(const Plant& p)
 {
-    std::string out(p.title, titleLength);
-    Append(out, p.unitCount);
-    Append(out, p.towerCount);
+    std::string out(p.design.title, titleLength);
+    Append(out, p.design.unitCount);
+    Append(out, p.design.towerCount);
     for (const Unit& u : p.unitTable) {
         for (auto field : {&Unit::designLoad, &Unit::maxLoad, &Unit::towerLinks, &Unit::load, &Unit::resultLoad})
             Append(out, u.*field);
@@ -54,9 +54,9 @@ inline std::string PlantStateBytes(const Plant& p)
                            &Tower::inletTemp, &Tower::exitTemp, &Tower::basinTemp})
             Append(out, t.*field);
     }
-    Append(out, p.riverTemp);
-    Append(out, p.dryBulb);
-    Append(out, p.wetBulb);
+    Append(out, p.operation.riverTemp);
+    Append(out, p.operation.dryBulb);
+    Append(out, p.operation.wetBulb);
     return out;
 }
 
@@ -132,7 +132,7 @@ bool ReadAsProgram(const std::string& bytes, const Plant& start, ReadFile readFi
     outcome.state = PlantStateBytes(plant);
     if (plant.errorCode == specificationError) outcome.refusal = LinesAboveCursor();
     outcome.fileName.assign(plant.fileName, fileNameLength);
-    outcome.defaultLine.assign(plant.defaultLine, lineLength);
+    outcome.defaultLine.assign(session.defaultLine, lineLength);
     return opened;
 }
 

@@ -9,15 +9,15 @@
 
 // The start design of a unit: 1000 MW (1200 MW maximum) at 2.0 in.Hg (5.0 in.Hg maximum) and
 // 8000 Btu/kWh, cleanliness 0.85, 500000 gpm of 70 F water. Only these eight values are set.
-void SetStartDesign(Unit& unit);
+void SetStartDesign(UnitDesign& unit);
 
 // The start design of a tower: 500000 gpm cooled from 100 F to 70 F at 60 F dry bulb and 50 F wet
 // bulb. Only these five values are set; draft and unit slots are left as they are.
-void SetStartDesign(Tower& tower);
+void SetStartDesign(TowerDesign& tower);
 
 // Expects the values SetStartDesign sets, each compared exactly.
-void ExpectStartDesign(const Unit& unit);
-void ExpectStartDesign(const Tower& tower);
+void ExpectStartDesign(const UnitDesign& unit);
+void ExpectStartDesign(const TowerDesign& tower);
 
 // A plant of `units` start-design units and one start-design mechanical tower for each entry of
 // links, links[t] naming the units tower t + 1 cools (units on no tower run once-through); title
