@@ -57,7 +57,7 @@ void CheckReadsBack()
         int count = field.OfTowers() ? saved.design.towerCount : saved.design.unitCount;
         for (int i = 0; i < count; ++i) {
             float filed = FiledValue(field, field.Of(saved.PART.units[i], saved.PART.towers[i]));
-            if (field.Get(i) != filed) std::abort();
+            if (field.Get(plant.design, i) != filed) std::abort();
         }
     }
     if (!(SavePlantFile("TWO.PCS     ") && plant.errorCode == noError)) std::abort();

@@ -15,4 +15,4 @@ struct Session {
 };
 
 // The session as the program starts it: blank lines, printing off, reports that wait.
-Session StartSession();
+Session FreshSession();

@@ -172,7 +172,7 @@ TEST(ChangeFlows, MakeupFollowsTheCondenserFlowAndOnceThroughUnitsIgnoreTheirTyp
     MakePlant(3, {{1, 2}});  // units 1 and 2 on the tower, unit 3 once-through
     plant.operation.units[1].load = 0;  // unit 2 down
     RunDialog(ChangeFlows, "20000 0 400000\n1000 0 5\n");
-    const Unit* u = plant.unitTable;
+    const UnitOperation* u = plant.operation.units;
     EXPECT_EQ(u[0].ccwFlow, 20000.0f);
     EXPECT_EQ(u[0].makeupFlow, 1000.0f);
     EXPECT_EQ(u[1].ccwFlow, 0.0f);
@@ -230,7 +230,7 @@ TEST(ChangeTowers, RangesAndRestartPoints)
         "0.49 1\n0.5 1.5\n"       // capability
         "0.09 1\n1 1.01\n0.1 1\n"  // split
         "-0.01 0\n0 1.01\n0 1\n"); // bypass
-    const Tower* t = plant.towerTable;
+    const TowerOperation* t = plant.operation.towers;
     EXPECT_EQ(t[0].capability, 0.5f);
     EXPECT_EQ(t[1].capability, 1.5f);
     EXPECT_EQ(t[0].split, 0.1f);

@@ -130,7 +130,7 @@ TEST(OperationsMenu, ASolutionShowsTheReportAndComesBackWithoutAnErrorLine)
 void SetOperations()
 {
     MakePlant(3, {{1, 2}});
-    Unit* u = plant.unitTable;
+    UnitOperation* u = plant.operation.units;
     u[0].level = 0.8f;
     u[0].load = 0;
     u[0].ccwFlow = 250000.4f;  // 250000

@@ -29,34 +29,37 @@ void SetResults()
     plant.operation.riverTemp = 70.0f;
     plant.operation.dryBulb = 61.25f;
     plant.operation.wetBulb = 50.04f;
-    Unit& one = plant.PART.units[0];
-    one.resultLevel = 0.9f;
-    one.resultLoad = 900;
-    one.cleanliness = 0.857f;
-    one.ccwFlow = 500000.5f;    // shows 500001: flows take the value plus 0.5, truncated
-    one.makeupFlow = 25000.4f;  // 25000
-    one.inletTemp = 78.34f;
-    one.exitTemp = 98.76f;
-    one.backpressure = 2.156f;
-    one.heatRate = 8123.5f;     // 8124
-    Unit& two = plant.PART.units[1];
-    two.load = 0;
-    two.level = 0.0f;
-    two.resultLevel = 0.0f;
-    two.resultLoad = 0;
-    two.cleanliness = 0.9f;
-    two.ccwFlow = 300000.0f;
-    two.makeupFlow = 15000.0f;
-    two.inletTemp = 70.0f;
-    two.exitTemp = 70.0f;
-    two.backpressure = 0.0f;
-    two.heatRate = 0.0f;
-    plant.PART.towers[0] = {'N', {1, 2}, 500000.0f, 100.0f, 70.0f, 60.0f, 50.0f,
-                           1.0f, 1.0f, 0.0f, 333333.5f, 98.76f, 78.21f, 78.21f};
-    plant.PART.towers[1] = {'M', {1, 2}, 500000.0f, 100.0f, 70.0f, 60.0f, 50.0f,
-                           0.5f, 0.5f, 0.25f, 166666.4f, 98.76f, 82.0f, 86.19f};
-    plant.PART.towers[2] = {'\0', {0}, 500000.0f, 100.0f, 70.0f, 60.0f, 50.0f,
-                           1.0f, 1.0f, 0.0f, 0.0f, 70.0f, 70.0f, 70.0f};
+    UnitView one = UnitOf(plant, 0);
+    one.result.resultLevel = 0.9f;
+    one.result.resultLoad = 900;
+    one.operation.cleanliness = 0.857f;
+    one.operation.ccwFlow = 500000.5f;    // shows 500001: flows take the value plus 0.5, truncated
+    one.operation.makeupFlow = 25000.4f;  // 25000
+    one.result.inletTemp = 78.34f;
+    one.result.exitTemp = 98.76f;
+    one.result.backpressure = 2.156f;
+    one.result.heatRate = 8123.5f;                // 8124
+    UnitView two = UnitOf(plant, 1);
+    two.operation.load = 0;
+    two.operation.level = 0.0f;
+    two.result.resultLevel = 0.0f;
+    two.result.resultLoad = 0;
+    two.operation.cleanliness = 0.9f;
+    two.operation.ccwFlow = 300000.0f;
+    two.operation.makeupFlow = 15000.0f;
+    two.result.inletTemp = 70.0f;
+    two.result.exitTemp = 70.0f;
+    two.result.backpressure = 0.0f;
+    two.result.heatRate = 0.0f;
+    plant.design.towers[0] = {'N', {1, 2}, 500000.0f, 100.0f, 70.0f, 60.0f, 50.0f};
+    plant.operation.towers[0] = {1.0f, 1.0f, 0.0f};
+    plant.results.towers[0] = {333333.5f, 98.76f, 78.21f, 78.21f};
+    plant.design.towers[1] = {'M', {1, 2}, 500000.0f, 100.0f, 70.0f, 60.0f, 50.0f};
+    plant.operation.towers[1] = {0.5f, 0.5f, 0.25f};
+    plant.results.towers[1] = {166666.4f, 98.76f, 82.0f, 86.19f};
+    plant.design.towers[2] = {'\0', {0}, 500000.0f, 100.0f, 70.0f, 60.0f, 50.0f};
+    plant.operation.towers[2] = {1.0f, 1.0f, 0.0f};
+    plant.results.towers[2] = {0.0f, 70.0f, 70.0f, 70.0f};
 }
 
 // The lines of a text in which each ends with a line feed.

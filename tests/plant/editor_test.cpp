@@ -101,10 +101,10 @@ TEST_F(Editor, BlankAnswersGiveTheStartValues)
     EXPECT_EQ(plant.design.unitCount, 1);
     EXPECT_EQ(plant.design.towerCount, 1);
     EXPECT_EQ(std::string(plant.design.title, 5), "FIRST");
-    const Unit& u = plant.PART.units[0];
+    const UnitDesign& u = plant.design.units[0];
     ExpectStartDesign(u);
     EXPECT_EQ(u.towerLinks, 1);
-    const Tower& t = plant.PART.towers[0];
+    const TowerDesign& t = plant.design.towers[0];
     ExpectStartDesign(t);
     EXPECT_EQ(t.draft, 'M');
     EXPECT_EQ(t.units[0], 1);
@@ -314,16 +314,16 @@ TEST_F(Editor, BlankAnswerAfterAWideRefusedValueOffersTheSameValuesAgain)
         std::string answers;   // after the counts of a two-unit plant without towers
         const char* shown;     // the default line after the refusal
         const char* message;   // shown after the refused answer and again after the blank one
-        float Unit::*field;
+        float UnitDesign::*field;
         float unit1;
         float unit2;
     };
     const Case cases[] = {
         {"1000 500\n1200 600\n2 2.5\n5 5\n8000 8200\n.85 1.5\n\n",
          "0.851.500.000.000.000.00 enter blank to accept these", "unit 2 cleanliness out of range (try .50 to .99)",
-         &Unit::designCleanliness, 0.85f, 1.5f},
+         &UnitDesign::designCleanliness, 0.85f, 1.5f},
         {"1000 500\n1200 600\n2 12\n\n", " 2.012.0 0.0 0.0 0.0 0.0 enter blank to accept these",
-         "unit 2 BP out of range (try 1 to 5 inches Hg)", &Unit::designBackpressure, 2.0f, 12.0f},
+         "unit 2 BP out of range (try 1 to 5 inches Hg)", &UnitDesign::designBackpressure, 2.0f, 12.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
@@ -333,8 +333,8 @@ TEST_F(Editor, BlankAnswerAfterAWideRefusedValueOffersTheSameValuesAgain)
         EXPECT_EQ(ScreenLine(screen.row - 3), c.shown);
         EXPECT_EQ(ScreenLine(screen.row - 1), c.message);
         EXPECT_EQ(ScreenLine(screen.row), c.shown);
-        EXPECT_FLOAT_EQ(plant.PART.units[0].*c.field, c.unit1);
-        EXPECT_FLOAT_EQ(plant.PART.units[1].*c.field, c.unit2);
+        EXPECT_FLOAT_EQ(plant.design.units[0].*c.field, c.unit1);
+        EXPECT_FLOAT_EQ(plant.design.units[1].*c.field, c.unit2);
     }
 
     // loads: the saturated 32767 touches unit 1's accepted 1000, which the blank answer keeps

@@ -55,7 +55,7 @@ TEST_F(Listing, MarksFollowTheConnectionsAndUnsetDraftIsMechanical)
     StartSession(" ");
     plant.design.unitCount = 3;
     plant.design.towerCount = 3;
-    plant.PART.towers[0] = Tower{};  // draft never set
+    plant.design.towers[0] = TowerDesign{};  // draft never set
     plant.design.towers[0].units[0] = 2;
     plant.design.towers[1].draft = 'N';
     plant.design.towers[1].units[2] = 3;

@@ -22,8 +22,8 @@ void PutExamplePlant()
     SetField(plant.design.title, titleLength, "EXAMPLE PLANT");
     plant.design.unitCount = 2;
     plant.design.towerCount = 1;
-    Unit& second = plant.PART.units[1];
-    second = Unit{};
+    UnitDesign& second = plant.design.units[1];
+    second = UnitDesign{};
     second.designLoad = 500;
     second.maxLoad = 600;
     second.designBackpressure = 2.5f;
@@ -32,7 +32,7 @@ void PutExamplePlant()
     second.designCleanliness = 0.85f;
     second.designFlow = 250000.0f;
     second.designInletTemp = 70.0f;
-    Tower& tower = plant.PART.towers[0];
+    TowerDesign& tower = plant.design.towers[0];
     tower.draft = 'N';
     tower.units[1] = 2;
     tower.designFlow = 750000.0f;
@@ -161,7 +161,7 @@ TEST_F(PlantFormat, ReadingThenWritingGivesTheSameBytes)
 TEST_F(PlantFormat, WritingWithoutAnOpenFileReportsTheFirstLine)
 {
     PutExamplePlant();
-    EXPECT_EQ(WritePlantDescription(), 1);
+    EXPECT_EQ(WritePlantDescription(plant.design), 1);
 }
 
 }  // namespace

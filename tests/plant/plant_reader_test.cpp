@@ -90,13 +90,11 @@ TEST(PlantReader, ReadsIntoTheStartRecordAndWritesTheFileBack)
         ASSERT_TRUE(read.status.ok());
         EXPECT_STREQ(read.status.message, "");
         EXPECT_EQ(read.status.field, nullptr);
-        EXPECT_EQ(PlantFileBytes(read.plant), bytes);
-        // the operating state of a plant newly read, and none of the dialogue's or the run's fields
+        EXPECT_EQ(PlantFileBytes(read.plant.design), bytes);
+        // the operating state of a plant newly read, and neither its file name nor its error code
         const Plant start = StartPlant();
         EXPECT_EQ(read.plant.operation.riverTemp, read.plant.design.units[0].designInletTemp);
         EXPECT_EQ(read.plant.operation.units[0].load, read.plant.design.units[0].designLoad);
-        EXPECT_EQ(std::memcmp(read.session.lineBuffer, start.lineBuffer, lineLength), 0);
-        EXPECT_EQ(std::memcmp(read.session.defaultLine, start.defaultLine, lineLength), 0);
         EXPECT_EQ(std::memcmp(read.plant.fileName, start.fileName, fileNameLength), 0);
         EXPECT_EQ(read.plant.errorCode, 0);
     }

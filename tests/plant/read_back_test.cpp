@@ -93,7 +93,7 @@ private:
             std::string answer;
             // a slot's range follows the values already stored for it
             for (int i = 0; i < count; ++i)
-                answer += Value(field.range(plant.PART.units[i], plant.PART.towers[i]), field.unitInteger != nullptr) + " ";
+                answer += Value(field.range(plant.design.units[i], plant.design.towers[i]), field.unitInteger != nullptr) + " ";
             return answer + "\n";
         }
         // the title, asked on the line below its question
@@ -133,7 +133,7 @@ TEST(ReadBack, EveryPlantTheEditorAcceptsReadsBackFromItsFile)
         for (const DesignField& field : designFields) {
             int count = field.OfTowers() ? typed.design.towerCount : typed.design.unitCount;
             for (int i = 0; i < count; ++i)
-                EXPECT_EQ(field.Get(i), FiledValue(field, field.Of(typed.PART.units[i], typed.PART.towers[i])));
+                EXPECT_EQ(field.Get(plant.design, i), FiledValue(field, field.Of(typed.design.units[i], typed.design.towers[i])));
         }
         ASSERT_TRUE(SavePlantFile("READ.PCS"));
         EXPECT_EQ(ReadFileBytes("READ.PCS"), ReadFileBytes("TYPED.PCS"));

@@ -214,7 +214,7 @@ std::string RandomPlantFile(Mutator& m)
     p.design.unitCount = static_cast<int16_t>(m.Pick(1, maxUnits));
     p.design.towerCount = static_cast<int16_t>(m.Pick(0, maxTowers));
     for (int t = 0; t < p.design.towerCount; ++t) {
-        Tower& tower = p.PART.towers[t];
+        TowerDesign& tower = p.design.towers[t];
         tower.draft = m.Pick(0, 1) ? 'M' : 'N';
         std::vector<int16_t> units;
         for (int u = 1; u <= p.design.unitCount; ++u) units.push_back(m.Pick(0, 2) ? static_cast<int16_t>(u) : 0);
@@ -225,14 +225,14 @@ std::string RandomPlantFile(Mutator& m)
     for (const DesignField& field : designFields) {
         int count = field.OfTowers() ? p.design.towerCount : p.design.unitCount;
         for (int i = 0; i < maxUnits; ++i) {
-            Range range = field.range(p.PART.units[i], p.PART.towers[i]);
+            Range range = field.range(p.design.units[i], p.design.towers[i]);
             double x = i < count ? m.Uniform(range.low, range.high) : m.Uniform(-100.0, 3000.0);
             char text[40];
             std::snprintf(text, sizeof text, "%.*f", m.Pick(0, 3), x);
-            field.Store(p, i, std::strtof(text, nullptr));
+            field.Store(p.design, i, std::strtof(text, nullptr));
         }
     }
-    return PlantFileBytes(p);
+    return PlantFileBytes(p.design);
 }
 
 std::vector<std::string> FilesIn(const std::string& folder)

@@ -76,11 +76,11 @@ inline bool InRange(const DesignField& field, float x, Range range)
 
 inline bool CheckSlot(const DesignField& field, int i, Range& range)
 {
-    const Unit& unit = plant.PART.units[i];
-    const Tower& tower = plant.PART.towers[i];
+    const UnitDesign& unit = plant.design.units[i];
+    const TowerDesign& tower = plant.design.towers[i];
     range = field.range(unit, tower);
-    Unit filedUnit = unit;
-    Tower filedTower = tower;
+    UnitDesign filedUnit = unit;
+    TowerDesign filedTower = tower;
     FileDesignValues(filedUnit, filedTower);
     Range filed = field.range(filedUnit, filedTower);
     bool accepted = replay::InRange(field, field.Of(unit, tower), range) &&
@@ -95,7 +95,7 @@ inline bool AskDesignValue(const DesignField& field)
     int count = field.OfTowers() ? plant.design.towerCount : plant.design.unitCount;
     for (;;) {
         LineWriter line(session.defaultLine);
-        for (int slot = 0; slot < maxUnits; ++slot) field.WriteSlot(line, field.Get(slot), field.editorWidth);
+        for (int slot = 0; slot < maxUnits; ++slot) field.WriteSlot(line, field.Get(plant.design, slot), field.editorWidth);
         line.Text(acceptThese).End();
         ShowDefaultLine();
         PutText(field.prompt);
@@ -105,7 +105,7 @@ inline bool AskDesignValue(const DesignField& field)
         int refused = -1;
         Range range{};
         for (int i = 0; i < count; ++i) {
-            field.Store(i, session.values[i]);
+            field.Store(plant.design, i, session.values[i]);
             if (!replay::CheckSlot(field, i, range)) {
                 refused = i;
                 break;
@@ -150,7 +150,7 @@ inline bool AskCount(int16_t& count, const char* prompt, int low, bool quitOnZer
 
 inline bool AskTowerKind(int t)
 {
-    Tower& tower = plant.PART.towers[t];
+    TowerDesign& tower = plant.design.towers[t];
     for (;;) {
         if (tower.draft == 'N') {
             SetField(session.defaultLine, lineLength, "Natural (enter blank to accept)<");
@@ -175,7 +175,7 @@ inline bool AskTowerKind(int t)
 
 inline bool AskConnections(int t)
 {
-    Tower& tower = plant.PART.towers[t];
+    TowerDesign& tower = plant.design.towers[t];
     for (;;) {
         LineWriter line(session.defaultLine);
         for (int slot = 0; slot < maxUnits; ++slot) line.Int(tower.units[slot], 2);
@@ -318,7 +318,7 @@ inline void ComposeValueLine(const DesignField& field)
     LineWriter writer;
     int count = field.OfTowers() ? plant.design.towerCount : plant.design.unitCount;
     for (int slot = 0; slot < maxUnits; ++slot) {
-        float x = field.Get(slot);
+        float x = field.Get(plant.design, slot);
         if (slot >= count && replay::FillsSlot(field, x)) x = 0.0f;
         field.WriteSlot(writer, x, fileSlotWidth);
     }
@@ -336,7 +336,7 @@ inline int WritePlantDescription(LineSink writeLine = WritePlantLine)
     if ((status = writeLine(session.lineBuffer, lineLength)) != 0) return status;
 
     for (int t = 0; t < plant.design.towerCount; ++t) {
-        const Tower& tower = plant.PART.towers[t];
+        const TowerDesign& tower = plant.design.towers[t];
         bool mechanical = tower.draft == 'M';
         LineWriter()
             .Char(tower.draft)

@@ -14,7 +14,7 @@ void TwoUnitPlant()
     ResetPlantForTest();
     plant.design.unitCount = 2;
     plant.design.towerCount = 1;
-    Unit& u2 = plant.PART.units[1];
+    UnitDesign& u2 = plant.design.units[1];
     u2.designLoad = 500;
     u2.designFlow = 250000.0f;
     u2.designCleanliness = 0.9f;
@@ -29,8 +29,8 @@ TEST(ResetOperationsToDesign, RecirculatingUnitsStartWithFivePercentMakeup)
 {
     TwoUnitPlant();
     ResetOperationsToDesign(plant);
-    const Unit& u1 = plant.PART.units[0];
-    const Unit& u2 = plant.PART.units[1];
+    const UnitOperation& u1 = plant.operation.units[0];
+    const UnitOperation& u2 = plant.operation.units[1];
     EXPECT_EQ(u1.load, 1000);
     EXPECT_EQ(u1.level, 0.0f);
     EXPECT_EQ(u1.ccwFlow, 500000.0f);
@@ -43,7 +43,7 @@ TEST(ResetOperationsToDesign, RecirculatingUnitsStartWithFivePercentMakeup)
     EXPECT_EQ(plant.operation.riverTemp, 70.0f);  // unit 1's design inlet
     EXPECT_EQ(plant.operation.dryBulb, 60.0f);
     EXPECT_EQ(plant.operation.wetBulb, 50.0f);
-    const Tower& t = plant.PART.towers[0];
+    const TowerOperation& t = plant.operation.towers[0];
     EXPECT_EQ(t.capability, 1.0f);
     EXPECT_EQ(t.split, 1.0f);
     EXPECT_EQ(t.bypass, 0.0f);
@@ -51,7 +51,7 @@ TEST(ResetOperationsToDesign, RecirculatingUnitsStartWithFivePercentMakeup)
     EXPECT_EQ(plant.operation.units[2].load, 0);
     EXPECT_EQ(plant.operation.units[2].ccwFlow, 0.0f);
     EXPECT_EQ(plant.operation.towers[1].capability, 0.0f);
-    EXPECT_EQ(u1.heatRate, 9000.0f);
+    EXPECT_EQ(plant.results.units[0].heatRate, 9000.0f);
 }
 
 TEST(ResetOperationsToDesign, WithoutTowersTheWeatherAndTheTowersAreKept)

@@ -8,6 +8,36 @@
 #include "shell/program_plant.h"
 #include "shell/text.h"
 
+UnitView UnitOf(Plant& plant, int i)
+{
+    return {plant.design.units[i], plant.operation.units[i], plant.results.units[i]};
+}
+
+ConstUnitView UnitOf(const Plant& plant, int i)
+{
+    return {plant.design.units[i], plant.operation.units[i], plant.results.units[i]};
+}
+
+TowerView TowerOf(Plant& plant, int t)
+{
+    return {plant.design.towers[t], plant.operation.towers[t], plant.results.towers[t]};
+}
+
+ConstTowerView TowerOf(const Plant& plant, int t)
+{
+    return {plant.design.towers[t], plant.operation.towers[t], plant.results.towers[t]};
+}
+
+UnitValues UnitValuesOf(const Plant& plant, int i)
+{
+    return {plant.design.units[i], plant.operation.units[i], plant.results.units[i]};
+}
+
+TowerValues TowerValuesOf(const Plant& plant, int t)
+{
+    return {plant.design.towers[t], plant.operation.towers[t], plant.results.towers[t]};
+}
+
 void SetStartDesign(UnitDesign& unit)
 {
     unit.designLoad = 1000;

@@ -7,6 +7,36 @@
 
 #include "record/plant.h"
 
+// One unit's or tower's three parts side by side, as the model tests build them by hand.
+struct UnitValues {
+    UnitDesign design;
+    UnitOperation operation;
+    UnitResult result;
+};
+struct TowerValues {
+    TowerDesign design;
+    TowerOperation operation;
+    TowerResult result;
+};
+
+// Unit slot i's and tower slot t's three parts in a plant, by reference, and copies of them.
+template <typename Design, typename Operation, typename Result>
+struct PartsView {
+    Design& design;
+    Operation& operation;
+    Result& result;
+};
+using UnitView = PartsView<UnitDesign, UnitOperation, UnitResult>;
+using ConstUnitView = PartsView<const UnitDesign, const UnitOperation, const UnitResult>;
+using TowerView = PartsView<TowerDesign, TowerOperation, TowerResult>;
+using ConstTowerView = PartsView<const TowerDesign, const TowerOperation, const TowerResult>;
+UnitView UnitOf(Plant& plant, int i);
+ConstUnitView UnitOf(const Plant& plant, int i);
+TowerView TowerOf(Plant& plant, int t);
+ConstTowerView TowerOf(const Plant& plant, int t);
+UnitValues UnitValuesOf(const Plant& plant, int i);
+TowerValues TowerValuesOf(const Plant& plant, int t);
+
 // The start design of a unit: 1000 MW (1200 MW maximum) at 2.0 in.Hg (5.0 in.Hg maximum) and
 // 8000 Btu/kWh, cleanliness 0.85, 500000 gpm of 70 F water. Only these eight values are set.
 void SetStartDesign(UnitDesign& unit);
