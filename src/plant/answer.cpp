@@ -7,6 +7,7 @@
 #include "shell/console.h"
 #include "shell/format.h"
 #include "shell/numbers.h"
+#include "shell/program_plant.h"
 #include "shell/text.h"
 
 namespace {

@@ -9,6 +9,7 @@
 #include "record/plant.h"
 #include "shell/console.h"
 #include "shell/format.h"
+#include "shell/program_plant.h"
 #include "shell/text.h"
 
 namespace {

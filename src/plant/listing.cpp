@@ -6,6 +6,7 @@
 #include "shell/console.h"
 #include "shell/printer.h"
 #include "shell/format.h"
+#include "shell/program_plant.h"
 #include "shell/title.h"
 
 #include "shell/text.h"

@@ -202,6 +202,8 @@ void FormatReal(char* out, double value, int width, int decimals)
         GeneralReal(out, value, width, decimals);
 }
 
+LineWriter::LineWriter() : LineWriter(session.lineBuffer) {}
+
 LineWriter::LineWriter(char* line) : line_(line), composingDefault_(line == session.defaultLine)
 {
     std::memset(line_, ' ', lineLength);

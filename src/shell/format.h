@@ -6,13 +6,13 @@
 
 #include "properties/rounding.h"
 #include "record/plant.h"
-#include "shell/program_plant.h"
 
 // Composes a line from left to right. The constructor blank-fills the 80 characters; fields that
 // would run past column 80 are cut. Numbers too wide for their field show as w asterisks.
 class LineWriter {
 public:
-    explicit LineWriter(char* line = session.lineBuffer);
+    LineWriter();  // into the program session's lineBuffer
+    explicit LineWriter(char* line);
     LineWriter& Int(int32_t value, int width);                 // right-aligned integer
     LineWriter& Real(double value, int width, int decimals);   // right-aligned, rounded to decimals;
                                                                // decimals 0 keeps the point ("8000.")
