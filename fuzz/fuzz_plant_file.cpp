@@ -51,12 +51,13 @@ void CheckReadsBack()
     const Plant saved = plant;
     if (!(SavePlantFile("ONE.PCS     ") && plant.errorCode == noError)) std::abort();
     if (!ReadPlantFile("ONE.PCS     ")) std::abort();
-    if (plant.errorCode != noError || plant.design.unitCount != saved.design.unitCount || plant.design.towerCount != saved.design.towerCount)
+    if (plant.errorCode != noError || plant.design.unitCount != saved.design.unitCount ||
+        plant.design.towerCount != saved.design.towerCount)
         std::abort();
     for (const DesignField& field : designFields) {
         int count = field.OfTowers() ? saved.design.towerCount : saved.design.unitCount;
         for (int i = 0; i < count; ++i) {
-            float filed = FiledValue(field, field.Of(saved.PART.units[i], saved.PART.towers[i]));
+            float filed = FiledValue(field, field.Of(saved.design.units[i], saved.design.towers[i]));
             if (field.Get(plant.design, i) != filed) std::abort();
         }
     }
