@@ -462,9 +462,10 @@ int Check(const Options& opt)
     std::string message;
     Plant design;
     if (!Load(opt.plant, design, message)) return Fail(message);
+    const int units = plant.design.unitCount, towers = plant.design.towerCount;
     const std::string line = "ok: " + DataTextForTerminal(opt.plant) + ": " + Title() + " (" +
-                             std::to_string(plant.design.unitCount) + (plant.design.unitCount == 1 ? " unit, " : " units, ") +
-                             std::to_string(plant.design.towerCount) + (plant.design.towerCount == 1 ? " tower)\n" : " towers)\n");
+                             std::to_string(units) + (units == 1 ? " unit, " : " units, ") +
+                             std::to_string(towers) + (towers == 1 ? " tower)\n" : " towers)\n");
     std::fwrite(line.data(), 1, line.size(), stdout);
     return 0;
 }

@@ -157,7 +157,8 @@ int16_t RelaxInletTemperatures(Plant& plant, int unitCount, int towerCount, floa
             if (!TowerServes(plant.design, plant.design.towers[t], i + 1)) continue;
             const float split = plant.operation.towers[t].split;
             splitFlow = static_cast<float>(splitFlow + double(split) * unit.ccwFlow);
-            splitHeat = static_cast<float>(splitHeat + double(plant.results.towers[t].basinTemp) * split * unit.ccwFlow);
+            const float basinTemp = plant.results.towers[t].basinTemp;
+            splitHeat = static_cast<float>(splitHeat + double(basinTemp) * split * unit.ccwFlow);
         }
         if (!(splitFlow > 0.0f)) return singularSplit;
         const float returnTemp = splitHeat / splitFlow;

@@ -101,7 +101,8 @@ bool DesignHeatBalance(const UnitParts& unit, DesignPoint& design)
     const int16_t designLoad = unit.design.designLoad;
     if (!(unit.design.designHeatRate >= lowestDesignHeatRate) ||
         Outside(unit.design.designBackpressure, lowestDesignBackpressure, highestDesignBackpressure) ||
-        designLoad < lowestDesignLoad || designLoad > highestDesignLoad || !(unit.design.designFlow >= lowestDesignFlow) ||
+        designLoad < lowestDesignLoad || designLoad > highestDesignLoad ||
+        !(unit.design.designFlow >= lowestDesignFlow) ||
         Outside(unit.design.designInletTemp, lowestInletTemp, highestInletTemp) ||
         Outside(unit.design.designCleanliness, lowestCleanliness, highestCleanliness))
         return false;
@@ -117,7 +118,8 @@ bool DesignHeatBalance(const UnitParts& unit, DesignPoint& design)
 // The operating flow, inlet temperature and cleanliness in their ranges: 0, or code 2, 5 or 9.
 int16_t OperatingPointError(const UnitParts& unit)
 {
-    if (Outside(unit.operation.ccwFlow, lowestFlowRatio * unit.design.designFlow, highestFlowRatio * unit.design.designFlow))
+    const float designFlow = unit.design.designFlow;
+    if (Outside(unit.operation.ccwFlow, lowestFlowRatio * designFlow, highestFlowRatio * designFlow))
         return condenserRise;
     if (Outside(unit.result.inletTemp, lowestInletTemp, highestInletTemp)) return condenserExit;
     if (Outside(unit.operation.cleanliness, lowestCleanliness, highestCleanliness)) return designInconsistent;
@@ -238,7 +240,8 @@ bool StartIteration(const UnitParts& unit, LevelIteration& it, int16_t& errorCod
     it.requestedLoad = unit.operation.load;
     it.loadGoverns = loadGoverns;
     it.heldLevel = unit.result.resultLevel;
-    it.level = loadGoverns ? static_cast<float>(double(unit.operation.load) / unit.design.designLoad) : unit.result.resultLevel;
+    it.level = loadGoverns ? static_cast<float>(double(unit.operation.load) / unit.design.designLoad)
+                           : unit.result.resultLevel;
     it.curtailed = false;
     it.evaluation = 1;
     unit.result.backpressure = unit.design.designBackpressure;

@@ -85,7 +85,8 @@ void ComposeResultsReport(const Plant& solved, LineSink& sink)
         sink.Line(towerHeadingUpper);
         sink.Line(towerHeadingLower);
         for (int t = 0; t < solved.design.towerCount && t < maxTowers; ++t)
-            ComposeTowerLine(t + 1, solved.design.towers[t], solved.operation.towers[t], solved.results.towers[t], sink);
+            ComposeTowerLine(t + 1, solved.design.towers[t], solved.operation.towers[t], solved.results.towers[t],
+                             sink);
     }
     sink.Line("");
 }

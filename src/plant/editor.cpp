@@ -117,7 +117,8 @@ bool AskCount(PlantQuestion question)
         ShowQuestion(question, 0, plant.design);
         ReadAnswer(1);
         if (plant.errorCode != 0) return false;
-        switch (StoreCount(units ? plant.design.unitCount : plant.design.towerCount, session.values[0], units ? 1 : 0, units)) {
+        int16_t& count = units ? plant.design.unitCount : plant.design.towerCount;
+        switch (StoreCount(count, session.values[0], units ? 1 : 0, units)) {
         case CountAnswer::quit: return false;
         case CountAnswer::accepted: return true;
         case CountAnswer::refused: break;

@@ -257,7 +257,8 @@ bool ApplyCells(Plant& state, const std::vector<InputColumn>& columns, const Cas
             float db = state.operation.dryBulb, wb = state.operation.wetBulb;
             if (dry != nullptr && !CellNumber(*dry, db)) return refuse(a, "\"" + *dry + "\" is not a number");
             if (wet != nullptr && !CellNumber(*wet, wb)) return refuse(b, "\"" + *wet + "\" is not a number");
-            if (const char* why = ChangeAirTemps(state.operation, db, wb)) return refuse(dry != nullptr ? a : b, Joined(why));
+            if (const char* why = ChangeAirTemps(state.operation, db, wb))
+                return refuse(dry != nullptr ? a : b, Joined(why));
         }
     }
     return true;

@@ -133,7 +133,8 @@ TEST(Solver, TwoUnitsIntoOneTowerMixByFlow)
     const UnitView first = UnitOf(plant, 0);
     const TowerView tower = TowerOf(plant, 0);
     EXPECT_FLOAT_EQ(tower.result.flow, 800000.0f);
-    const float mixed = (first.operation.ccwFlow * first.result.exitTemp + second.operation.ccwFlow * second.result.exitTemp) / 800000.0f;
+    const float mixed =
+        (first.operation.ccwFlow * first.result.exitTemp + second.operation.ccwFlow * second.result.exitTemp) / 800000.0f;
     EXPECT_NEAR(tower.result.inletTemp, mixed, 1e-3f);
     EXPECT_GT(second.result.exitTemp, first.result.exitTemp + 5.0f);  // the mix is a real one
     // both units draw the same basin water with the same share of makeup
@@ -183,7 +184,8 @@ TEST(Solver, CapabilityScalesTheTowersEffectiveFlow)
     // the last tower evaluation, done again by hand on the same water at twice the effective flow
     TowerValues again = TowerValuesOf(plant, 0);
     int16_t code = 0;
-    TowerResponse(again.design, again.result, 2.0f * 0.8f * again.result.flow, plant.operation.dryBulb, plant.operation.wetBulb, code);
+    TowerResponse(again.design, again.result, 2.0f * 0.8f * again.result.flow, plant.operation.dryBulb,
+                  plant.operation.wetBulb, code);
     EXPECT_EQ(code, 0);
     EXPECT_EQ(again.result.exitTemp, plant.results.towers[0].exitTemp);
     EXPECT_FLOAT_EQ(again.result.basinTemp, 0.8f * again.result.exitTemp + 0.2f * again.result.inletTemp);

@@ -104,7 +104,9 @@ std::vector<Plant> Variants(const Plant& base)
 {
     const Change loadings[] = {
         [](Plant&) {},  // design loads
-        [](Plant& p) { EachUnit(p, [](const UnitDesign& d, UnitOperation& u, int) { Accepted(ChangeUnitLoad(d, u, d.maxLoad)); }); },
+        [](Plant& p) {
+            EachUnit(p, [](const UnitDesign& d, UnitOperation& u, int) { Accepted(ChangeUnitLoad(d, u, d.maxLoad)); });
+        },
         [](Plant& p) {
             EachUnit(p, [](const UnitDesign& d, UnitOperation& u, int i) {
                 Accepted(ChangeUnitLevel(d, u, 0.4f + 0.15f * static_cast<float>(i)));

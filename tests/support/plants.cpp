@@ -8,34 +8,24 @@
 #include "shell/program_plant.h"
 #include "shell/text.h"
 
-UnitView UnitOf(Plant& plant, int i)
+UnitView UnitOf(Plant& p, int i)
 {
-    return {plant.design.units[i], plant.operation.units[i], plant.results.units[i]};
+    return {p.design.units[i], p.operation.units[i], p.results.units[i]};
 }
 
-ConstUnitView UnitOf(const Plant& plant, int i)
+TowerView TowerOf(Plant& p, int t)
 {
-    return {plant.design.units[i], plant.operation.units[i], plant.results.units[i]};
+    return {p.design.towers[t], p.operation.towers[t], p.results.towers[t]};
 }
 
-TowerView TowerOf(Plant& plant, int t)
+UnitValues UnitValuesOf(const Plant& p, int i)
 {
-    return {plant.design.towers[t], plant.operation.towers[t], plant.results.towers[t]};
+    return {p.design.units[i], p.operation.units[i], p.results.units[i]};
 }
 
-ConstTowerView TowerOf(const Plant& plant, int t)
+TowerValues TowerValuesOf(const Plant& p, int t)
 {
-    return {plant.design.towers[t], plant.operation.towers[t], plant.results.towers[t]};
-}
-
-UnitValues UnitValuesOf(const Plant& plant, int i)
-{
-    return {plant.design.units[i], plant.operation.units[i], plant.results.units[i]};
-}
-
-TowerValues TowerValuesOf(const Plant& plant, int t)
-{
-    return {plant.design.towers[t], plant.operation.towers[t], plant.results.towers[t]};
+    return {p.design.towers[t], p.operation.towers[t], p.results.towers[t]};
 }
 
 void SetStartDesign(UnitDesign& unit)

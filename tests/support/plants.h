@@ -27,15 +27,11 @@ struct PartsView {
     Result& result;
 };
 using UnitView = PartsView<UnitDesign, UnitOperation, UnitResult>;
-using ConstUnitView = PartsView<const UnitDesign, const UnitOperation, const UnitResult>;
 using TowerView = PartsView<TowerDesign, TowerOperation, TowerResult>;
-using ConstTowerView = PartsView<const TowerDesign, const TowerOperation, const TowerResult>;
-UnitView UnitOf(Plant& plant, int i);
-ConstUnitView UnitOf(const Plant& plant, int i);
-TowerView TowerOf(Plant& plant, int t);
-ConstTowerView TowerOf(const Plant& plant, int t);
-UnitValues UnitValuesOf(const Plant& plant, int i);
-TowerValues TowerValuesOf(const Plant& plant, int t);
+UnitView UnitOf(Plant& p, int i);
+TowerView TowerOf(Plant& p, int t);
+UnitValues UnitValuesOf(const Plant& p, int i);
+TowerValues TowerValuesOf(const Plant& p, int t);
 
 // The start design of a unit: 1000 MW (1200 MW maximum) at 2.0 in.Hg (5.0 in.Hg maximum) and
 // 8000 Btu/kWh, cleanliness 0.85, 500000 gpm of 70 F water. Only these eight values are set.
