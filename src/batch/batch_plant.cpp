@@ -33,10 +33,10 @@ bool LoadPlant(const std::string& path, Plant& loaded, std::string& message)
 
 nlohmann::ordered_json DesignJson(const Plant& p)
 {
-    return PlantToJson(p);
+    return PlantToJson(p.design);
 }
 
 std::string PlantFileText(const Plant& p)
 {
-    return PlantFileBytes(p);
+    return PlantFileBytes(p.design);
 }

@@ -148,7 +148,7 @@ float MerkelSum(float hotTemp, float coldTemp, float meanTemp, float wetBulb, in
 //   (o)  the design characteristic (mechanical draft: Merkel number times the square root of the
 //        mass flow; natural draft: mass flow over capacity); errorCode 13 on a range failure or a
 //        non-positive driving force.
-TowerDesign TowerDesignPoint(const Tower& tower)
+DesignCharacteristic TowerDesignPoint(const TowerDesign& tower)
 {
     const bool natural = tower.draft == 'N';
     const float designHotTemp = tower.designHotTemp;
@@ -183,11 +183,11 @@ struct Bisection {
 
 // The checks of one call up to the bisection; false when the call ends before it (errorCode set
 // on a failure).
-bool StartBisection(Tower& tower, const TowerDesign& design, float effectiveFlow, float dryBulb, float wetBulb,
-                    Bisection& b, int16_t& errorCode)
+bool StartBisection(const TowerDesign& tower, TowerResult& result, const DesignCharacteristic& design,
+                    float effectiveFlow, float dryBulb, float wetBulb, Bisection& b, int16_t& errorCode)
 {
-    const float hotTemp = tower.inletTemp;
-    tower.exitTemp = hotTemp;
+    const float hotTemp = result.inletTemp;
+    result.exitTemp = hotTemp;
     if (!(wetBulb + coolingThreshold < hotTemp)) return false;
     if (!(effectiveFlow > flowThreshold * tower.designFlow)) return false;
     if (design.errorCode != 0) {
@@ -221,9 +221,9 @@ float StepTemp(const Bisection& b)
 
 // One bisection step at coldTemp = StepTemp(b), from the enthalpies at the temperatures
 // CharacteristicTemps gives; false when the call has ended (matched, the step limit, or errorCode set).
-bool FinishStep(Tower& tower, Bisection& b, float coldTemp, const float* enthalpies, int16_t& errorCode)
+bool FinishStep(TowerResult& result, Bisection& b, float coldTemp, const float* enthalpies, int16_t& errorCode)
 {
-    tower.exitTemp = coldTemp;
+    result.exitTemp = coldTemp;
     int16_t status = 0;
     const float characteristic = CharacteristicOf(b.at, coldTemp, enthalpies, status);
     if (status != 0) {
@@ -238,12 +238,12 @@ bool FinishStep(Tower& tower, Bisection& b, float coldTemp, const float* enthalp
     return ++b.evaluation <= evaluationLimit;
 }
 
-bool BisectionStep(Tower& tower, Bisection& b, int16_t& errorCode)
+bool BisectionStep(TowerResult& result, Bisection& b, int16_t& errorCode)
 {
     const float coldTemp = StepTemp(b);
     float temps[enthalpiesPerCharacteristic], enthalpies[enthalpiesPerCharacteristic];
     PsySatEnthalpies(temps, enthalpies, CharacteristicTemps(b.at, coldTemp, temps));
-    return FinishStep(tower, b, coldTemp, enthalpies, errorCode);
+    return FinishStep(result, b, coldTemp, enthalpies, errorCode);
 }
 
 }  // namespace
@@ -251,34 +251,35 @@ bool BisectionStep(Tower& tower, Bisection& b, int16_t& errorCode)
 // TowerResponse
 //   (i)  tower design data (or its design point) and inletTemp (hot water, F); effective flow (gpm,
 //        after bypass and capability); dry bulb (natural draft only) and wet bulb (F)
-//   (o)  tower.exitTemp, cold water (F); errorCode 13 on a range failure or a non-positive driving
+//   (o)  result.exitTemp, cold water (F); errorCode 13 on a range failure or a non-positive driving
 //        force, otherwise unchanged.
 // Off design the cold water temperature is bisected between the wet bulb and the hot water until
 // the characteristic matches the design characteristic.
-void TowerResponse(Tower& tower, const TowerDesign& design, float effectiveFlow, float dryBulb, float wetBulb,
-                   int16_t& errorCode)
+void TowerResponse(const TowerDesign& tower, TowerResult& result, const DesignCharacteristic& point,
+                   float effectiveFlow, float dryBulb, float wetBulb, int16_t& errorCode)
 {
     Bisection b;
-    if (!StartBisection(tower, design, effectiveFlow, dryBulb, wetBulb, b, errorCode)) return;
-    while (BisectionStep(tower, b, errorCode)) {
+    if (!StartBisection(tower, result, point, effectiveFlow, dryBulb, wetBulb, b, errorCode)) return;
+    while (BisectionStep(result, b, errorCode)) {
     }
 }
 
-void TowerResponse(Tower& tower, float effectiveFlow, float dryBulb, float wetBulb, int16_t& errorCode)
+void TowerResponse(const TowerDesign& tower, TowerResult& result, float effectiveFlow, float dryBulb, float wetBulb,
+                   int16_t& errorCode)
 {
-    TowerResponse(tower, TowerDesignPoint(tower), effectiveFlow, dryBulb, wetBulb, errorCode);
+    TowerResponse(tower, result, TowerDesignPoint(tower), effectiveFlow, dryBulb, wetBulb, errorCode);
 }
 
 // The towers' bisections take their steps together: the saturation enthalpies of one step of every
 // tower are computed side by side, so that the processor overlaps their arithmetic.
-void TowerResponses(Tower* towers, const TowerDesign* designs, const float* effectiveFlows, int count,
-                    float dryBulb, float wetBulb, int16_t* errorCodes)
+void TowerResponses(const TowerDesign* towers, TowerResult* results, const DesignCharacteristic* points,
+                    const float* effectiveFlows, int count, float dryBulb, float wetBulb, int16_t* errorCodes)
 {
     Bisection bisections[maxTowers];
     bool going[maxTowers];
     bool anyGoing = false;
     for (int t = 0; t < count; ++t)
-        anyGoing |= going[t] = StartBisection(towers[t], designs[t], effectiveFlows[t], dryBulb, wetBulb,
+        anyGoing |= going[t] = StartBisection(towers[t], results[t], points[t], effectiveFlows[t], dryBulb, wetBulb,
                                               bisections[t], errorCodes[t]);
     while (anyGoing) {
         float coldTemps[maxTowers];
@@ -296,6 +297,6 @@ void TowerResponses(Tower* towers, const TowerDesign* designs, const float* effe
         for (int t = 0; t < count; ++t)
             if (going[t])
                 anyGoing |= going[t] =
-                    FinishStep(towers[t], bisections[t], coldTemps[t], enthalpies + first[t], errorCodes[t]);
+                    FinishStep(results[t], bisections[t], coldTemps[t], enthalpies + first[t], errorCodes[t]);
     }
 }
