@@ -286,8 +286,9 @@ bool SolveRows(const Plant& design, const std::vector<InputColumn>& columns, Cas
     std::thread reader([&] {
         for (;;) {
             {
+                // a full window is refilled once half of it is emitted, not a row at a time
                 std::unique_lock lock(mutex);
-                roomFreed.wait(lock, [&] { return stop || issued - emitted < window; });
+                if (issued - emitted >= window) roomFreed.wait(lock, [&] { return stop || issued - emitted <= window / 2; });
                 if (stop) return;
             }
             CaseRow r;
@@ -356,7 +357,7 @@ bool SolveRows(const Plant& design, const std::vector<InputColumn>& columns, Cas
             slots.pop_front();
             ++emitted;
             read = fraction;
-            if (issued - emitted + 1 == window) roomFreed.notify_one();  // the window was full
+            if (issued - emitted == window / 2) roomFreed.notify_one();  // the reader may wait for this
         }
         if (!emit(s.outcome, s.record)) break;  // the output's commit reports it
         progress.Update(++done, read);
