@@ -41,6 +41,10 @@ std::string MissingSlotText(const ColumnMatch& match);
 // unknown name or a unit or tower the plant does not have.
 bool ParseColumn(const Plant& plant, const std::string& name, InputColumn& column, std::string& message);
 
+// A whole header row: every column known, none twice.
+bool ParseHeader(const Plant& plant, const CaseCells& header, std::vector<InputColumn>& columns,
+                 std::string& message);
+
 // How one operating value given as text fared.
 enum class ValueChange {
     stored,
@@ -52,9 +56,6 @@ enum class ValueChange {
 // other as it stands. Refused, the plant is as it was and why says why: "\"7x\" is not a number",
 // or the rule's message with its lines joined by "; ".
 ValueChange ChangeOperatingValue(Plant& plant, const InputColumn& column, const std::string& text, std::string& why);
-// A whole header row: every column known, none twice.
-bool ParseHeader(const Plant& plant, const CaseCells& header, std::vector<InputColumn>& columns,
-                 std::string& message);
 
 // One value of a record: null, a number, a text or true/false, as its text.
 struct Value {
