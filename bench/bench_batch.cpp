@@ -196,13 +196,14 @@ void YearProgram(benchmark::State& state, const std::string& program, long jobs)
 // This build's brona-batch and, when named, the reference build's, each on 1 and on all cores.
 const bool programsRegistered = [] {
     std::vector<std::pair<std::string, std::string>> programs = {{"this", BRONA_BATCH_PROGRAM}};
-    if (const char* reference = std::getenv("BRONA_REFERENCE_BATCH"); reference != nullptr && access(reference, X_OK) == 0)
-        programs.emplace_back("reference", reference);
+    const char* reference = std::getenv("BRONA_REFERENCE_BATCH");
+    if (reference != nullptr && access(reference, X_OK) == 0) programs.emplace_back("reference", reference);
     const long cores = sysconf(_SC_NPROCESSORS_ONLN);
     for (long jobs : {1L, cores})
         for (const auto& [name, path] : programs)
-            benchmark::RegisterBenchmark(("YearProgram/" + name + "/jobs:" + std::to_string(jobs)).c_str(),
-                                         [path = path, jobs](benchmark::State& state) { YearProgram(state, path, jobs); })
+            benchmark::RegisterBenchmark(
+                ("YearProgram/" + name + "/jobs:" + std::to_string(jobs)).c_str(),
+                [path = path, jobs](benchmark::State& state) { YearProgram(state, path, jobs); })
                 ->Unit(benchmark::kSecond)
                 ->Iterations(3)
                 ->UseRealTime();

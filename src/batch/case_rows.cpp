@@ -288,7 +288,8 @@ bool SolveRows(const Plant& design, const std::vector<InputColumn>& columns, Cas
             {
                 // a full window is refilled once half of it is emitted, not a row at a time
                 std::unique_lock lock(mutex);
-                if (issued - emitted >= window) roomFreed.wait(lock, [&] { return stop || issued - emitted <= window / 2; });
+                if (issued - emitted >= window)
+                    roomFreed.wait(lock, [&] { return stop || issued - emitted <= window / 2; });
                 if (stop) return;
             }
             CaseRow r;

@@ -316,7 +316,8 @@ void UnitResponses(const UnitDesign* designs, const UnitOperation* operations, U
         int n = 0;
         for (int j = 0; j < count; ++j) {
             if (!going[j]) continue;
-            if ((errorCodes[j] = EvaluateBalance({designs[j], operations[j], results[j]}, its[j], steamTemps[j])) != 0) {
+            const UnitParts unit{designs[j], operations[j], results[j]};
+            if ((errorCodes[j] = EvaluateBalance(unit, its[j], steamTemps[j])) != 0) {
                 going[j] = false;
                 continue;
             }
