@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "model/operation_changes.h"
+#include "operations/current_values.h"
 #include "plant/answer.h"
 #include "record/plant.h"
 #include "shell/console.h"
@@ -95,34 +96,29 @@ bool StoreEach(Item* items, int count, const char* (*change)(Item&, float))
     return true;
 }
 
-// Six slots of a fraction with 2 decimals in 5 columns, whatever the number of units or towers.
+// Six slots of a fraction, whatever the number of units or towers.
 void ComposeUnitFractions(LineWriter& line, float Unit::*field)
 {
-    for (const Unit& unit : plant.unitTable) line.Real(unit.*field, 5, 2);
+    for (const Unit& unit : plant.unitTable) WriteShown(line, ShownFraction(unit.*field));
 }
 
 void ComposeTowerFractions(LineWriter& line, float Tower::*field)
 {
-    for (const Tower& tower : plant.towerTable) line.Real(tower.*field, 5, 2);
+    for (const Tower& tower : plant.towerTable) WriteShown(line, ShownFraction(tower.*field));
 }
 
-// Six slots of a flow as whole gpm in 8 columns.
+// Six slots of a flow.
 void ComposeFlows(LineWriter& line, float Unit::*field)
 {
-    for (const Unit& unit : plant.unitTable) line.Int(RoundUp(unit.*field), 8);
+    for (const Unit& unit : plant.unitTable) WriteShown(line, ShownFlow(unit.*field));
 }
 
 // --- loads and cleanliness
 
-// A unit's field is its level when it runs at one, otherwise its load in MW.
 void ComposeLoads(LineWriter& line)
 {
     for (int i = 0; i < plant.unitCount; ++i) {
-        const Unit& unit = plant.unitTable[i];
-        if (unit.level == 0.0f)
-            line.Int(unit.load, 5);
-        else
-            line.Real(unit.level, 5, 3);
+        WriteShown(line, ShownLoad(plant.unitTable[i]));
         line.Blanks(1);
     }
     line.Text("current load/level");
@@ -172,7 +168,8 @@ bool StoreMakeupFlows()
 
 void ComposeRiver(LineWriter& line)
 {
-    line.Real(plant.riverTemp, 5, 1).Text(" current river temperature");
+    WriteShown(line, ShownRiver(plant.riverTemp));
+    line.Text(" current river temperature");
 }
 
 bool StoreRiver()
@@ -183,7 +180,9 @@ bool StoreRiver()
 
 void ComposeAir(LineWriter& line)
 {
-    line.Real(plant.dryBulb, 5, 1).Real(plant.wetBulb, 6, 1).Text(" current Tdb,Twb");
+    WriteShown(line, ShownDryBulb(plant.dryBulb));
+    WriteShown(line, ShownWetBulb(plant.wetBulb));
+    line.Text(" current Tdb,Twb");
 }
 
 bool StoreAir()

@@ -16,6 +16,7 @@
 #include "shell/format.h"
 #include "shell/line_sink.h"
 #include "shell/numbers.h"
+#include "study/case_changes.h"
 
 namespace {
 
@@ -59,13 +60,6 @@ Value Whole(int64_t n)
 json JsonText(const std::string& text)
 {
     return json::parse(json(text).dump(-1, ' ', false, json::error_handler_t::replace));
-}
-
-std::string Joined(const char* message)
-{
-    std::string text(message);
-    for (size_t at; (at = text.find('\n')) != std::string::npos;) text.replace(at, 1, "; ");
-    return text;
 }
 
 // The MW a unit is asked for: its load, or its level of the design load as the solver takes it.
@@ -117,17 +111,6 @@ void Collect(const Plant& state, Outcome& out, bool solved)
     }
 }
 
-const std::string* Cell(const std::vector<InputColumn>& columns, const CaseCells& cells, InputColumn::Kind kind,
-                        int index, size_t& at)
-{
-    for (size_t c = 0; c < columns.size(); ++c)
-        if (columns[c].kind == kind && columns[c].index == index && c < cells.size() && !cells[c].empty()) {
-            at = c;
-            return &cells[c];
-        }
-    return nullptr;
-}
-
 std::string Trimmed(const std::string& s)
 {
     size_t a = s.find_first_not_of(" \t");
@@ -164,20 +147,6 @@ bool PlainNumber(const std::string& text)
     return at == text.size();
 }
 
-// Where a message points: "row 5", or "row 5 (line 7)" when the record starts on another line.
-std::string RowAt(int row, int line)
-{
-    std::string where = "row " + std::to_string(row);
-    if (line > 0 && line != row) where += " (line " + std::to_string(line) + ")";
-    return where;
-}
-
-// "row 5 (line 7), column river", or "column river" for a case of no file (row 0).
-std::string CellAt(int row, int line, const std::string& column)
-{
-    return (row > 0 ? RowAt(row, line) + ", " : std::string()) + "column " + column;
-}
-
 // An hours cell: a plain decimal number of hours, 0 or more and finite.
 bool HoursOf(const std::string& text, double& hours)
 {
@@ -185,72 +154,6 @@ bool HoursOf(const std::string& text, double& hours)
     const double h = std::strtod(text.c_str(), nullptr);
     if (!std::isfinite(h) || h < 0) return false;
     hours = h + 0.0;  // -0 is 0 hours
-    return true;
-}
-
-// Applies the non-empty cells in the order of the change dialogs; the first refusal ends it.
-bool ApplyCells(Plant& state, const std::vector<InputColumn>& columns, const CaseCells& cells, int row, int line,
-                std::string& message)
-{
-    auto refuse = [&](size_t at, const std::string& why) {
-        message = CellAt(row, line, columns[at].name) + ": " + why;
-        return false;
-    };
-    // each cell once through the number reader, then the rule of its dialog
-    auto apply = [&](InputColumn::Kind kind, int index, auto change) {
-        size_t at = 0;
-        const std::string* cell = Cell(columns, cells, kind, index, at);
-        if (cell == nullptr) return true;
-        float v = 0.0f;
-        if (!CellNumber(*cell, v)) return refuse(at, "\"" + *cell + "\" is not a number");
-        if (const char* why = change(v)) return refuse(at, Joined(why));
-        return true;
-    };
-    for (int u = 0; u < state.unitCount; ++u) {
-        Unit& unit = state.unitTable[u];
-        size_t a = 0, b = 0;
-        if (Cell(columns, cells, InputColumn::load, u, a) && Cell(columns, cells, InputColumn::level, u, b))
-            return refuse(b, "a unit has a load or a level, not both");
-        if (!apply(InputColumn::load, u, [&](float v) { return ChangeUnitLoad(unit, v); })) return false;
-        if (!apply(InputColumn::level, u, [&](float v) { return ChangeUnitLevel(unit, v); })) return false;
-    }
-    for (int u = 0; u < state.unitCount; ++u) {
-        Unit& unit = state.unitTable[u];
-        if (!apply(InputColumn::cleanliness, u, [&](float v) { return ChangeUnitCleanliness(unit, v); }))
-            return false;
-    }
-    for (int u = 0; u < state.unitCount; ++u) {
-        Unit& unit = state.unitTable[u];
-        if (!apply(InputColumn::ccwFlow, u, [&](float v) { return ChangeCondenserFlow(unit, v); })) return false;
-    }
-    // the makeup is asked only of a plant with towers, after all the condenser flows
-    for (int u = 0; u < state.unitCount && state.towerCount != 0; ++u) {
-        Unit& unit = state.unitTable[u];
-        if (!apply(InputColumn::makeupFlow, u, [&](float v) { return ChangeMakeupFlow(unit, v); })) return false;
-    }
-    using Change = const char* (*)(Tower&, float);
-    const std::pair<InputColumn::Kind, Change> towerChanges[] = {{InputColumn::capability, ChangeTowerCapability},
-                                                                 {InputColumn::split, ChangeTowerSplit},
-                                                                 {InputColumn::bypass, ChangeTowerBypass}};
-    for (const auto& towerChange : towerChanges)
-        for (int t = 0; t < state.towerCount; ++t) {
-            Tower& tower = state.towerTable[t];
-            Change change = towerChange.second;
-            if (!apply(towerChange.first, t, [&](float v) { return change(tower, v); })) return false;
-        }
-    if (!apply(InputColumn::river, -1, [&](float v) { return ChangeRiverTemp(state, v); })) return false;
-    // the air is asked only of a plant with towers, both values together
-    if (state.towerCount != 0) {
-        size_t a = 0, b = 0;
-        const std::string* dry = Cell(columns, cells, InputColumn::dryBulb, -1, a);
-        const std::string* wet = Cell(columns, cells, InputColumn::wetBulb, -1, b);
-        if (dry != nullptr || wet != nullptr) {
-            float db = state.dryBulb, wb = state.wetBulb;
-            if (dry != nullptr && !CellNumber(*dry, db)) return refuse(a, "\"" + *dry + "\" is not a number");
-            if (wet != nullptr && !CellNumber(*wet, wb)) return refuse(b, "\"" + *wet + "\" is not a number");
-            if (const char* why = ChangeAirTemps(state, db, wb)) return refuse(dry != nullptr ? a : b, Joined(why));
-        }
-    }
     return true;
 }
 
@@ -435,7 +338,7 @@ Outcome CaseSolver::Solve(const std::vector<InputColumn>& columns, const CaseCel
             if (!out.hoursTaken)
                 message = CellAt(row, line, columns[c].name) + ": \"" + cells[c] + "\" is not a number of hours";
         }
-        if (message.empty()) ApplyCells(state, columns, cells, row, line, message);
+        if (message.empty()) ApplyDialogChanges(state, columns, cells, row, line, message);
     }
     if (!message.empty()) {
         out.refused = true;
@@ -461,7 +364,7 @@ bool ChangeDesignOperation(Plant& design, const std::vector<InputColumn>& column
                            std::string& message)
 {
     Plant changed = design;
-    if (!ApplyCells(changed, columns, cells, 0, 0, message)) return false;
+    if (!ApplyDialogChanges(changed, columns, cells, 0, 0, message)) return false;
     design = changed;
     return true;
 }
