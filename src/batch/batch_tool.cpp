@@ -293,14 +293,15 @@ int Range(const Options& opt)
             const Outcome& o = cases[i];
             json c;
             c["river_f"] = rangeTableFrom + static_cast<int>(i);
-            c["dry_bulb_f"] = json::parse(o.weather[1].text);
-            c["wet_bulb_f"] = json::parse(o.weather[2].text);
+            c["dry_bulb_f"] = JsonValue(o.weather[1]);
+            c["wet_bulb_f"] = JsonValue(o.weather[2]);
             c["units"] = json::array();
+            // a failed case's results are null
             for (size_t u = 0; u < o.units.size(); ++u)
                 c["units"].push_back({{"unit", u + 1},
-                                      {"load_mw", json::parse(o.units[u][loadKey].text)},
-                                      {"heat_rate_btu_per_kwh", json::parse(o.units[u][heatRateKey].text)},
-                                      {"curtailed", o.units[u][curtailedKey].text == "true"}});
+                                      {"load_mw", JsonValue(o.units[u][loadKey])},
+                                      {"heat_rate_btu_per_kwh", JsonValue(o.units[u][heatRateKey])},
+                                      {"curtailed", JsonValue(o.units[u][curtailedKey])}});
             c["error_code"] = o.errorCode;
             c["error_message"] = o.errorMessage;
             j["cases"].push_back(c);

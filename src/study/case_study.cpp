@@ -378,7 +378,8 @@ Outcome CaseSolver::SolveRange(int t, RangeCase& forTable)
     Outcome out;
     out.errorCode = state.errorCode;
     if (state.errorCode != 0) out.errorMessage = SolutionMessage(state.errorCode);
-    Collect(state, out, true);
+    // a failed case's record has no results, whatever the solver left for the table
+    Collect(state, out, state.errorCode == 0);
     return out;
 }
 

@@ -101,8 +101,8 @@ public:
                   std::string* reportLines = nullptr);
 
     // The case of river temperature t (F) of the range of cases, the air derived from it, solved
-    // from the design operation; the loads and heat rates are those the solver left, after a
-    // failure too. forTable receives what the case gives the table.
+    // from the design operation. forTable receives what the case gives the table: the loads and
+    // heat rates the solver left, after a failure too; the outcome of a failure has none.
     Outcome SolveRange(int t, RangeCase& forTable);
 
     // The plant as the last case left it.
