@@ -1,5 +1,6 @@
 #include "study/case_study.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -17,6 +18,7 @@
 #include "shell/line_sink.h"
 #include "shell/numbers.h"
 #include "study/case_changes.h"
+#include "study/case_time.h"
 
 namespace {
 
@@ -36,6 +38,7 @@ const ColumnName towerColumns[] = {{"capability", InputColumn::capability},
                                    {"bypass", InputColumn::bypass}};
 const ColumnName plantColumns[] = {{"case", InputColumn::label},
                                    {"hours", InputColumn::hours},
+                                   {"time", InputColumn::time},
                                    {"river", InputColumn::river},
                                    {"dry_bulb", InputColumn::dryBulb},
                                    {"wet_bulb", InputColumn::wetBulb}};
@@ -94,6 +97,7 @@ void Collect(const Plant& state, Outcome& out, bool solved)
                              Flag(down)});
         out.askedMw.push_back(asked);
         out.reachedMw.push_back(solved ? unit.resultLoad : 0);
+        out.lostMw.push_back(curtailed ? std::max(0, asked - unit.resultLoad) : 0);
         out.heatRate.push_back(solved ? unit.heatRate : 0.0);
         out.curtailed.push_back(curtailed);
         out.down.push_back(down);
@@ -188,6 +192,35 @@ nlohmann::ordered_json JsonValue(const Value& v)
     }
 }
 
+namespace {
+
+bool HasTime(const std::vector<InputColumn>& columns)
+{
+    return std::any_of(columns.begin(), columns.end(), [](const InputColumn& c) { return c.kind == InputColumn::time; });
+}
+
+// A unit's MW asked for and lost, of a case solved; none otherwise.
+std::vector<Value> TimedUnitValues(const Outcome& out, size_t u)
+{
+    if (out.refused || out.errorCode != 0 || u >= out.askedMw.size()) return {Value(), Value()};
+    return {Whole(out.askedMw[u]), Whole(out.lostMw[u])};
+}
+
+// An input cell in JSON: its number (an integer when written as one), null when empty, the text
+// of a cell that is no number.
+json InputJson(const std::string& cell)
+{
+    const std::string text = Trimmed(cell);
+    if (text.empty()) return nullptr;
+    if (!PlainNumber(text)) return JsonText(cell);
+    const bool whole = text.find_first_of(".eE") == std::string::npos && text.size() < 19;
+    if (whole) return static_cast<int64_t>(std::strtoll(text.c_str(), nullptr, 10));
+    const double x = std::strtod(text.c_str(), nullptr);
+    return std::isfinite(x) ? json(x) : JsonText(cell);
+}
+
+}  // namespace
+
 Value Number(double value, int decimals)
 {
     char text[64] = {};
@@ -231,6 +264,48 @@ std::string ErrorLine(int code)
     return line;
 }
 
+namespace {
+
+// Edits (insert, delete, replace) from a to b, letter case aside.
+size_t EditDistance(const std::string& a, const std::string& b)
+{
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    std::vector<size_t> row(b.size() + 1);
+    for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (size_t i = 1; i <= a.size(); ++i) {
+        size_t diagonal = row[0];
+        row[0] = i;
+        for (size_t j = 1; j <= b.size(); ++j) {
+            const size_t above = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (lower(a[i - 1]) == lower(b[j - 1]) ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+// The known column of this plant nearest to a name, when it is a slip of a few letters away.
+std::string NearestColumn(const Plant& state, const std::string& name)
+{
+    if (name.size() > 64) return std::string();  // no column name is that long
+    std::vector<std::string> known;
+    for (const ColumnName& c : plantColumns) known.emplace_back(c.suffix);
+    for (int u = 0; u < state.unitCount; ++u)
+        for (const ColumnName& c : unitColumns) known.push_back(SlotColumn('u', u, c.suffix));
+    for (int t = 0; t < state.towerCount; ++t)
+        for (const ColumnName& c : towerColumns) known.push_back(SlotColumn('t', t, c.suffix));
+    const size_t most = std::clamp<size_t>(name.size() / 3, 1, 2);
+    std::string nearest;
+    size_t best = most + 1;
+    for (const std::string& k : known) {
+        const size_t d = EditDistance(name, k);
+        if (d < best) best = d, nearest = k;
+    }
+    return nearest;
+}
+
+}  // namespace
+
 bool ParseColumn(const Plant& state, const std::string& name, InputColumn& column, std::string& message)
 {
     column.name = name;
@@ -263,16 +338,28 @@ bool ParseColumn(const Plant& state, const std::string& name, InputColumn& colum
         }
     }
     message = "unknown column \"" + name + "\"";
+    const std::string near = NearestColumn(state, name);
+    if (!near.empty()) message += " (did you mean " + near + "?)";
+    message += "; to carry it through untouched: --keep " + name;
     return false;
 }
 
 bool ParseHeader(const Plant& state, const CaseCells& header, std::vector<InputColumn>& columns,
-                 std::string& message)
+                 std::string& message, const std::vector<std::string>& keep)
 {
     columns.clear();
+    if (header.size() == 1 && header[0].find(';') != std::string::npos) {
+        message = "the header is separated by semicolons; case lists are comma-separated (CSV with commas)";
+        return false;
+    }
     for (const std::string& cell : header) {
         InputColumn column;
-        if (!ParseColumn(state, Trimmed(cell), column, message)) return false;
+        const std::string name = Trimmed(cell);
+        if (std::find(keep.begin(), keep.end(), name) != keep.end()) {
+            column = {InputColumn::kept, -1, name};
+        } else if (!ParseColumn(state, name, column, message)) {
+            return false;
+        }
         for (const InputColumn& other : columns)
             if (other.name == column.name) {
                 message = "column " + column.name + " given twice";
@@ -280,6 +367,18 @@ bool ParseHeader(const Plant& state, const CaseCells& header, std::vector<InputC
             }
         columns.push_back(column);
     }
+    for (const std::string& name : keep)
+        if (std::none_of(columns.begin(), columns.end(), [&](const InputColumn& c) { return c.name == name; })) {
+            message = "--keep " + name + ": the case list has no such column";
+            return false;
+        }
+    // a kept column must not take the name of one the records have
+    const CaseCells names = CsvHeader(state, columns, true);
+    for (size_t i = 0; i < names.size(); ++i)
+        if (std::find(names.begin() + static_cast<std::ptrdiff_t>(i) + 1, names.end(), names[i]) != names.end()) {
+            message = "column " + names[i] + ": the records have a column of that name";
+            return false;
+        }
     return true;
 }
 
@@ -301,9 +400,13 @@ Outcome Echo(const std::vector<InputColumn>& columns, const CaseCells& cells, in
     out.row = row;
     for (size_t c = 0; c < columns.size(); ++c) {
         const std::string cell = c < cells.size() ? cells[c] : std::string();
-        if (columns[c].kind == InputColumn::label) out.label = cell;
-        else if (columns[c].kind == InputColumn::hours) out.hasHours = true, out.hoursText = Trimmed(cell);
-        else out.inputs.push_back(cell);
+        switch (columns[c].kind) {
+        case InputColumn::label: out.label = cell; break;
+        case InputColumn::hours: out.hasHours = true, out.hoursText = Trimmed(cell); break;
+        case InputColumn::time: out.hasTime = true, out.time = Trimmed(cell); break;
+        case InputColumn::kept: out.kept.push_back(cell); break;
+        default: out.inputs.push_back(cell);
+        }
     }
     return out;
 }
@@ -332,6 +435,12 @@ Outcome CaseSolver::Solve(const std::vector<InputColumn>& columns, const CaseCel
                   " cells, the header " + std::to_string(columns.size());
     } else {
         for (size_t c = 0; c < columns.size() && message.empty(); ++c) {
+            if (columns[c].kind == InputColumn::time) {
+                if (!IsoDateTime(out.time, out.month))
+                    message = CellAt(row, line, columns[c].name) + ": \"" + cells[c] +
+                              "\" is not an ISO 8601 date and time (2026-07-31T14:00, a zone may follow)";
+                continue;
+            }
             if (columns[c].kind != InputColumn::hours) continue;
             out.hoursText = Trimmed(cells[c]);
             out.hoursTaken = HoursOf(out.hoursText, out.hours);
@@ -395,11 +504,13 @@ CaseCells CsvHeader(const Plant& state, const std::vector<InputColumn>& columns,
     CaseCells header;
     if (caseList) {
         header = {"row", "case"};
-        bool hours = false;
-        for (const InputColumn& c : columns) hours = hours || c.kind == InputColumn::hours;
-        if (hours) header.push_back("hours");
+        // the time and the hours, the kept columns as named, then the inputs echoed as in_ columns,
+        // apart from the results' names
+        for (InputColumn::Kind kind : {InputColumn::time, InputColumn::hours, InputColumn::kept})
+            for (const InputColumn& c : columns)
+                if (c.kind == kind) header.push_back(c.name);
         for (const InputColumn& c : columns)
-            if (c.kind != InputColumn::label && c.kind != InputColumn::hours) header.push_back(c.name);
+            if (!c.Carried()) header.push_back(std::string(inputPrefix) + c.name);
     }
     header.push_back("error_code");
     header.push_back("error_message");
@@ -408,6 +519,9 @@ CaseCells CsvHeader(const Plant& state, const std::vector<InputColumn>& columns,
         for (std::string_view k : unitKeys) header.push_back(SlotColumn('u', u, k));
     for (int t = 0; t < state.towerCount; ++t)
         for (std::string_view k : towerKeys) header.push_back(SlotColumn('t', t, k));
+    if (HasTime(columns))
+        for (int u = 0; u < state.unitCount; ++u)
+            for (std::string_view k : timedUnitKeys) header.push_back(SlotColumn('u', u, k));
     return header;
 }
 
@@ -416,7 +530,9 @@ CaseCells CsvCells(const Plant& state, const Outcome& out, bool caseList)
     CaseCells row;
     if (caseList) {
         row = {std::to_string(out.row), out.label};
+        if (out.hasTime) row.push_back(out.time);
         if (out.hasHours) row.push_back(out.hoursText);
+        for (const std::string& s : out.kept) row.push_back(s);
         for (const std::string& s : out.inputs) row.push_back(s);
     }
     row.push_back(std::to_string(out.errorCode));
@@ -431,6 +547,8 @@ CaseCells CsvCells(const Plant& state, const Outcome& out, bool caseList)
         put(u < out.units.size() ? out.units[u] : none, unitKeys.size());
     for (size_t t = 0; t < static_cast<size_t>(state.towerCount); ++t)
         put(t < out.towers.size() ? out.towers[t] : none, towerKeys.size());
+    if (out.hasTime)
+        for (size_t u = 0; u < static_cast<size_t>(state.unitCount); ++u) put(TimedUnitValues(out, u), timedUnitKeys.size());
     return row;
 }
 
@@ -441,12 +559,16 @@ nlohmann::ordered_json JsonRecord(const Plant& state, const Outcome& out, const 
     if (caseList) {
         j["row"] = out.row;
         j["case"] = JsonText(out.label);
+        if (out.hasTime) j["time"] = JsonText(out.time);
         if (out.hasHours) j["hours"] = out.hoursTaken ? json(out.hours) : json(nullptr);
-        json inputs = json::object();
-        size_t k = 0;
-        for (const InputColumn& c : columns)
-            if (c.kind != InputColumn::label && c.kind != InputColumn::hours) inputs[c.name] = JsonText(out.inputs[k++]);
+        json inputs = json::object(), kept = json::object();
+        size_t k = 0, m = 0;
+        for (const InputColumn& c : columns) {
+            if (c.kind == InputColumn::kept) kept[c.name] = JsonText(out.kept[m++]);
+            else if (!c.Carried()) inputs[c.name] = InputJson(out.inputs[k++]);
+        }
         j["inputs"] = inputs;
+        if (!out.kept.empty()) j["kept"] = kept;
     }
     j["error_code"] = out.errorCode;
     j["error_message"] = JsonText(out.errorMessage);
@@ -458,6 +580,10 @@ nlohmann::ordered_json JsonRecord(const Plant& state, const Outcome& out, const 
         unit["unit"] = u + 1;
         for (size_t i = 0; i < unitKeys.size(); ++i)
             unit[unitKeys[i]] = u < out.units.size() ? JsonValue(out.units[u][i]) : json(nullptr);
+        if (out.hasTime) {
+            const std::vector<Value> timed = TimedUnitValues(out, u);
+            for (size_t i = 0; i < timedUnitKeys.size(); ++i) unit[timedUnitKeys[i]] = JsonValue(timed[i]);
+        }
         j["units"].push_back(unit);
     }
     j["towers"] = json::array();

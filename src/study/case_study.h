@@ -19,18 +19,23 @@ using CaseCells = std::vector<std::string>;
 // A column of a case list (or a --set key).
 struct InputColumn {
     enum Kind { label, hours, river, dryBulb, wetBulb, load, level, cleanliness, ccwFlow, makeupFlow,
-                capability, split, bypass };
+                capability, split, bypass, time, kept };
+    // not an operating value: the label, the hours, the time and the columns carried through
+    bool Carried() const { return kind == label || kind == hours || kind == time || kind == kept; }
     Kind kind;
     int index;  // unit or tower slot, 0-based; -1 for the others
     std::string name;
 };
 
 // The column a name stands for, checked against the plant; false with a message naming it for an
-// unknown name or a unit or tower the plant does not have.
+// unknown name (with the nearest known one, when one is near: "did you mean river?") or a unit or
+// tower the plant does not have.
 bool ParseColumn(const Plant& plant, const std::string& name, InputColumn& column, std::string& message);
-// A whole header row: every column known, none twice.
+// A whole header row: every column known or named in keep (carried through untouched), none twice,
+// every name in keep present, and no record column named twice (a kept "error_code" is refused). A
+// header of one cell holding semicolons is a file separated by semicolons, and refused as one.
 bool ParseHeader(const Plant& plant, const CaseCells& header, std::vector<InputColumn>& columns,
-                 std::string& message);
+                 std::string& message, const std::vector<std::string>& keep = {});
 
 // One value of a record: null, a number, a text or true/false, as its text.
 struct Value {
@@ -47,6 +52,10 @@ struct Outcome {
     bool hoursTaken = false;           // the hours cell was a number of hours
     double hours = 0.0;                // its weight in the summary, h; 0 when not taken
     std::string hoursText;             // the hours cell as given, blanks around it dropped
+    bool hasTime = false;
+    std::string time;                  // the time cell as given, blanks around it dropped
+    std::string month;                 // of a time taken: "2026-07"; "" otherwise
+    std::vector<std::string> kept;     // the kept cells as given
     std::vector<std::string> inputs;   // the input cells as given
     bool refused = false;              // a cell was not a number or a change rule refused it
     int errorCode = 0;                 // of the solution; -1 when refused
@@ -54,8 +63,9 @@ struct Outcome {
     std::vector<Value> weather;        // weatherKeys
     std::vector<std::vector<Value>> units;   // unitKeys, per unit
     std::vector<std::vector<Value>> towers;  // towerKeys, per tower
-    // per unit: MW asked for and reached, heat rate (Btu/kWh), curtailed, down
-    std::vector<int> askedMw, reachedMw;
+    // per unit: MW asked for and reached, lost (asked less reached of a curtailed unit), heat
+    // rate (Btu/kWh), curtailed, down
+    std::vector<int> askedMw, reachedMw, lostMw;
     std::vector<double> heatRate;
     std::vector<char> curtailed, down;
 };
@@ -67,6 +77,11 @@ inline constexpr std::array<std::string_view, 11> unitKeys = {
     "ccw_flow_gpm", "makeup_flow_gpm", "cleanliness", "curtailed", "down"};
 inline constexpr std::array<std::string_view, 8> towerKeys = {"type", "flow_gpm", "capability", "split", "bypass",
                                                                "inlet_f", "exit_f", "basin_f"};
+// Each unit's keys a case list with a time column adds at the end of its records: the MW asked
+// for and those lost (asked less reached of a unit curtailed).
+inline constexpr std::array<std::string_view, 2> timedUnitKeys = {"asked_mw", "lost_mw"};
+// The prefix of an input cell's column in a record, apart from the results' names.
+inline constexpr std::string_view inputPrefix = "in_";
 
 // The design operation every case starts from: the plant as read, without printing or waiting.
 Plant DesignOperation(const Plant& loaded);

@@ -254,7 +254,8 @@ TEST_F(BatchTool, SummarySumsTheHours)
             SCOPED_TRACE(cases[c]["case"].get<std::string>() + ", unit " + std::to_string(u + 1));
             EXPECT_EQ(curtailed(c, u), curtailedUnits[c][u]);
             energy[u] += hours[c] * load(c, u);
-            lost[u] += hours[c] * std::max(0, asked[c][u] - load(c, u));
+            // a level reached below its share of the design load is no loss: only a curtailed unit loses
+            if (curtailedUnits[c][u]) lost[u] += hours[c] * std::max(0, asked[c][u] - load(c, u));
         }
     EXPECT_LT(load(3, 1), 450);  // the level's load is well out of reach
     const double hr1a = cases[0]["units"][0]["heat_rate_btu_per_kwh"].get<double>();
