@@ -181,7 +181,8 @@ json MonthlySummary::Json() const
         for (size_t u = 0; u < m.units.size(); ++u) {
             json t;
             t["unit"] = u + 1;
-            for (const auto& [k, v] : tally(m.units[u]).items()) t[k] = v;
+            const json figures = tally(m.units[u]);
+            for (const auto& [k, v] : figures.items()) t[k] = v;
             j["units"].push_back(t);
         }
         j["plant"] = tally(m.plant);
