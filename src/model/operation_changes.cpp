@@ -8,9 +8,7 @@
 
 namespace {
 
-constexpr float leastLevel = 0.1f;  // fraction of design load
-constexpr float mostLevel = 1.2f;
-constexpr int leastLoad = 3;        // MW, whatever the maximum load
+constexpr int leastLoad = 3;  // MW, whatever the maximum load
 
 constexpr float leastCleanliness = 0.50f;
 constexpr float mostCleanliness = 0.99f;
@@ -34,6 +32,11 @@ const char* ChangeTowerFraction(float& field, float x, float least, float most, 
 
 }  // namespace
 
+LoadRange AllowedLoads(const Unit& unit)
+{
+    return {std::max(leastLoad, unit.maxLoad / 10), unit.maxLoad};
+}
+
 bool UnitIsDown(const Unit& unit)
 {
     return unit.load == 0 && unit.level == 0.0f;
@@ -44,8 +47,8 @@ const char* ChangeUnitLoad(Unit& unit, float v)
     if (v == 0.0f || Within(v, leastLevel, mostLevel)) return ChangeUnitLevel(unit, v);
     // a huge typed load saturates and is refused below
     int16_t load = SaturateInt16(RoundHalfAway(v));
-    int least = std::max(leastLoad, unit.maxLoad / 10);
-    if (load < least || load > unit.maxLoad) return loadMessage;
+    const LoadRange range = AllowedLoads(unit);
+    if (load < range.least || load > range.most) return loadMessage;
     unit.load = load;
     unit.level = 0.0f;
     return nullptr;

@@ -26,3 +26,12 @@ const char* ChangeRiverTemp(Plant& plant, float value);               // F, 32 t
 const char* ChangeAirTemps(Plant& plant, float dryBulb, float wetBulb);
 
 bool UnitIsDown(const Unit& unit);
+
+// The loads ChangeUnitLoad takes for the unit, MW: max(3, maxLoad / 10) to maxLoad.
+struct LoadRange {
+    int least;
+    int most;
+};
+LoadRange AllowedLoads(const Unit& unit);
+inline constexpr float leastLevel = 0.1f;  // fraction of design load
+inline constexpr float mostLevel = 1.2f;

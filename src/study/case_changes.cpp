@@ -1,5 +1,6 @@
 #include "study/case_changes.h"
 
+#include <cstdio>
 #include <initializer_list>
 
 #include "model/operation_changes.h"
@@ -163,7 +164,8 @@ private:
             const Entry& e = loads[static_cast<size_t>(u)];
             // a level column takes only a level; the entry itself takes a level or a load
             const bool level = e.given && columns_[e.column].kind == Kind::level;
-            if (!Store(e, level ? ChangeUnitLevel(unit, e.value) : ChangeUnitLoad(unit, e.value))) return false;
+            if (const char* refusal = level ? ChangeUnitLevel(unit, e.value) : ChangeUnitLoad(unit, e.value))
+                return Fail(Where(e), LoadRefusal(refusal, unit, level));
         }
         return UnitEntry(Kind::cleanliness, "cleanliness", [](const Unit& u) { return ShownFraction(u.cleanliness); },
                          [](Unit& u, const Entry& e) { return ChangeUnitCleanliness(u, e.value); });
@@ -218,6 +220,18 @@ private:
 };
 
 }  // namespace
+
+std::string LoadRefusal(const char* refusal, const Unit& unit, bool levelOnly)
+{
+    char range[96];
+    const LoadRange loads = AllowedLoads(unit);
+    if (levelOnly)
+        std::snprintf(range, sizeof range, " (a power level %.1f to %.1f, or 0 for the unit down)", leastLevel, mostLevel);
+    else
+        std::snprintf(range, sizeof range, " (%d to %d MW, a power level %.1f to %.1f, or 0 for the unit down)",
+                      loads.least, loads.most, leastLevel, mostLevel);
+    return Joined(refusal) + range;
+}
 
 std::string RowAt(int row, int line)
 {

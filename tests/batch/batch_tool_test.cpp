@@ -91,7 +91,10 @@ TEST_F(BatchTool, RefusedCellsAndFailedSolutionsAreInTheirRecords)
     ASSERT_EQ(rows.size(), 5u);
     EXPECT_EQ(rows[1].find("2,ok,70,,,0,,70.0,"), 0u);
     EXPECT_EQ(rows[2].find("3,bad,7x,,,-1,\"row 3, column river: \"\"7x\"\" is not a number\",,"), 0u);
-    EXPECT_EQ(rows[3].find("4,refused,70,2.0,,-1,\"row 4, column u1_load: load outside allowable range\""), 0u);
+    // the unit's range is named: before, the message left the user to guess it
+    EXPECT_EQ(rows[3].find("4,refused,70,2.0,,-1,\"row 4, column u1_load: load outside allowable range (120 to 1200 MW, "
+                           "a power level 0.1 to 1.2, or 0 for the unit down)\""),
+              0u);
     EXPECT_EQ(rows[4].find("5,fails,70,,1000,2,condenser rise is unreasonable (increase CCW flow),70.0,"), 0u) << rows[4];
     EXPECT_NE(run.err.find("2 of 4 cases failed"), std::string::npos);
 }
