@@ -338,6 +338,7 @@ bool ParseColumn(const Plant& state, const std::string& name, InputColumn& colum
         }
     }
     message = "unknown column \"" + name + "\"";
+    if (name.empty()) return false;
     const std::string near = NearestColumn(state, name);
     if (!near.empty()) message += " (did you mean " + near + "?)";
     message += "; to carry it through untouched: --keep " + name;
