@@ -98,8 +98,8 @@ private:
         if (const std::string* cell = Cell(kind, index, at)) {
             e.given = true;
             e.column = at;
-            if (!CellNumber(*cell, e.value)) return Fail(CellAt(row_, line_, columns_[at].name), "\"" + *cell + "\" is not a number");
-            return true;
+            if (CellNumber(*cell, e.value)) return true;
+            return Fail(CellAt(row_, line_, columns_[at].name), "\"" + *cell + "\" is not a number");
         }
         e.heldName = heldName;
         e.shown = Trimmed(ShownText(shown));
@@ -136,9 +136,10 @@ private:
             if (!Read(kind, t, ShownFraction(state_.towerTable[t].*field), SlotColumn('t', t, key),
                       entries[static_cast<size_t>(t)]))
                 return false;
-        for (int t = 0; t < state_.towerCount; ++t)
-            if (!Store(entries[static_cast<size_t>(t)], change(state_.towerTable[t], entries[static_cast<size_t>(t)].value)))
-                return false;
+        for (int t = 0; t < state_.towerCount; ++t) {
+            const Entry& e = entries[static_cast<size_t>(t)];
+            if (!Store(e, change(state_.towerTable[t], e.value))) return false;
+        }
         return true;
     }
 
@@ -226,7 +227,8 @@ std::string LoadRefusal(const char* refusal, const Unit& unit, bool levelOnly)
     char range[96];
     const LoadRange loads = AllowedLoads(unit);
     if (levelOnly)
-        std::snprintf(range, sizeof range, " (a power level %.1f to %.1f, or 0 for the unit down)", leastLevel, mostLevel);
+        std::snprintf(range, sizeof range, " (a power level %.1f to %.1f, or 0 for the unit down)", leastLevel,
+                      mostLevel);
     else
         std::snprintf(range, sizeof range, " (%d to %d MW, a power level %.1f to %.1f, or 0 for the unit down)",
                       loads.least, loads.most, leastLevel, mostLevel);

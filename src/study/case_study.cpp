@@ -196,7 +196,8 @@ namespace {
 
 bool HasTime(const std::vector<InputColumn>& columns)
 {
-    return std::any_of(columns.begin(), columns.end(), [](const InputColumn& c) { return c.kind == InputColumn::time; });
+    return std::any_of(columns.begin(), columns.end(),
+                       [](const InputColumn& c) { return c.kind == InputColumn::time; });
 }
 
 // A unit's MW asked for and lost, of a case solved; none otherwise.
@@ -549,7 +550,8 @@ CaseCells CsvCells(const Plant& state, const Outcome& out, bool caseList)
     for (size_t t = 0; t < static_cast<size_t>(state.towerCount); ++t)
         put(t < out.towers.size() ? out.towers[t] : none, towerKeys.size());
     if (out.hasTime)
-        for (size_t u = 0; u < static_cast<size_t>(state.unitCount); ++u) put(TimedUnitValues(out, u), timedUnitKeys.size());
+        for (size_t u = 0; u < static_cast<size_t>(state.unitCount); ++u)
+            put(TimedUnitValues(out, u), timedUnitKeys.size());
     return row;
 }
 

@@ -131,7 +131,8 @@ TEST_F(CaseColumns, TimeAndKeptColumnsReachEveryRecord)
     const BatchRun csv = Batch(words, list);
     EXPECT_EQ(csv.status, 3);
     const CsvRow header = CsvRows(csv.out)[0];
-    EXPECT_EQ(CsvRow(header.begin(), header.begin() + 7), (CsvRow{"row", "case", "time", "hours", "station", "note", "in_river"}));
+    EXPECT_EQ(CsvRow(header.begin(), header.begin() + 7),
+              (CsvRow{"row", "case", "time", "hours", "station", "note", "in_river"}));
     EXPECT_EQ(header.back(), "u2_lost_mw");
     const auto records = Records(csv.out);
     ASSERT_EQ(records.size(), 3u);
