@@ -324,6 +324,16 @@ std::string LastReport(const std::string& spool)
     return spool.substr(start, end == std::string::npos ? std::string::npos : end - start);
 }
 
+// The table of the range of cases: from its unit labels to the end of the printed output.
+std::string Table(const std::string& spool)
+{
+    size_t at = spool.rfind("\n           <-unit");  // 11 blanks, then the unit labels
+    if (at == std::string::npos) return "no table in the spool file";
+    std::string table = spool.substr(at + 1);
+    while (!table.empty() && table.back() == '\f') table.pop_back();
+    return table;
+}
+
 std::vector<CsvRow> CsvRows(const std::string& text)
 {
     std::istringstream in(text);
@@ -355,6 +365,7 @@ TEST(DialogAgreement, GeneratedPlantsAndRandomChangesSolveAndRefuseAsTheDialogsD
         WriteFileBytes("P.PCS", p.File());
         std::vector<std::vector<std::string>> setsOf;
         std::vector<std::string> refusalOf;  // the solve's message, "" when solved
+        bool ranged = false;
         for (int k = 0; k < 8; ++k) {
             const ChangeSet c = MakeChanges(draws, p);
             const Expressed e = Express(c, p);
@@ -373,6 +384,12 @@ TEST(DialogAgreement, GeneratedPlantsAndRandomChangesSolveAndRefuseAsTheDialogsD
                               std::string::npos);
                 } else {
                     EXPECT_EQ(run.out, LastReport(spool));
+                }
+                // the first change set solved also gives the range table the program prints
+                if (!ranged) {
+                    ranged = true;
+                    words[0] = "range";
+                    EXPECT_EQ(Batch(words).out, Table(ProgramSpool("11\n 4" + e.keys + "\n5\n")));
                 }
                 continue;
             }
