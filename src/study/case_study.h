@@ -1,5 +1,5 @@
 // One operating case of a case list on plant values: the columns, applied to a copy of the design
-// operation with the change rules of the dialogs in their order, solved, and its record of results.
+// operation as typed into the change dialogs, solved, and its record of results.
 // No global, console, printer or file: the batch tool and a scripting module call it alike.
 #pragma once
 
@@ -95,9 +95,9 @@ class CaseSolver {
 public:
     explicit CaseSolver(const Plant& design) : design_(design) {}
 
-    // Applies the cells (in the order the change dialogs take them) to the design operation and
-    // solves. With reportLines set, the lines of the results report (or the error line) come back
-    // in it.
+    // Applies the cells to the design operation as the change dialogs take them (study/case_changes.h)
+    // and solves. With reportLines set, the lines of the results report (or the error line) come
+    // back in it.
     //
     // row is the record's number in the case list (the header is 1), line the physical line where
     // it starts; 0 for either when there is no file, as for --set. A refused cell's message names
@@ -106,6 +106,8 @@ public:
     //   row 5, column river: "7x" is not a number
     //   row 5 (line 7), column river: "7x" is not a number
     //   row 5 (line 7) has 3 cells, the header 4
+    //   row 5, held value u1_ccw_flow 1200000: Qcond must be between 1000 and 1000000 gpm
+    //   row 5, column time: "31/07/2026" is not an ISO 8601 date and time (...)
     //
     // hours is a plain decimal number of 0 or more: digits with an optional point, sign and
     // exponent (12, 0.5, .5, 3., +4, 1e3), blanks around it ignored. Hex (0x10), inf, nan, a
