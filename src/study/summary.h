@@ -1,5 +1,7 @@
 // The summary of a case list with hours: energy, lost energy, hours curtailed, down and failed,
-// and the mean heat rate, of each unit and of the plant, from the cases' outcomes.
+// and the mean heat rate, of each unit and of the plant, from the cases' outcomes. Energy is lost
+// only by curtailment: a unit run at a power level that reaches less than that share of its design
+// load loses nothing.
 #pragma once
 
 #include <string>
