@@ -16,7 +16,7 @@ constexpr int temperatureDecimals = 1;
 
 }  // namespace
 
-ShownNumber ShownLoad(const Unit& unit)
+ShownNumber ShownLoad(const UnitOperation& unit)
 {
     if (unit.level == 0.0f) return {double(unit.load), loadColumns, -1};
     return {unit.level, loadColumns, levelDecimals};

@@ -17,7 +17,7 @@ struct ShownNumber {
 };
 
 // A unit's load (integer MW) while it runs at no power level, otherwise its level with 3 decimals.
-ShownNumber ShownLoad(const Unit& unit);
+ShownNumber ShownLoad(const UnitOperation& unit);
 ShownNumber ShownFraction(float fraction);  // cleanliness, capability, split, bypass: 2 decimals
 ShownNumber ShownFlow(float gpm);           // whole gpm, the integer part of gpm + 0.5
 ShownNumber ShownRiver(float f);            // F, 1 decimal

@@ -100,7 +100,7 @@ bool TitleFromJsonText(const std::string& text, std::string& bytes, Fault& fault
 }
 
 // The values of a unit (from designFields[0]) or a tower (from designFields[unitFieldCount]).
-json ValuesToJson(const Plant& p, int from, int to, int slot, bool spare)
+json ValuesToJson(const PlantDesign& p, int from, int to, int slot, bool spare)
 {
     json j;
     for (int f = from; f < to; ++f) {
@@ -121,8 +121,8 @@ bool AllZero(const json& object)
 // object into slot slot of p: every key present, and a number whose text leaves the blank in front
 // of it in the file's 8 columns. A kept slot must also keep its number there, to the file's
 // decimals. The tower's other keys are read by the caller.
-bool ReadValues(const json& object, bool towers, int slot, bool kept, const std::string& where, Plant& p,
-                Plant& given, Fault& fault)
+bool ReadValues(const json& object, bool towers, int slot, bool kept, const std::string& where, PlantDesign& p,
+                PlantDesign& given, Fault& fault)
 {
     if (!object.is_object()) return fault.Set(where + " is not an object", std::string(), slot + 1);
     const int from = towers ? unitFieldCount : 0;
@@ -152,7 +152,7 @@ bool ReadValues(const json& object, bool towers, int slot, bool kept, const std:
 
 // The JSON description into p, every slot set (the spare ones from the kept slots or 0), each
 // value as its plant file shows it; given receives the design values as the JSON gives them.
-bool JsonToRecord(const json& j, Plant& p, Plant& given, Fault& fault)
+bool JsonToRecord(const json& j, PlantDesign& p, PlantDesign& given, Fault& fault)
 {
     if (!j.is_object()) return fault.Set("not a plant description (a JSON object with title, units and towers)");
     for (const auto& [key, value] : j.items()) {
@@ -201,7 +201,7 @@ bool JsonToRecord(const json& j, Plant& p, Plant& given, Fault& fault)
     }
     for (size_t t = 0; t < maxTowers; ++t) {
         const int slot = static_cast<int>(t);
-        Tower& tower = p.towerTable[t];
+        TowerDesign& tower = p.towers[t];
         for (int16_t& unitNumber : tower.units) unitNumber = 0;
         tower.draft = 'M';
         const std::string where = "tower " + std::to_string(t + 1);
@@ -236,7 +236,7 @@ bool JsonToRecord(const json& j, Plant& p, Plant& given, Fault& fault)
 // before the plant file rounds them: a cleanliness of 0.994 is refused as a typed 0.994 is, with
 // its own field's message, where its file's 0.99 would pass. The status names the file line the
 // value stands on, as the plant file reader would.
-PlantFileStatus CheckGivenValues(const Plant& given)
+PlantFileStatus CheckGivenValues(const PlantDesign& given)
 {
     PlantFileStatus status;
     const int firstValueLine = 4 + 2 * given.towerCount;
@@ -246,7 +246,7 @@ PlantFileStatus CheckGivenValues(const Plant& given)
         const int count = field.OfTowers() ? given.towerCount : given.unitCount;
         for (int slot = 0; slot < count; ++slot) {
             Range range{};
-            if (CheckSlot(field, given.unitTable[slot], given.towerTable[slot], range)) continue;
+            if (CheckSlot(field, given.units[slot], given.towers[slot], range)) continue;
             status.code = specificationError;
             status.message = ErrorMessageText(specificationError);
             status.refusal = RangeMessage(field, slot, range);
@@ -261,7 +261,7 @@ PlantFileStatus CheckGivenValues(const Plant& given)
 
 }  // namespace
 
-nlohmann::ordered_json PlantToJson(const Plant& p)
+nlohmann::ordered_json PlantToJson(const PlantDesign& p)
 {
     const int unitCount = std::clamp<int>(p.unitCount, 0, maxUnits);
     const int towerCount = std::clamp<int>(p.towerCount, 0, maxTowers);
@@ -271,7 +271,7 @@ nlohmann::ordered_json PlantToJson(const Plant& p)
     for (int u = 0; u < unitCount; ++u) j[unitsKey].push_back(ValuesToJson(p, 0, unitFieldCount, u, false));
     j[towersKey] = json::array();
     for (int t = 0; t < towerCount; ++t) {
-        const Tower& tower = p.towerTable[t];
+        const TowerDesign& tower = p.towers[t];
         json object;
         object[draftName] = tower.draft == 'N' ? "natural" : "mechanical";
         object[unitSlotsName] = json::array();
@@ -295,7 +295,7 @@ nlohmann::ordered_json PlantToJson(const Plant& p)
     return j;
 }
 
-std::string PlantJsonText(const Plant& p)
+std::string PlantJsonText(const PlantDesign& p)
 {
     return PlantToJson(p).dump(2, ' ', false, json::error_handler_t::replace) + "\n";
 }
@@ -306,20 +306,20 @@ PlantLoad ReadJsonPlant(std::string_view text)
     load.plant = StartPlant();
     const json j = json::parse(text, nullptr, false);
     Fault fault;
-    Plant given = load.plant;
+    PlantDesign given = load.plant.design;
     if (j.is_discarded()) {
         fault.Set("not valid JSON");
-    } else if (JsonToRecord(j, load.plant, given, fault)) {
+    } else if (JsonToRecord(j, load.plant.design, given, fault)) {
         // through a plant file and the program's reader, so every range rule applies to the values
         // as the file keeps them; a line before the design values refused there comes first
-        PlantLoad filed = ReadPlantBytes(PlantFileBytes(load.plant), load.plant);
-        if (!filed.ok() && filed.status.line < 4 + 2 * load.plant.towerCount) return filed;
-        given.unitCount = load.plant.unitCount;
-        given.towerCount = load.plant.towerCount;
+        PlantLoad filed = ReadPlantBytes(PlantFileBytes(load.plant.design), load.plant);
+        if (!filed.ok() && filed.status.line < 4 + 2 * load.plant.design.towerCount) return filed;
+        given.unitCount = load.plant.design.unitCount;
+        given.towerCount = load.plant.design.towerCount;
         PlantFileStatus status = CheckGivenValues(given);
         if (status.ok()) return filed;
         filed.plant = StartPlant();
-        filed.plant.unitCount = 0;
+        filed.plant.design.unitCount = 0;
         filed.status = status;
         return filed;
     }

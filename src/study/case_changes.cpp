@@ -37,7 +37,8 @@ class DialogCase {
 public:
     DialogCase(Plant& state, const std::vector<InputColumn>& columns, const CaseCells& cells, int row, int line,
                std::string& message)
-        : state_(state), columns_(columns), cells_(cells), row_(row), line_(line), message_(message)
+        : design_(state.design), operation_(state.operation), units_(state.design.unitCount),
+          towers_(state.design.towerCount), columns_(columns), cells_(cells), row_(row), line_(line), message_(message)
     {
     }
 
@@ -116,29 +117,32 @@ private:
 
     // One entry of n units or towers: every value read first, as the dialog reads the whole reply,
     // then stored in order; the first refusal ends the case.
-    template <typename Shown, typename Change>
-    bool UnitEntry(Kind kind, const char* key, Shown shown, Change change)
+    template <typename Shown>
+    bool UnitEntry(Kind kind, const char* key, Shown shown,
+                   const char* (*change)(const UnitDesign&, UnitOperation&, float))
     {
-        std::vector<Entry> entries(static_cast<size_t>(state_.unitCount));
-        for (int u = 0; u < state_.unitCount; ++u)
-            if (!Read(kind, u, shown(state_.unitTable[u]), SlotColumn('u', u, key), entries[static_cast<size_t>(u)]))
+        std::vector<Entry> entries(static_cast<size_t>(units_));
+        for (int u = 0; u < units_; ++u)
+            if (!Read(kind, u, shown(operation_.units[u]), SlotColumn('u', u, key), entries[static_cast<size_t>(u)]))
                 return false;
-        for (int u = 0; u < state_.unitCount; ++u)
-            if (!Store(entries[static_cast<size_t>(u)], change(state_.unitTable[u], entries[static_cast<size_t>(u)])))
-                return false;
+        for (int u = 0; u < units_; ++u) {
+            const Entry& e = entries[static_cast<size_t>(u)];
+            if (!Store(e, change(design_.units[u], operation_.units[u], e.value))) return false;
+        }
         return true;
     }
 
-    bool TowerEntry(Kind kind, const char* key, float Tower::*field, const char* (*change)(Tower&, float))
+    bool TowerEntry(Kind kind, const char* key, float TowerOperation::*field,
+                    const char* (*change)(TowerOperation&, float))
     {
-        std::vector<Entry> entries(static_cast<size_t>(state_.towerCount));
-        for (int t = 0; t < state_.towerCount; ++t)
-            if (!Read(kind, t, ShownFraction(state_.towerTable[t].*field), SlotColumn('t', t, key),
+        std::vector<Entry> entries(static_cast<size_t>(towers_));
+        for (int t = 0; t < towers_; ++t)
+            if (!Read(kind, t, ShownFraction(operation_.towers[t].*field), SlotColumn('t', t, key),
                       entries[static_cast<size_t>(t)]))
                 return false;
-        for (int t = 0; t < state_.towerCount; ++t) {
+        for (int t = 0; t < towers_; ++t) {
             const Entry& e = entries[static_cast<size_t>(t)];
-            if (!Store(e, change(state_.towerTable[t], e.value))) return false;
+            if (!Store(e, change(operation_.towers[t], e.value))) return false;
         }
         return true;
     }
@@ -147,49 +151,50 @@ private:
     bool LoadDialog()
     {
         if (!Opens({Kind::load, Kind::level, Kind::cleanliness})) return true;
-        for (int u = 0; u < state_.unitCount; ++u) {
+        for (int u = 0; u < units_; ++u) {
             size_t a = 0, b = 0;
             if (Cell(Kind::load, u, a) && Cell(Kind::level, u, b))
                 return Fail(CellAt(row_, line_, columns_[b].name), "a unit has a load or a level, not both");
         }
-        std::vector<Entry> loads(static_cast<size_t>(state_.unitCount));
-        for (int u = 0; u < state_.unitCount; ++u) {
-            const Unit& unit = state_.unitTable[u];
+        std::vector<Entry> loads(static_cast<size_t>(units_));
+        for (int u = 0; u < units_; ++u) {
+            const UnitOperation& unit = operation_.units[u];
             const Kind kind = Gives(Kind::level, u) ? Kind::level : Kind::load;
             if (!Read(kind, u, ShownLoad(unit), SlotColumn('u', u, unit.level == 0.0f ? "load" : "level"),
                       loads[static_cast<size_t>(u)]))
                 return false;
         }
-        for (int u = 0; u < state_.unitCount; ++u) {
-            Unit& unit = state_.unitTable[u];
+        for (int u = 0; u < units_; ++u) {
+            const UnitDesign& design = design_.units[u];
+            UnitOperation& unit = operation_.units[u];
             const Entry& e = loads[static_cast<size_t>(u)];
             // a level column takes only a level; the entry itself takes a level or a load
             const bool level = e.given && columns_[e.column].kind == Kind::level;
-            if (const char* refusal = level ? ChangeUnitLevel(unit, e.value) : ChangeUnitLoad(unit, e.value))
-                return Fail(Where(e), LoadRefusal(refusal, unit, level));
+            if (const char* refusal = level ? ChangeUnitLevel(design, unit, e.value) : ChangeUnitLoad(design, unit, e.value))
+                return Fail(Where(e), LoadRefusal(refusal, design, level));
         }
-        return UnitEntry(Kind::cleanliness, "cleanliness", [](const Unit& u) { return ShownFraction(u.cleanliness); },
-                         [](Unit& u, const Entry& e) { return ChangeUnitCleanliness(u, e.value); });
+        return UnitEntry(Kind::cleanliness, "cleanliness",
+                         [](const UnitOperation& u) { return ShownFraction(u.cleanliness); }, ChangeUnitCleanliness);
     }
 
     // Condenser flows (each lowers the makeup to it), then the makeup of a plant with towers.
     bool FlowDialog()
     {
         if (!Opens({Kind::ccwFlow, Kind::makeupFlow})) return true;
-        if (!UnitEntry(Kind::ccwFlow, "ccw_flow", [](const Unit& u) { return ShownFlow(u.ccwFlow); },
-                       [](Unit& u, const Entry& e) { return ChangeCondenserFlow(u, e.value); }))
+        if (!UnitEntry(Kind::ccwFlow, "ccw_flow", [](const UnitOperation& u) { return ShownFlow(u.ccwFlow); },
+                       ChangeCondenserFlow))
             return false;
-        if (state_.towerCount == 0) return true;
-        return UnitEntry(Kind::makeupFlow, "makeup_flow", [](const Unit& u) { return ShownFlow(u.makeupFlow); },
-                         [](Unit& u, const Entry& e) { return ChangeMakeupFlow(u, e.value); });
+        if (towers_ == 0) return true;
+        return UnitEntry(Kind::makeupFlow, "makeup_flow", [](const UnitOperation& u) { return ShownFlow(u.makeupFlow); },
+                         ChangeMakeupFlow);
     }
 
     bool TowerDialog()
     {
         if (!Opens({Kind::capability, Kind::split, Kind::bypass})) return true;
-        return TowerEntry(Kind::capability, "capability", &Tower::capability, ChangeTowerCapability) &&
-               TowerEntry(Kind::split, "split", &Tower::split, ChangeTowerSplit) &&
-               TowerEntry(Kind::bypass, "bypass", &Tower::bypass, ChangeTowerBypass);
+        return TowerEntry(Kind::capability, "capability", &TowerOperation::capability, ChangeTowerCapability) &&
+               TowerEntry(Kind::split, "split", &TowerOperation::split, ChangeTowerSplit) &&
+               TowerEntry(Kind::bypass, "bypass", &TowerOperation::bypass, ChangeTowerBypass);
     }
 
     // The river, then the air of a plant with towers, its two values stored together.
@@ -197,15 +202,15 @@ private:
     {
         if (!Opens({Kind::river, Kind::dryBulb, Kind::wetBulb})) return true;
         Entry river;
-        if (!Read(Kind::river, -1, ShownRiver(state_.riverTemp), "river", river) ||
-            !Store(river, ChangeRiverTemp(state_, river.value)))
+        if (!Read(Kind::river, -1, ShownRiver(operation_.riverTemp), "river", river) ||
+            !Store(river, ChangeRiverTemp(operation_, river.value)))
             return false;
-        if (state_.towerCount == 0) return true;
+        if (towers_ == 0) return true;
         Entry dry, wet;
-        if (!Read(Kind::dryBulb, -1, ShownDryBulb(state_.dryBulb), "dry_bulb", dry) ||
-            !Read(Kind::wetBulb, -1, ShownWetBulb(state_.wetBulb), "wet_bulb", wet))
+        if (!Read(Kind::dryBulb, -1, ShownDryBulb(operation_.dryBulb), "dry_bulb", dry) ||
+            !Read(Kind::wetBulb, -1, ShownWetBulb(operation_.wetBulb), "wet_bulb", wet))
             return false;
-        const char* refusal = ChangeAirTemps(state_, dry.value, wet.value);
+        const char* refusal = ChangeAirTemps(operation_, dry.value, wet.value);
         if (refusal == nullptr) return true;
         // the pair is refused as one, at the column given, or at both values when neither is
         const std::string where = dry.given || wet.given ? Where(dry.given ? dry : wet)
@@ -213,7 +218,9 @@ private:
         return Fail(where, Joined(refusal));
     }
 
-    Plant& state_;
+    const PlantDesign& design_;
+    PlantOperation& operation_;
+    const int units_, towers_;
     const std::vector<InputColumn>& columns_;
     const CaseCells& cells_;
     int row_, line_;
@@ -222,10 +229,10 @@ private:
 
 }  // namespace
 
-std::string LoadRefusal(const char* refusal, const Unit& unit, bool levelOnly)
+std::string LoadRefusal(const char* refusal, const UnitDesign& design, bool levelOnly)
 {
     char range[96];
-    const LoadRange loads = AllowedLoads(unit);
+    const LoadRange loads = AllowedLoads(design);
     if (levelOnly)
         std::snprintf(range, sizeof range, " (a power level %.1f to %.1f, or 0 for the unit down)", leastLevel,
                       mostLevel);

@@ -20,7 +20,7 @@ bool ApplyDialogChanges(Plant& state, const std::vector<InputColumn>& columns, c
 // The message of a load or level the load dialog refuses, with the unit's range:
 // "load outside allowable range (60 to 600 MW, a power level 0.1 to 1.2, or 0 for the unit down)".
 // levelOnly: for a value given as a power level, which only a level or 0 answers.
-std::string LoadRefusal(const char* refusal, const Unit& unit, bool levelOnly);
+std::string LoadRefusal(const char* refusal, const UnitDesign& design, bool levelOnly);
 
 // Where a message points: "row 5", or "row 5 (line 7)" when the record starts on another line.
 std::string RowAt(int row, int line);

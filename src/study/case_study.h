@@ -83,7 +83,7 @@ inline constexpr std::array<std::string_view, 2> timedUnitKeys = {"asked_mw", "l
 // The prefix of an input cell's column in a record, apart from the results' names.
 inline constexpr std::string_view inputPrefix = "in_";
 
-// The design operation every case starts from: the plant as read, without printing or waiting.
+// The design operation every case starts from: the plant as read.
 Plant DesignOperation(const Plant& loaded);
 
 // Applies the cells to the design operation itself, so that later cases start from them.

@@ -50,7 +50,7 @@ protected:
         return o.refused ? o.errorMessage : std::string();
     }
 
-    const Unit& UnitAfter(int u) const { return solver_.plant().unitTable[u]; }
+    const UnitOperation& UnitAfter(int u) const { return solver_.plant().operation.units[u]; }
 
     Plant design_{};
     CaseSolver solver_{design_};
@@ -71,7 +71,7 @@ TEST_F(CaseChanges, AnOpenedDialogRetypesItsHeldValuesAsShown)
     // the weather dialog does not touch the flows
     EXPECT_EQ(Solve({{"river", "dry_bulb"}, {"75", "70"}}), "");
     EXPECT_FLOAT_EQ(UnitAfter(1).makeupFlow, 0.05f * 250010.0f);
-    EXPECT_FLOAT_EQ(solver_.plant().wetBulb, 50.0f);
+    EXPECT_FLOAT_EQ(solver_.plant().operation.wetBulb, 50.0f);
 }
 
 TEST_F(CaseChanges, AHeldValueTheDialogRefusesRefusesTheCase)
