@@ -170,8 +170,8 @@ private:
             const Entry& e = loads[static_cast<size_t>(u)];
             // a level column takes only a level; the entry itself takes a level or a load
             const bool level = e.given && columns_[e.column].kind == Kind::level;
-            if (const char* refusal = level ? ChangeUnitLevel(design, unit, e.value) : ChangeUnitLoad(design, unit, e.value))
-                return Fail(Where(e), LoadRefusal(refusal, design, level));
+            const char* refusal = level ? ChangeUnitLevel(design, unit, e.value) : ChangeUnitLoad(design, unit, e.value);
+            if (refusal != nullptr) return Fail(Where(e), LoadRefusal(refusal, design, level));
         }
         return UnitEntry(Kind::cleanliness, "cleanliness",
                          [](const UnitOperation& u) { return ShownFraction(u.cleanliness); }, ChangeUnitCleanliness);
@@ -185,8 +185,8 @@ private:
                        ChangeCondenserFlow))
             return false;
         if (towers_ == 0) return true;
-        return UnitEntry(Kind::makeupFlow, "makeup_flow", [](const UnitOperation& u) { return ShownFlow(u.makeupFlow); },
-                         ChangeMakeupFlow);
+        return UnitEntry(Kind::makeupFlow, "makeup_flow",
+                         [](const UnitOperation& u) { return ShownFlow(u.makeupFlow); }, ChangeMakeupFlow);
     }
 
     bool TowerDialog()

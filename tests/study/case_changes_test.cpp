@@ -21,10 +21,10 @@ std::string Crlf(const std::vector<std::string>& lines)
 
 // One unit on one tower. Its condenser flow lies above the most a flow dialog takes (1,000,000
 // gpm) and makes a 5 % makeup of 60001.8 gpm, which the dialog shows as 60002.
-const std::string heldPlant = Crlf({"HELD VALUES", "2", "1", "M", " 1 2 0 0 0 0", "    1500     500", "    1800     600",
-                                    "     2.0     2.5", "     5.0     5.0", "    8000    8200", "    0.85    0.85",
-                                    " 1200036  250010", "    70.0    70.0", "  900000", "   100.0", "    75.0",
-                                    "    60.0", "    50.0"});
+const std::string heldPlant = Crlf({"HELD VALUES", "2", "1", "M", " 1 2 0 0 0 0", "    1500     500",
+                                    "    1800     600", "     2.0     2.5", "     5.0     5.0", "    8000    8200",
+                                    "    0.85    0.85", " 1200036  250010", "    70.0    70.0", "  900000", "   100.0",
+                                    "    75.0", "    60.0", "    50.0"});
 
 struct Sets {
     std::vector<std::string> keys, values;
