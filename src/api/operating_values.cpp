@@ -10,7 +10,9 @@ OperatingSet SetOperatingValue(Plant& p, std::string_view key, std::string_view 
     InputColumn column;
     const ColumnMatch match = FindColumn(p, key, column);
     if (match.fault == ColumnMatch::missingSlot) return {SetOutcome::unknownKey, MissingSlotText(match)};
-    if (match.fault != ColumnMatch::none || column.kind == InputColumn::label || column.kind == InputColumn::hours) {
+    const bool operating = column.kind != InputColumn::label && column.kind != InputColumn::hours &&
+                           column.kind != InputColumn::time && column.kind != InputColumn::kept;
+    if (match.fault != ColumnMatch::none || !operating) {
         std::string message = "no operating value \"";
         message.append(key).append("\"");
         return {SetOutcome::unknownKey, message};
