@@ -5,16 +5,18 @@
 # the speedup of the second build over the first and of each build's many threads over its one,
 # and checks that both builds write the same bytes.
 #
-#   bench/year_side_by_side.sh REFERENCE/brona-batch [THIS/brona-batch [ROUNDS]]
+#   bench/year_side_by_side.sh REFERENCE/brona-batch [THIS/brona-batch [ROUNDS [CASES]]]
 #
-# THIS defaults to build/src/batch/brona-batch, ROUNDS (runs of each program and thread count) to 5.
+# THIS defaults to build/src/batch/brona-batch, ROUNDS (runs of each program and thread count) to 5,
+# CASES to examples/synthetic_year.csv (an older build may need the year as it was then).
 set -eu
-[ $# -ge 1 ] || { echo "usage: $0 REFERENCE/brona-batch [THIS/brona-batch [ROUNDS]]" >&2; exit 2; }
+[ $# -ge 1 ] || { echo "usage: $0 REFERENCE/brona-batch [THIS/brona-batch [ROUNDS [CASES]]]" >&2; exit 2; }
 root=$(cd "$(dirname "$0")/.." && pwd)
 reference=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 this=${2:-$root/build/src/batch/brona-batch}
 this=$(cd "$(dirname "$this")" && pwd)/$(basename "$this")
 rounds=${3:-5}
+cases=$(cd "$(dirname "${4:-$root/examples/synthetic_year.csv}")" && pwd)/$(basename "${4:-synthetic_year.csv}")
 cores=$(nproc)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -23,7 +25,7 @@ cd "$root/examples"
 # seconds PROGRAM JOBS: the wall time of one run
 seconds() {
     start=$(date +%s.%N)
-    "$1" cases SIXBYSIX.PCS synthetic_year.csv --jobs "$2" >/dev/null 2>&1 || { echo "$1 failed" >&2; exit 1; }
+    "$1" cases SIXBYSIX.PCS "$cases" --jobs "$2" >/dev/null 2>&1 || { echo "$1 failed" >&2; exit 1; }
     end=$(date +%s.%N)
     awk -v a="$start" -v b="$end" 'BEGIN { printf "%.6f\n", b - a }'
 }
@@ -51,8 +53,8 @@ for jobs in 1 "$cores"; do
 done
 eval "r1=\$ref1 n1=\$new1 rn=\$ref$cores nn=\$new$cores"
 
-"$reference" cases SIXBYSIX.PCS synthetic_year.csv --jobs 1 >"$work/reference.csv" 2>"$work/reference.err"
-"$this" cases SIXBYSIX.PCS synthetic_year.csv --jobs "$cores" >"$work/this.csv" 2>"$work/this.err"
+"$reference" cases SIXBYSIX.PCS "$cases" --jobs 1 >"$work/reference.csv" 2>"$work/reference.err"
+"$this" cases SIXBYSIX.PCS "$cases" --jobs "$cores" >"$work/this.csv" 2>"$work/this.err"
 same=yes
 cmp -s "$work/reference.csv" "$work/this.csv" && cmp -s "$work/reference.err" "$work/this.err" || same=no
 
