@@ -2,8 +2,15 @@
 // plant/plant_load.h and plant/plant_json.h, the change rules by key, the solver.
 #include "brona/brona.h"
 
+#include <algorithm>
+#include <atomic>
 #include <charconv>
+#include <condition_variable>
+#include <exception>
 #include <iterator>
+#include <mutex>
+#include <optional>
+#include <thread>
 #include <vector>
 
 #include "api/operating_values.h"
@@ -19,6 +26,8 @@
 #include "shell/error_messages.h"
 #include "shell/line_sink.h"
 #include "shell/text.h"
+#include "study/case_study.h"
+#include "study/summary.h"
 
 namespace brona {
 
@@ -327,6 +336,252 @@ Result<Plant> PlantFromJson(std::string_view text)
 {
     Result<Plant> result;
     result.error = Take(ReadJsonPlant(text), result.value.record_->plant);
+    return result;
+}
+
+Result<Plant> ParsePlant(std::string_view bytes, const std::string& path)
+{
+    Result<Plant> result = ParsePlant(bytes);
+    if (result.ok()) {
+        // the name field of the record: blank-padded, as the reader of a path fills it
+        char* field = result.value.record_->plant.fileName;
+        const std::string name = PlantFileName(path);
+        std::fill(field, field + fileNameLength, ' ');
+        std::copy_n(name.data(), std::min<size_t>(name.size(), fileNameLength), field);
+    }
+    return result;
+}
+
+namespace {
+
+Error UnknownKey(const std::string& message, const std::string& field)
+{
+    Error e;
+    e.code = unknownKey;
+    e.message = message;
+    e.field = field;
+    return e;
+}
+
+// A refused case's message without the column it names ("column river: ..."), with the column.
+Error Refusal(const std::string& message, const std::vector<InputColumn>& columns)
+{
+    Error e;
+    e.code = refusedValue;
+    e.message = message;
+    for (const InputColumn& c : columns) {
+        const std::string at = "column " + c.name + ": ";
+        if (message.compare(0, at.size(), at) == 0) {
+            e.message = message.substr(at.size());
+            e.field = c.name;
+            break;
+        }
+    }
+    return e;
+}
+
+Error Unsolvable(const char* what)
+{
+    Error e;
+    e.code = undefinedError;
+    e.message = std::string("a case could not be solved (") + what + ")";
+    return e;
+}
+
+void Copy(const ::Tally& from, brona::Tally& to)
+{
+    to.energyMwh = from.energy;
+    to.lostMwh = from.lost;
+    to.hoursCurtailed = from.curtailed;
+    to.hoursDown = from.down;
+    to.hoursFailed = from.failed;
+    to.heatRateHours = from.heatRateHours;
+    to.heatRateSum = from.heatRateSum;
+}
+
+}  // namespace
+
+Result<Solution> SolveWith(const Plant& plant, const std::vector<std::pair<std::string, std::string>>& values)
+{
+    Result<Solution> result;
+    const ::Plant& p = plant.record_->plant;
+    if (p.unitCount == 0) {
+        result.error = NoPlantError();
+        return result;
+    }
+    std::vector<InputColumn> columns;
+    CaseCells cells;
+    for (const auto& [key, value] : values) {
+        InputColumn column;
+        std::string message;
+        if (!ParseColumn(p, key, column, message)) {
+            result.error = UnknownKey(message, key);
+            return result;
+        }
+        if (column.kind == InputColumn::label || column.kind == InputColumn::hours) {
+            result.error = UnknownKey(key + ": only operating values can be set", key);
+            return result;
+        }
+        columns.push_back(column);
+        cells.push_back(value);
+    }
+    const ::Plant design = DesignOperation(p);
+    CaseSolver solver(design);
+    const Outcome o = solver.Solve(columns, cells, 0, 0);
+    if (o.refused) {
+        result.error = Refusal(o.errorMessage, columns);
+        return result;
+    }
+    Solution& s = result.value;
+    s.plant.record_->plant = solver.plant();
+    s.plant.record_->solved = true;
+    s.columns = CsvHeader(design, columns, false);
+    s.cells = CsvCells(design, o, false);
+    s.error.code = o.errorCode;
+    s.error.message = o.errorMessage;
+    return result;
+}
+
+Result<std::vector<std::string>> CaseColumns(const Plant& plant, const std::vector<std::string>& header)
+{
+    Result<std::vector<std::string>> result;
+    const ::Plant& p = plant.record_->plant;
+    if (p.unitCount == 0) {
+        result.error = NoPlantError();
+        return result;
+    }
+    std::vector<InputColumn> columns;
+    std::string message;
+    if (!ParseHeader(p, header, columns, message))
+        result.error = UnknownKey(message, "");
+    else
+        result.value = CsvHeader(p, columns, true);
+    return result;
+}
+
+Result<CaseSummary> SolveCases(const Plant& plant, const std::vector<std::string>& header,
+                               const std::vector<CaseRow>& rows, int jobs,
+                               const std::function<void(const std::vector<std::string>&)>& record)
+{
+    Result<CaseSummary> result;
+    const ::Plant& p = plant.record_->plant;
+    if (p.unitCount == 0) {
+        result.error = NoPlantError();
+        return result;
+    }
+    std::vector<InputColumn> columns;
+    std::string message;
+    if (!ParseHeader(p, header, columns, message)) {
+        result.error = UnknownKey(message, "");
+        return result;
+    }
+    const ::Plant design = DesignOperation(p);
+    bool hours = false;
+    for (const InputColumn& c : columns) hours = hours || c.kind == InputColumn::hours;
+    Summary summary(p.unitCount);
+    int refused = 0;
+    auto solve = [&](CaseSolver& solver, size_t i) {
+        const CaseRow& r = rows[i];
+        const int row = r.row > 0 ? r.row : static_cast<int>(i) + 2;
+        if (!r.malformed.empty()) return MalformedCase(columns, r.cells, row, r.line, r.malformed);
+        return solver.Solve(columns, r.cells, row, r.line);
+    };
+    // the summary adds the cases in list order, as the batch tool does, so that its sums agree
+    auto emit = [&](const Outcome& o) {
+        summary.Add(o);
+        if (o.refused) ++refused;
+        if (record) record(CsvCells(design, o, true));
+    };
+
+    try {
+        const size_t threads = std::min(rows.size(), static_cast<size_t>(std::max(jobs, 1)));
+        if (threads <= 1) {
+            CaseSolver solver(design);
+            for (size_t i = 0; i < rows.size(); ++i) emit(solve(solver, i));
+        } else {
+            // each thread takes the next row and solves it on its own plant; this one emits in order
+            std::vector<std::optional<Outcome>> done(rows.size());
+            std::atomic<size_t> next{0};
+            std::atomic<bool> stop{false};
+            std::mutex mutex;
+            std::condition_variable solved;
+            std::string fault;
+            auto work = [&] {
+                try {
+                    CaseSolver solver(design);
+                    for (size_t i; !stop && (i = next++) < rows.size();) {
+                        Outcome o = solve(solver, i);
+                        std::lock_guard lock(mutex);
+                        done[i] = std::move(o);
+                        solved.notify_all();
+                    }
+                } catch (const std::exception& e) {
+                    std::lock_guard lock(mutex);
+                    if (fault.empty()) fault = e.what();
+                    stop = true;
+                    solved.notify_all();
+                }
+            };
+            std::vector<std::thread> workers;
+            for (size_t t = 0; t < threads; ++t) workers.emplace_back(work);
+            std::string failure;
+            for (size_t i = 0; i < rows.size(); ++i) {
+                Outcome o;
+                {
+                    std::unique_lock lock(mutex);
+                    solved.wait(lock, [&] { return done[i].has_value() || !fault.empty(); });
+                    if (!done[i]) {
+                        failure = fault;
+                        break;
+                    }
+                    o = std::move(*done[i]);
+                    done[i].reset();
+                }
+                try {
+                    emit(o);
+                } catch (const std::exception& e) {
+                    failure = e.what();
+                    break;
+                }
+            }
+            stop = true;
+            for (std::thread& t : workers) t.join();
+            if (!failure.empty()) {
+                result.error = Unsolvable(failure.c_str());
+                return result;
+            }
+        }
+    } catch (const std::exception& e) {
+        result.error = Unsolvable(e.what());
+        return result;
+    }
+
+    CaseSummary& s = result.value;
+    s.cases = summary.cases;
+    s.refused = refused;
+    s.hours = summary.hours;
+    s.units.resize(summary.units.size());
+    for (size_t u = 0; u < summary.units.size(); ++u) Copy(summary.units[u], s.units[u]);
+    Copy(summary.plant, s.plant);
+    if (hours) s.text = summary.Text();
+    return result;
+}
+
+Result<CaseTable> RangeRecords(const Plant& plant)
+{
+    Result<CaseTable> result;
+    const ::Plant& p = plant.record_->plant;
+    if (p.unitCount == 0) {
+        result.error = NoPlantError();
+        return result;
+    }
+    const ::Plant design = DesignOperation(p);
+    CaseSolver solver(design);
+    result.value.columns = CsvHeader(design, {}, false);
+    for (int t = rangeTableFrom; t <= rangeTableTo; ++t) {
+        RangeCase forTable;
+        result.value.rows.push_back(CsvCells(design, solver.SolveRange(t, forTable), false));
+    }
     return result;
 }
 

@@ -1,0 +1,362 @@
+// brona._brona: the library (brona/brona.h) for the pure-Python layer of the package. Errors come
+// back as the Python classes of brona._errors; solving and reading run without the GIL, so that a
+// thread pool of Python callers solves on as many cores.
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "batch/case_rows.h"
+#include "brona/brona.h"
+
+namespace py = pybind11;
+
+namespace {
+
+// An error of the library on its way to the Python class named kind.
+struct Failure {
+    const char* kind;
+    brona::Error error;
+    std::string path;
+};
+
+[[noreturn]] void Fail(const char* kind, const brona::Error& error, const std::string& path = std::string())
+{
+    throw Failure{kind, error, path};
+}
+
+void Translate(std::exception_ptr p)
+{
+    try {
+        if (p) std::rethrow_exception(p);
+    } catch (const Failure& f) {
+        py::object type = py::module_::import("brona._errors").attr(f.kind);
+        py::object e = type(py::bytes(f.error.message), f.error.code, f.error.line, f.error.field, f.error.slot,
+                            f.path);
+        PyErr_SetObject(type.ptr(), e.ptr());
+    }
+}
+
+// A value as a cell's text: a float as the shortest text that reads back as it, an int in
+// decimal, None and NaN as an empty cell (the operating value is left as it is), a text as it is.
+std::string CellText(py::handle value)
+{
+    if (value.is_none()) return std::string();
+    if (PyFloat_Check(value.ptr())) {
+        const double v = PyFloat_AS_DOUBLE(value.ptr());
+        if (std::isnan(v)) return std::string();
+        char text[64];
+        const std::to_chars_result written = std::to_chars(text, text + sizeof text, v);
+        return std::string(text, static_cast<size_t>(written.ptr - text));
+    }
+    if (PyBool_Check(value.ptr())) return value.ptr() == Py_True ? "True" : "False";
+    if (PyLong_Check(value.ptr())) return py::str(value);
+    if (PyBytes_Check(value.ptr())) return value.cast<std::string>();
+    return py::str(value);
+}
+
+py::bytes Bytes(const std::string& text)
+{
+    return py::bytes(text);
+}
+
+brona::Plant Read(const std::string& path)
+{
+    brona::Result<brona::Plant> read;
+    {
+        py::gil_scoped_release unlocked;
+        read = brona::ReadPlant(path);
+    }
+    if (!read.ok()) Fail("PlantFileError", read.error, path);
+    return std::move(read.value);
+}
+
+brona::Plant Parse(const std::string& bytes, const std::string& path)
+{
+    brona::Result<brona::Plant> read = path.empty() ? brona::ParsePlant(bytes) : brona::ParsePlant(bytes, path);
+    if (!read.ok()) Fail("PlantFileError", read.error, path);
+    return std::move(read.value);
+}
+
+brona::Plant FromJson(const std::string& text)
+{
+    brona::Result<brona::Plant> read = brona::PlantFromJson(text);
+    if (!read.ok()) Fail("PlantFileError", read.error);
+    return std::move(read.value);
+}
+
+std::vector<std::pair<std::string, std::string>> Values(const py::iterable& items)
+{
+    std::vector<std::pair<std::string, std::string>> values;
+    for (py::handle item : items) {
+        py::tuple pair = py::reinterpret_borrow<py::object>(item).cast<py::tuple>();
+        values.emplace_back(pair[0].cast<std::string>(), CellText(pair[1]));
+    }
+    return values;
+}
+
+brona::Solution Solve(const brona::Plant& plant, const py::iterable& items)
+{
+    const auto values = Values(items);
+    brona::Result<brona::Solution> solved;
+    {
+        py::gil_scoped_release unlocked;
+        solved = brona::SolveWith(plant, values);
+    }
+    if (!solved.ok()) Fail(solved.error.code == brona::refusedValue ? "ChangeRefused" : "UnknownKey", solved.error);
+    return std::move(solved.value);
+}
+
+std::string Composed(const brona::Plant& plant, bool range)
+{
+    std::string text;
+    brona::Error e;
+    {
+        py::gil_scoped_release unlocked;
+        e = range ? plant.RangeTable(brona::AppendLines(text)) : plant.Report(brona::AppendLines(text));
+    }
+    if (!e.ok()) Fail("BronaError", e);
+    return text;
+}
+
+// --- records as columns of a DataFrame
+
+// One column of records: its cells' texts, then the array pandas takes.
+struct Column {
+    std::string name;
+    std::vector<std::string> cells;
+};
+
+bool IsFlag(const std::string& s)
+{
+    return s == "true" || s == "false";
+}
+
+// A plain decimal number ("12", "-0.5", "1e3"); not inf, nan or hex.
+bool Number(const std::string& s, double& v)
+{
+    if (s.empty()) return false;
+    for (char c : s)
+        if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E')) return false;
+    const char* end = s.data() + s.size();
+    const char* from = s.data() + (s[0] == '+' ? 1 : 0);
+    const std::from_chars_result r = std::from_chars(from, end, v);
+    return r.ec == std::errc() && r.ptr == end && std::isfinite(v);
+}
+
+bool Whole(const std::string& s)
+{
+    return s.find_first_of(".eE") == std::string::npos;
+}
+
+// A column as pandas reads one of a CSV: whole numbers with none missing as int64, other numbers as
+// float64 (NaN for none), flags as bool (with a mask where one is missing), anything else as text.
+// A column with no value at all is text: empty cells.
+py::tuple Typed(const Column& column)
+{
+    const size_t n = column.cells.size();
+    size_t numbers = 0, flags = 0, empty = 0;
+    bool whole = true;
+    double v = 0;
+    for (const std::string& s : column.cells) {
+        if (s.empty()) ++empty;
+        else if (IsFlag(s)) ++flags;
+        else if (Number(s, v)) ++numbers, whole = whole && Whole(s);
+    }
+    if (numbers > 0 && numbers + empty == n) {
+        if (whole && empty == 0) {
+            py::array_t<int64_t> a(static_cast<py::ssize_t>(n));
+            int64_t* out = a.mutable_data();
+            for (size_t i = 0; i < n; ++i) {
+                Number(column.cells[i], v);
+                out[i] = static_cast<int64_t>(v);
+            }
+            return py::make_tuple(column.name, "int", a, py::none());
+        }
+        py::array_t<double> a(static_cast<py::ssize_t>(n));
+        double* out = a.mutable_data();
+        for (size_t i = 0; i < n; ++i) out[i] = Number(column.cells[i], v) ? v : NAN;
+        return py::make_tuple(column.name, "float", a, py::none());
+    }
+    if (flags > 0 && flags + empty == n) {
+        py::array_t<bool> a(static_cast<py::ssize_t>(n)), mask(static_cast<py::ssize_t>(n));
+        bool* out = a.mutable_data();
+        bool* missing = mask.mutable_data();
+        for (size_t i = 0; i < n; ++i) {
+            out[i] = column.cells[i] == "true";
+            missing[i] = column.cells[i].empty();
+        }
+        return py::make_tuple(column.name, "bool", a, empty > 0 ? py::object(mask) : py::object(py::none()));
+    }
+    py::list texts(n);
+    for (size_t i = 0; i < n; ++i) {
+        // a label in another encoding than UTF-8 keeps its bytes, each bad one as U+FFFD
+        const std::string& s = column.cells[i];
+        PyObject* text = PyUnicode_DecodeUTF8(s.data(), static_cast<py::ssize_t>(s.size()), "replace");
+        if (text == nullptr) throw py::error_already_set();
+        PyList_SET_ITEM(texts.ptr(), static_cast<py::ssize_t>(i), text);
+    }
+    return py::make_tuple(column.name, "text", texts, py::none());
+}
+
+py::list TypedColumns(const std::vector<Column>& columns)
+{
+    py::list out;
+    for (const Column& c : columns) out.append(Typed(c));
+    return out;
+}
+
+std::vector<Column> Columns(const std::vector<std::string>& names)
+{
+    std::vector<Column> columns(names.size());
+    for (size_t c = 0; c < names.size(); ++c) columns[c].name = names[c];
+    return columns;
+}
+
+void Append(std::vector<Column>& columns, const std::vector<std::string>& cells)
+{
+    for (size_t c = 0; c < columns.size(); ++c) columns[c].cells.push_back(c < cells.size() ? cells[c] : std::string());
+}
+
+py::dict TallyDict(const brona::Tally& t)
+{
+    py::dict d;
+    d["energy_mwh"] = t.energyMwh;
+    d["lost_mwh"] = t.lostMwh;
+    d["hours_curtailed"] = t.hoursCurtailed;
+    d["hours_down"] = t.hoursDown;
+    d["hours_failed"] = t.hoursFailed;
+    d["heat_rate_hours"] = t.heatRateHours;
+    d["heat_rate_sum"] = t.heatRateSum;
+    return d;
+}
+
+// Rows of a case list given as columns of values (each a list, all as long), or read from the file
+// at path when columns is None, as the batch tool reads a case list.
+py::tuple Cases(const brona::Plant& plant, py::object header_or_none, py::object columns_or_none,
+                const std::string& path, int jobs)
+{
+    std::vector<std::string> header;
+    std::vector<brona::CaseRow> rows;
+    if (!path.empty()) {
+        std::string message;
+        {
+            py::gil_scoped_release unlocked;
+            CaseList list;
+            if (list.Open(path, header, message)) {
+                for (CaseRow r; list.Next(r);) {
+                    brona::CaseRow row;
+                    row.cells = std::move(r.cells);
+                    row.row = r.row;
+                    row.line = r.line;
+                    row.malformed = std::move(r.error);
+                    rows.push_back(std::move(row));
+                }
+                if (!list.error().empty()) message = list.error();
+            }
+        }
+        if (!message.empty()) {
+            brona::Error e;
+            e.code = brona::fileError;
+            e.message = message;
+            Fail("CaseListError", e, path);
+        }
+    } else {
+        header = header_or_none.cast<std::vector<std::string>>();
+        py::list columns = columns_or_none.cast<py::list>();
+        size_t n = 0;
+        for (py::handle column : columns) n = std::max(n, static_cast<size_t>(py::len(column)));
+        rows.resize(n);
+        for (py::handle column : columns) {
+            size_t i = 0;
+            for (py::handle value : column) rows[i++].cells.push_back(CellText(value));
+        }
+    }
+
+    brona::Result<std::vector<std::string>> names = brona::CaseColumns(plant, header);
+    if (!names.ok()) Fail("CaseListError", names.error, path);
+    std::vector<Column> columns = Columns(names.value);
+    brona::Result<brona::CaseSummary> solved;
+    {
+        py::gil_scoped_release unlocked;
+        solved = brona::SolveCases(plant, header, rows, jobs,
+                                   [&](const std::vector<std::string>& cells) { Append(columns, cells); });
+    }
+    if (!solved.ok()) Fail("CaseListError", solved.error, path);
+    const brona::CaseSummary& s = solved.value;
+    py::dict summary;
+    summary["cases"] = s.cases;
+    summary["refused"] = s.refused;
+    summary["hours"] = s.hours;
+    py::list units;
+    for (const brona::Tally& t : s.units) units.append(TallyDict(t));
+    summary["units"] = units;
+    summary["plant"] = TallyDict(s.plant);
+    summary["text"] = s.text;
+    return py::make_tuple(TypedColumns(columns), summary);
+}
+
+py::list Range(const brona::Plant& plant)
+{
+    brona::Result<brona::CaseTable> table;
+    {
+        py::gil_scoped_release unlocked;
+        table = brona::RangeRecords(plant);
+    }
+    if (!table.ok()) Fail("BronaError", table.error);
+    std::vector<Column> columns = Columns(table.value.columns);
+    for (const auto& row : table.value.rows) Append(columns, row);
+    return TypedColumns(columns);
+}
+
+}  // namespace
+
+PYBIND11_MODULE(_brona, m)
+{
+    m.doc() = "The compiled core of the brona package; use the names of brona itself.";
+    py::register_exception_translator(Translate);
+
+    py::class_<brona::Plant>(m, "Plant")
+        .def_property_readonly("title", [](const brona::Plant& p) { return Bytes(p.Title()); })
+        .def_property_readonly("file_name", &brona::Plant::FileName)
+        .def_property_readonly("unit_count", &brona::Plant::UnitCount)
+        .def_property_readonly("tower_count", &brona::Plant::TowerCount)
+        .def("file_bytes",
+             [](const brona::Plant& p) {
+                 brona::Result<std::string> bytes = p.FileBytes();
+                 if (!bytes.ok()) Fail("BronaError", bytes.error);
+                 return Bytes(bytes.value);
+             })
+        .def("json",
+             [](const brona::Plant& p) {
+                 brona::Result<std::string> text = p.Json();
+                 if (!text.ok()) Fail("BronaError", text.error);
+                 return text.value;
+             })
+        .def("solve", &Solve)
+        .def("range_table", [](const brona::Plant& p) { return Bytes(Composed(p, true)); })
+        .def("range_records", &Range)
+        .def("cases", &Cases);
+
+    py::class_<brona::Solution>(m, "Solution")
+        .def_property_readonly("columns", [](const brona::Solution& s) { return s.columns; })
+        .def_property_readonly("cells",
+                               [](const brona::Solution& s) {
+                                   py::list cells;
+                                   for (const std::string& c : s.cells) cells.append(Bytes(c));
+                                   return cells;
+                               })
+        .def_property_readonly("error_code", [](const brona::Solution& s) { return s.error.code; })
+        .def_property_readonly("error_message", [](const brona::Solution& s) { return Bytes(s.error.message); })
+        .def("report", [](const brona::Solution& s) { return Bytes(Composed(s.plant, false)); });
+
+    m.def("read", &Read);
+    m.def("parse", &Parse);
+    m.def("from_json", &FromJson);
+}
