@@ -5,10 +5,13 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -158,42 +161,66 @@ bool Whole(const std::string& s)
 // A column as pandas reads one of a CSV: whole numbers with none missing as int64, other numbers as
 // float64 (NaN for none), flags as bool (with a mask where one is missing), anything else as text.
 // A column with no value at all is text: empty cells.
-py::tuple Typed(const Column& column)
+struct Converted {
+    enum Kind { integer, real, flag, text } kind = text;
+    std::vector<double> numbers;  // integer and real: the values, NaN for none
+    std::vector<char> flags, missing;
+    bool anyMissing = false;
+};
+
+// Runs without the GIL.
+Converted Convert(const Column& column)
 {
     const size_t n = column.cells.size();
+    Converted c;
     size_t numbers = 0, flags = 0, empty = 0;
     bool whole = true;
-    double v = 0;
-    for (const std::string& s : column.cells) {
+    c.numbers.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        const std::string& s = column.cells[i];
+        double v = NAN;
         if (s.empty()) ++empty;
         else if (IsFlag(s)) ++flags;
         else if (Number(s, v)) ++numbers, whole = whole && Whole(s);
+        else return c;  // text
+        c.numbers[i] = v;
     }
-    if (numbers > 0 && numbers + empty == n) {
-        if (whole && empty == 0) {
-            py::array_t<int64_t> a(static_cast<py::ssize_t>(n));
-            int64_t* out = a.mutable_data();
-            for (size_t i = 0; i < n; ++i) {
-                Number(column.cells[i], v);
-                out[i] = static_cast<int64_t>(v);
-            }
-            return py::make_tuple(column.name, "int", a, py::none());
-        }
-        py::array_t<double> a(static_cast<py::ssize_t>(n));
-        double* out = a.mutable_data();
-        for (size_t i = 0; i < n; ++i) out[i] = Number(column.cells[i], v) ? v : NAN;
-        return py::make_tuple(column.name, "float", a, py::none());
-    }
-    if (flags > 0 && flags + empty == n) {
-        py::array_t<bool> a(static_cast<py::ssize_t>(n)), mask(static_cast<py::ssize_t>(n));
-        bool* out = a.mutable_data();
-        bool* missing = mask.mutable_data();
+    c.anyMissing = empty > 0;
+    if (numbers > 0 && flags == 0) {
+        c.kind = whole && empty == 0 ? Converted::integer : Converted::real;
+    } else if (flags > 0 && numbers == 0) {
+        c.kind = Converted::flag;
+        c.flags.resize(n);
+        c.missing.resize(n);
         for (size_t i = 0; i < n; ++i) {
-            out[i] = column.cells[i] == "true";
-            missing[i] = column.cells[i].empty();
+            c.flags[i] = column.cells[i] == "true";
+            c.missing[i] = column.cells[i].empty();
         }
-        return py::make_tuple(column.name, "bool", a, empty > 0 ? py::object(mask) : py::object(py::none()));
     }
+    if (c.kind != Converted::integer && c.kind != Converted::real) c.numbers.clear();
+    return c;
+}
+
+template <typename T, typename From>
+py::array_t<T> Array(const std::vector<From>& values)
+{
+    py::array_t<T> a(static_cast<py::ssize_t>(values.size()));
+    T* out = a.mutable_data();
+    for (size_t i = 0; i < values.size(); ++i) out[i] = static_cast<T>(values[i]);
+    return a;
+}
+
+py::tuple Typed(const Column& column, const Converted& c)
+{
+    switch (c.kind) {
+    case Converted::integer: return py::make_tuple(column.name, "int", Array<int64_t>(c.numbers), py::none());
+    case Converted::real: return py::make_tuple(column.name, "float", Array<double>(c.numbers), py::none());
+    case Converted::flag:
+        return py::make_tuple(column.name, "bool", Array<bool>(c.flags),
+                              c.anyMissing ? py::object(Array<bool>(c.missing)) : py::object(py::none()));
+    case Converted::text: break;
+    }
+    const size_t n = column.cells.size();
     py::list texts(n);
     for (size_t i = 0; i < n; ++i) {
         // a label in another encoding than UTF-8 keeps its bytes, each bad one as U+FFFD
@@ -205,10 +232,24 @@ py::tuple Typed(const Column& column)
     return py::make_tuple(column.name, "text", texts, py::none());
 }
 
-py::list TypedColumns(const std::vector<Column>& columns)
+// The columns converted on up to jobs threads, then handed to Python.
+py::list TypedColumns(const std::vector<Column>& columns, int jobs)
 {
+    std::vector<Converted> converted(columns.size());
+    {
+        py::gil_scoped_release unlocked;
+        std::atomic<size_t> next{0};
+        auto work = [&] {
+            for (size_t c; (c = next++) < columns.size();) converted[c] = Convert(columns[c]);
+        };
+        std::vector<std::thread> threads;
+        const size_t extra = std::min(columns.size(), static_cast<size_t>(std::max(jobs, 1))) - 1;
+        for (size_t t = 0; t < extra; ++t) threads.emplace_back(work);
+        work();
+        for (std::thread& t : threads) t.join();
+    }
     py::list out;
-    for (const Column& c : columns) out.append(Typed(c));
+    for (size_t c = 0; c < columns.size(); ++c) out.append(Typed(columns[c], converted[c]));
     return out;
 }
 
@@ -219,9 +260,10 @@ std::vector<Column> Columns(const std::vector<std::string>& names)
     return columns;
 }
 
-void Append(std::vector<Column>& columns, const std::vector<std::string>& cells)
+void Append(std::vector<Column>& columns, std::vector<std::string>& cells)
 {
-    for (size_t c = 0; c < columns.size(); ++c) columns[c].cells.push_back(c < cells.size() ? cells[c] : std::string());
+    for (size_t c = 0; c < columns.size(); ++c)
+        columns[c].cells.push_back(c < cells.size() ? std::move(cells[c]) : std::string());
 }
 
 py::dict TallyDict(const brona::Tally& t)
@@ -282,11 +324,12 @@ py::tuple Cases(const brona::Plant& plant, py::object header_or_none, py::object
     brona::Result<std::vector<std::string>> names = brona::CaseColumns(plant, header);
     if (!names.ok()) Fail("CaseListError", names.error, path);
     std::vector<Column> columns = Columns(names.value);
+    for (Column& c : columns) c.cells.reserve(rows.size());
     brona::Result<brona::CaseSummary> solved;
     {
         py::gil_scoped_release unlocked;
         solved = brona::SolveCases(plant, header, rows, jobs,
-                                   [&](const std::vector<std::string>& cells) { Append(columns, cells); });
+                                   [&](std::vector<std::string>& cells) { Append(columns, cells); });
     }
     if (!solved.ok()) Fail("CaseListError", solved.error, path);
     const brona::CaseSummary& s = solved.value;
@@ -299,7 +342,7 @@ py::tuple Cases(const brona::Plant& plant, py::object header_or_none, py::object
     summary["units"] = units;
     summary["plant"] = TallyDict(s.plant);
     summary["text"] = s.text;
-    return py::make_tuple(TypedColumns(columns), summary);
+    return py::make_tuple(TypedColumns(columns, jobs), summary);
 }
 
 py::list Range(const brona::Plant& plant)
@@ -311,8 +354,8 @@ py::list Range(const brona::Plant& plant)
     }
     if (!table.ok()) Fail("BronaError", table.error);
     std::vector<Column> columns = Columns(table.value.columns);
-    for (const auto& row : table.value.rows) Append(columns, row);
-    return TypedColumns(columns);
+    for (auto& row : table.value.rows) Append(columns, row);
+    return TypedColumns(columns, 1);
 }
 
 }  // namespace

@@ -118,6 +118,8 @@ struct TowerState {
 
 struct Solution;
 struct CaseRow;
+// Where the records of a study go, one at a time: the cells are the callee's to keep (move them).
+using RecordSink = std::function<void(std::vector<std::string>& cells)>;
 struct CaseSummary;
 struct CaseTable;
 
@@ -194,7 +196,7 @@ private:
     friend Result<std::vector<std::string>> CaseColumns(const Plant& plant, const std::vector<std::string>& header);
     friend Result<CaseSummary> SolveCases(const Plant& plant, const std::vector<std::string>& header,
                                                  const std::vector<CaseRow>& rows, int jobs,
-                                                 const std::function<void(const std::vector<std::string>&)>& record);
+                                                 const RecordSink& record);
     friend Result<CaseTable> RangeRecords(const Plant& plant);
 };
 
@@ -278,7 +280,7 @@ Result<std::vector<std::string>> CaseColumns(const Plant& plant, const std::vect
 // solved at all (no memory), with nothing more sent.
 Result<CaseSummary> SolveCases(const Plant& plant, const std::vector<std::string>& header,
                                const std::vector<CaseRow>& rows, int jobs,
-                               const std::function<void(const std::vector<std::string>&)>& record);
+                               const RecordSink& record);
 
 // Records under columns.
 struct CaseTable {

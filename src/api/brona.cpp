@@ -461,7 +461,7 @@ Result<std::vector<std::string>> CaseColumns(const Plant& plant, const std::vect
 
 Result<CaseSummary> SolveCases(const Plant& plant, const std::vector<std::string>& header,
                                const std::vector<CaseRow>& rows, int jobs,
-                               const std::function<void(const std::vector<std::string>&)>& record)
+                               const RecordSink& record)
 {
     Result<CaseSummary> result;
     const ::Plant& p = plant.record_->plant;
@@ -480,27 +480,38 @@ Result<CaseSummary> SolveCases(const Plant& plant, const std::vector<std::string
     for (const InputColumn& c : columns) hours = hours || c.kind == InputColumn::hours;
     Summary summary(p.unitCount);
     int refused = 0;
+    // a case's outcome and its record, made on the thread that solved it
+    struct Solved {
+        Outcome outcome;
+        std::vector<std::string> cells;
+    };
     auto solve = [&](CaseSolver& solver, size_t i) {
         const CaseRow& r = rows[i];
         const int row = r.row > 0 ? r.row : static_cast<int>(i) + 2;
-        if (!r.malformed.empty()) return MalformedCase(columns, r.cells, row, r.line, r.malformed);
-        return solver.Solve(columns, r.cells, row, r.line);
+        Solved s;
+        if (!r.malformed.empty()) s.outcome = MalformedCase(columns, r.cells, row, r.line, r.malformed);
+        else s.outcome = solver.Solve(columns, r.cells, row, r.line);
+        if (record) s.cells = CsvCells(design, s.outcome, true);
+        return s;
     };
     // the summary adds the cases in list order, as the batch tool does, so that its sums agree
-    auto emit = [&](const Outcome& o) {
-        summary.Add(o);
-        if (o.refused) ++refused;
-        if (record) record(CsvCells(design, o, true));
+    auto emit = [&](Solved& s) {
+        summary.Add(s.outcome);
+        if (s.outcome.refused) ++refused;
+        if (record) record(s.cells);
     };
 
     try {
         const size_t threads = std::min(rows.size(), static_cast<size_t>(std::max(jobs, 1)));
         if (threads <= 1) {
             CaseSolver solver(design);
-            for (size_t i = 0; i < rows.size(); ++i) emit(solve(solver, i));
+            for (size_t i = 0; i < rows.size(); ++i) {
+                Solved s = solve(solver, i);
+                emit(s);
+            }
         } else {
             // each thread takes the next row and solves it on its own plant; this one emits in order
-            std::vector<std::optional<Outcome>> done(rows.size());
+            std::vector<std::optional<Solved>> done(rows.size());
             std::atomic<size_t> next{0};
             std::atomic<bool> stop{false};
             std::mutex mutex;
@@ -510,7 +521,7 @@ Result<CaseSummary> SolveCases(const Plant& plant, const std::vector<std::string
                 try {
                     CaseSolver solver(design);
                     for (size_t i; !stop && (i = next++) < rows.size();) {
-                        Outcome o = solve(solver, i);
+                        Solved o = solve(solver, i);
                         std::lock_guard lock(mutex);
                         done[i] = std::move(o);
                         solved.notify_all();
@@ -526,7 +537,7 @@ Result<CaseSummary> SolveCases(const Plant& plant, const std::vector<std::string
             for (size_t t = 0; t < threads; ++t) workers.emplace_back(work);
             std::string failure;
             for (size_t i = 0; i < rows.size(); ++i) {
-                Outcome o;
+                Solved o;
                 {
                     std::unique_lock lock(mutex);
                     solved.wait(lock, [&] { return done[i].has_value() || !fault.empty(); });
