@@ -115,8 +115,15 @@ class Solution:
 
     def _grouped(self):
         if self._record is None:
-            self._record = _grouped(self._core.columns, [_value(c) for c in self._core.cells])
+            self._record = _grouped(self._core.columns, self._values())
         return self._record
+
+    def _values(self):
+        # the message is a text, empty when solved; any other empty cell is a value not there
+        return [
+            c.decode("utf-8", "replace") if name == "error_message" else _value(c)
+            for name, c in zip(self._core.columns, self._core.cells)
+        ]
 
     @property
     def error_code(self):
@@ -151,7 +158,7 @@ class Solution:
     @property
     def record(self):
         """The flat record, column by column, as brona-batch solve --format csv writes it."""
-        return {c: _value(v) for c, v in zip(self._core.columns, self._core.cells)}
+        return dict(zip(self._core.columns, self._values()))
 
     def report(self):
         """The results report exactly as the program prints it (or its error line): its lines
@@ -321,18 +328,16 @@ def read_plant(path):
 def _frame(typed, index=None):
     import pandas as pd
 
-    data = {}
-    for name, kind, values, mask in typed:
+    # by place, not by name: an input column uN_level and the result uN_level are both kept
+    data, names = {}, []
+    for place, (name, kind, values, mask) in enumerate(typed):
         if kind == "bool" and mask is not None:
-            data[name] = pd.arrays.BooleanArray(values, mask)
-        elif kind == "text":
-            data[name] = pd.Series(values, dtype=object, index=index)
-            continue
-        else:
-            data[name] = values
-        if index is not None:
-            data[name] = pd.Series(data[name], index=index)
-    return pd.DataFrame(data, index=index)
+            values = pd.arrays.BooleanArray(values, mask)
+        data[place] = pd.Series(values, dtype=object if kind == "text" else None, index=index, copy=False)
+        names.append(name)
+    frame = pd.DataFrame(data, index=index, copy=False)
+    frame.columns = names
+    return frame
 
 
 def _rows(rows):
@@ -374,7 +379,8 @@ def cases(plant, rows, jobs=None):
     tower. Numbers are numbers (int64 when whole and never missing, float64 with NaN otherwise),
     flags bool (pandas "boolean" where one is missing), texts str. A refused cell gives error_code
     -1 and the message brona-batch gives; a failed solution its code and message, with its
-    results missing. brona.summary(result) gives the summary table.
+    results missing. An input uN_level is there twice, as in the tool's CSV: the input, then the
+    level reached. brona.summary(result) gives the summary table.
 
     Raises CaseListError for a case list that cannot be read or a header the batch tool refuses.
     """
