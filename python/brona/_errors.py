@@ -27,7 +27,7 @@ class BronaError(Exception):
         super().__init__(self._describe())
 
     def _describe(self):
-        where = self.path + ": " if self.path else ""
+        where = self.path + ": " if self.path and not self.message.startswith(self.path) else ""
         if self.line:
             where += "line %d: " % self.line
         return where + self.message + (" (%s)" % self.field if self.field and self.line else "")
