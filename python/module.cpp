@@ -9,6 +9,7 @@
 #include <atomic>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -282,7 +283,7 @@ py::dict TallyDict(const brona::Tally& t)
 // Rows of a case list given as columns of values (each a list, all as long), or read from the file
 // at path when columns is None, as the batch tool reads a case list.
 py::tuple Cases(const brona::Plant& plant, py::object header_or_none, py::object columns_or_none,
-                const std::string& path, int jobs)
+                py::object numbers_or_none, const std::string& path, int jobs)
 {
     std::vector<std::string> header;
     std::vector<brona::CaseRow> rows;
@@ -318,6 +319,11 @@ py::tuple Cases(const brona::Plant& plant, py::object header_or_none, py::object
         for (py::handle column : columns) {
             size_t i = 0;
             for (py::handle value : column) rows[i++].cells.push_back(CellText(value));
+        }
+        if (!numbers_or_none.is_none()) {
+            size_t i = 0;
+            for (py::handle number : numbers_or_none.cast<py::list>())
+                if (i < n) rows[i++].row = static_cast<int>(std::min<long long>(number.cast<long long>(), INT32_MAX));
         }
     }
 

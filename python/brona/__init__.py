@@ -348,7 +348,12 @@ def _rows(rows):
         pd = None
     if pd is not None and isinstance(rows, pd.DataFrame):
         header = [str(c) for c in rows.columns]
-        return header, [rows.iloc[:, i].tolist() for i in range(rows.shape[1])], rows.index
+        columns = [rows.iloc[:, i].tolist() for i in range(rows.shape[1])]
+        numbers = None
+        if pd.api.types.is_integer_dtype(rows.index.dtype) and (len(rows) == 0 or rows.index.min() >= 0):
+            # the record numbers of the CSV the frame was read from (or would be written to)
+            numbers = (rows.index + 2).tolist()
+        return header, columns, rows.index, numbers
     rows = list(rows)
     header = []
     for row in rows:
@@ -357,7 +362,7 @@ def _rows(rows):
         for key in row:
             if key not in header:
                 header.append(key)
-    return [str(k) for k in header], [[row.get(k) for row in rows] for k in header], None
+    return [str(k) for k in header], [[row.get(k) for row in rows] for k in header], None, None
 
 
 def cases(plant, rows, jobs=None):
@@ -369,6 +374,10 @@ def cases(plant, rows, jobs=None):
     dry_bulb, wet_bulb, u1_load, u1_level, ..., t1_capability, ...); an empty cell, None or NaN
     keeps the plant's own value. Each case starts from the plant's operating state. jobs: threads
     solving (None: one); the results do not depend on it.
+
+    The row column (and the row a refused case's message names) is the record's number in the
+    case list, the header being 1: for a DataFrame with an integer index, the index + 2 (the rows
+    of the CSV it was read from: a slice keeps them); otherwise the place + 2.
 
     Returns a DataFrame with brona-batch's columns, one row per case in input order (with the
     index of a DataFrame given): row, case, hours and the inputs as given, error_code,
@@ -387,11 +396,11 @@ def cases(plant, rows, jobs=None):
     jobs = 1 if jobs is None else int(jobs)
     if isinstance(rows, (str, bytes, _os.PathLike)):
         path = _os.fsdecode(rows)
-        typed, tally = plant._core.cases(None, None, path, jobs)
+        typed, tally = plant._core.cases(None, None, None, path, jobs)
         index = None
     else:
-        header, columns, index = _rows(rows)
-        typed, tally = plant._core.cases(header, columns, "", jobs)
+        header, columns, index, numbers = _rows(rows)
+        typed, tally = plant._core.cases(header, columns, numbers, "", jobs)
     frame = _frame(typed, index)
     frame.attrs["brona_summary"] = tally
     return frame

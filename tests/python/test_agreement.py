@@ -146,6 +146,8 @@ def test_synthetic_year_is_the_batch_tools(plants):
     by_frame = brona.cases(plant, rows, jobs=4)
     assert by_frame.equals(frame)
     some = rows.iloc[4000:4100]
+    # a slice keeps the numbers of the rows of the file
+    assert brona.cases(plant, some).equals(frame.iloc[4000:4100])
     by_dicts = brona.cases(plant, some.to_dict("records"))
     assert by_dicts.equals(frame.iloc[4000:4100].reset_index(drop=True).assign(row=list(range(2, 102))))
 
