@@ -8,9 +8,11 @@
 #include <algorithm>
 #include <atomic>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <thread>
 #include <utility>
@@ -95,26 +97,30 @@ brona::Plant FromJson(const std::string& text)
     return std::move(read.value);
 }
 
-std::vector<std::pair<std::string, std::string>> Values(const py::iterable& items)
+// Keyword arguments as keys and cell texts, in their order.
+std::vector<std::pair<std::string, std::string>> Values(const py::dict& items)
 {
     std::vector<std::pair<std::string, std::string>> values;
-    for (py::handle item : items) {
-        py::tuple pair = py::reinterpret_borrow<py::object>(item).cast<py::tuple>();
-        values.emplace_back(pair[0].cast<std::string>(), CellText(pair[1]));
-    }
+    values.reserve(items.size());
+    PyObject *key = nullptr, *value = nullptr;
+    for (Py_ssize_t at = 0; PyDict_Next(items.ptr(), &at, &key, &value);)
+        values.emplace_back(py::handle(key).cast<std::string>(), CellText(value));
     return values;
 }
 
-brona::Solution Solve(const brona::Plant& plant, const py::iterable& items)
+std::unique_ptr<brona::Solution> Solve(const brona::Plant& plant, const py::dict& items)
 {
     const auto values = Values(items);
-    brona::Result<brona::Solution> solved;
+    auto solution = std::make_unique<brona::Solution>();
+    brona::Error e;
     {
         py::gil_scoped_release unlocked;
-        solved = brona::SolveWith(plant, values);
+        brona::Result<brona::Solution> solved = brona::SolveWith(plant, values);
+        e = solved.error;
+        if (e.ok()) *solution = std::move(solved.value);
     }
-    if (!solved.ok()) Fail(solved.error.code == brona::refusedValue ? "ChangeRefused" : "UnknownKey", solved.error);
-    return std::move(solved.value);
+    if (!e.ok()) Fail(e.code == brona::refusedValue ? "ChangeRefused" : "UnknownKey", e);
+    return solution;
 }
 
 std::string Composed(const brona::Plant& plant, bool range)
@@ -364,6 +370,27 @@ py::list Range(const brona::Plant& plant)
     return TypedColumns(columns, 1);
 }
 
+// The C++ side of the solve benchmark (bench/python_bench.py): n solutions of the plant with the
+// values, without Python between them; s per solution. whole: SolveWith with its record, as
+// Plant.solve calls it; otherwise a copy of the plant, Set for each value and Solve.
+double TimeSolve(const brona::Plant& plant, const py::dict& items, int n, bool whole)
+{
+    const auto values = Values(items);
+    py::gil_scoped_release unlocked;
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < n; ++i) {
+        if (whole) {
+            const brona::Result<brona::Solution> s = brona::SolveWith(plant, values);
+            if (!s.ok()) return -1;
+        } else {
+            brona::Plant p = plant;
+            for (const auto& [key, value] : values) p.Set(key, value);
+            p.Solve();
+        }
+    }
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / std::max(n, 1);
+}
+
 }  // namespace
 
 PYBIND11_MODULE(_brona, m)
@@ -389,12 +416,17 @@ PYBIND11_MODULE(_brona, m)
                  return text.value;
              })
         .def("solve", &Solve)
+        .def("record_columns",
+             [](const brona::Plant& p) {
+                 brona::Result<std::vector<std::string>> columns = brona::RecordColumns(p);
+                 if (!columns.ok()) Fail("BronaError", columns.error);
+                 return columns.value;
+             })
         .def("range_table", [](const brona::Plant& p) { return Bytes(Composed(p, true)); })
         .def("range_records", &Range)
         .def("cases", &Cases);
 
     py::class_<brona::Solution>(m, "Solution")
-        .def_property_readonly("columns", [](const brona::Solution& s) { return s.columns; })
         .def_property_readonly("cells",
                                [](const brona::Solution& s) {
                                    py::list cells;
@@ -405,6 +437,7 @@ PYBIND11_MODULE(_brona, m)
         .def_property_readonly("error_message", [](const brona::Solution& s) { return Bytes(s.error.message); })
         .def("report", [](const brona::Solution& s) { return Bytes(Composed(s.plant, false)); });
 
+    m.def("_time_solve", &TimeSolve);
     m.def("read", &Read);
     m.def("parse", &Parse);
     m.def("from_json", &FromJson);

@@ -193,6 +193,7 @@ private:
     friend Result<Plant> ParsePlant(std::string_view bytes, const std::string& path);
     friend Result<Plant> PlantFromJson(std::string_view text);
     friend Result<Solution> SolveWith(const Plant& plant, const std::vector<std::pair<std::string, std::string>>& values);
+    friend Result<std::vector<std::string>> RecordColumns(const Plant& plant);
     friend Result<std::vector<std::string>> CaseColumns(const Plant& plant, const std::vector<std::string>& header);
     friend Result<CaseSummary> SolveCases(const Plant& plant, const std::vector<std::string>& header,
                                                  const std::vector<CaseRow>& rows, int jobs,
@@ -226,11 +227,14 @@ Result<Plant> ParsePlant(std::string_view bytes, const std::string& path);
 
 // One solution of a plant changed as brona-batch solve --set changes it.
 struct Solution {
-    Plant plant;                       // the plant as solved: its Report is the solution's
-    std::vector<std::string> columns;  // brona-batch solve --format csv: its header
-    std::vector<std::string> cells;    // and its record
-    Error error;                       // the solution's error (code 2, 5, 9 to 13); noError when solved
+    Plant plant;                     // the plant as solved: its Report is the solution's
+    std::vector<std::string> cells;  // its record, under the plant's RecordColumns
+    Error error;                     // the solution's error (code 2, 5, 9 to 13); noError when solved
 };
+
+// The columns of a solution's record, as brona-batch solve --format csv heads them; they depend on
+// the plant's units and towers alone.
+Result<std::vector<std::string>> RecordColumns(const Plant& plant);
 
 // Solves a copy of the plant with the values set, each a key of Plant::Set with the text of its
 // value. They are set in the order of the change dialogs, whatever order they come in (the

@@ -107,22 +107,23 @@ class Solution:
     failed solution (error_code 2, 5, 9 to 13) the results are None.
     """
 
-    __slots__ = ("_core", "_record")
+    __slots__ = ("_core", "_columns", "_record")
 
-    def __init__(self, core):
+    def __init__(self, core, columns):
         self._core = core
+        self._columns = columns
         self._record = None
 
     def _grouped(self):
         if self._record is None:
-            self._record = _grouped(self._core.columns, self._values())
+            self._record = _grouped(self._columns, self._values())
         return self._record
 
     def _values(self):
         # the message is a text, empty when solved; any other empty cell is a value not there
         return [
             c.decode("utf-8", "replace") if name == "error_message" else _value(c)
-            for name, c in zip(self._core.columns, self._core.cells)
+            for name, c in zip(self._columns, self._core.cells)
         ]
 
     @property
@@ -158,7 +159,7 @@ class Solution:
     @property
     def record(self):
         """The flat record, column by column, as brona-batch solve --format csv writes it."""
-        return dict(zip(self._core.columns, self._values()))
+        return dict(zip(self._columns, self._values()))
 
     def report(self):
         """The results report exactly as the program prints it (or its error line): its lines
@@ -189,13 +190,14 @@ class Plant:
     .design_wet_bulb_f.
     """
 
-    __slots__ = ("_core", "_dict", "__weakref__")
+    __slots__ = ("_core", "_dict", "_columns", "__weakref__")
 
     def __init__(self, core):
         if not isinstance(core, _brona.Plant):
             raise TypeError("read a plant with brona.read_plant, Plant.from_dict or Plant.from_json")
         self._core = core
         self._dict = None
+        self._columns = None
 
     @classmethod
     def from_json(cls, text):
@@ -289,7 +291,9 @@ class Plant:
         ChangeRefused (the dialog's message, the key) for a value out of range and UnknownKey for a
         key the plant has not.
         """
-        return Solution(self._core.solve(values.items()))
+        if self._columns is None:
+            self._columns = self._core.record_columns()
+        return Solution(self._core.solve(values), self._columns)
 
     def report(self, **values):
         """The results report of solve(**values)."""

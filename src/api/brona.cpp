@@ -435,10 +435,20 @@ Result<Solution> SolveWith(const Plant& plant, const std::vector<std::pair<std::
     Solution& s = result.value;
     s.plant.record_->plant = solver.plant();
     s.plant.record_->solved = true;
-    s.columns = CsvHeader(design, columns, false);
     s.cells = CsvCells(design, o, false);
     s.error.code = o.errorCode;
     s.error.message = o.errorMessage;
+    return result;
+}
+
+Result<std::vector<std::string>> RecordColumns(const Plant& plant)
+{
+    Result<std::vector<std::string>> result;
+    const ::Plant& p = plant.record_->plant;
+    if (p.unitCount == 0)
+        result.error = NoPlantError();
+    else
+        result.value = CsvHeader(p, {}, false);
     return result;
 }
 
