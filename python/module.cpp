@@ -229,12 +229,20 @@ py::tuple Typed(const Column& column, const Converted& c)
     }
     const size_t n = column.cells.size();
     py::list texts(n);
+    PyObject* previous = nullptr;  // a text as the cell before holds it ("mech", "") is that object again
     for (size_t i = 0; i < n; ++i) {
-        // a label in another encoding than UTF-8 keeps its bytes, each bad one as U+FFFD
         const std::string& s = column.cells[i];
-        PyObject* text = PyUnicode_DecodeUTF8(s.data(), static_cast<py::ssize_t>(s.size()), "replace");
-        if (text == nullptr) throw py::error_already_set();
+        PyObject* text = nullptr;
+        if (previous != nullptr && s == column.cells[i - 1]) {
+            Py_INCREF(previous);
+            text = previous;
+        } else {
+            // a label in another encoding than UTF-8 keeps its bytes, each bad one as U+FFFD
+            text = PyUnicode_DecodeUTF8(s.data(), static_cast<py::ssize_t>(s.size()), "replace");
+            if (text == nullptr) throw py::error_already_set();
+        }
         PyList_SET_ITEM(texts.ptr(), static_cast<py::ssize_t>(i), text);
+        previous = text;
     }
     return py::make_tuple(column.name, "text", texts, py::none());
 }
@@ -267,10 +275,11 @@ std::vector<Column> Columns(const std::vector<std::string>& names)
     return columns;
 }
 
-void Append(std::vector<Column>& columns, std::vector<std::string>& cells)
+// A record into its row of the columns, which have a cell for every row; records of other rows
+// may come on other threads at the same time.
+void Put(std::vector<Column>& columns, size_t row, std::vector<std::string>& cells)
 {
-    for (size_t c = 0; c < columns.size(); ++c)
-        columns[c].cells.push_back(c < cells.size() ? std::move(cells[c]) : std::string());
+    for (size_t c = 0; c < columns.size() && c < cells.size(); ++c) columns[c].cells[row] = std::move(cells[c]);
 }
 
 py::dict TallyDict(const brona::Tally& t)
@@ -336,12 +345,12 @@ py::tuple Cases(const brona::Plant& plant, py::object header_or_none, py::object
     brona::Result<std::vector<std::string>> names = brona::CaseColumns(plant, header);
     if (!names.ok()) Fail("CaseListError", names.error, path);
     std::vector<Column> columns = Columns(names.value);
-    for (Column& c : columns) c.cells.reserve(rows.size());
+    for (Column& c : columns) c.cells.resize(rows.size());
     brona::Result<brona::CaseSummary> solved;
     {
         py::gil_scoped_release unlocked;
         solved = brona::SolveCases(plant, header, rows, jobs,
-                                   [&](std::vector<std::string>& cells) { Append(columns, cells); });
+                                   [&](size_t i, std::vector<std::string>& cells) { Put(columns, i, cells); });
     }
     if (!solved.ok()) Fail("CaseListError", solved.error, path);
     const brona::CaseSummary& s = solved.value;
@@ -366,7 +375,8 @@ py::list Range(const brona::Plant& plant)
     }
     if (!table.ok()) Fail("BronaError", table.error);
     std::vector<Column> columns = Columns(table.value.columns);
-    for (auto& row : table.value.rows) Append(columns, row);
+    for (Column& c : columns) c.cells.resize(table.value.rows.size());
+    for (size_t i = 0; i < table.value.rows.size(); ++i) Put(columns, i, table.value.rows[i]);
     return TypedColumns(columns, 1);
 }
 

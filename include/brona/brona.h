@@ -118,8 +118,9 @@ struct TowerState {
 
 struct Solution;
 struct CaseRow;
-// Where the records of a study go, one at a time: the cells are the callee's to keep (move them).
-using RecordSink = std::function<void(std::vector<std::string>& cells)>;
+// Where the records of a study go: the record of the row of this index (from 0), whose cells are
+// the callee's to keep (move them).
+using RecordSink = std::function<void(size_t index, std::vector<std::string>& cells)>;
 struct CaseSummary;
 struct CaseTable;
 
@@ -278,10 +279,12 @@ struct CaseSummary {
 Result<std::vector<std::string>> CaseColumns(const Plant& plant, const std::vector<std::string>& header);
 
 // Solves each row from the plant's operating state, as brona-batch cases solves a case list: a
-// refused cell or a failed solution is the record's error, not the call's. The records go to
-// record in the order of rows, all on the calling thread; jobs threads solve (fewer than 1: one).
+// refused cell or a failed solution is the record's error, not the call's. jobs threads solve
+// (fewer than 1: one, the calling thread). Each row's record goes to record once, from the thread
+// that solved it and in no set order, so with several jobs record is called from as many
+// threads at once. The summary adds the cases in the order of rows, as the batch tool does.
 // Errors: unknownKey for the header, as CaseColumns; undefinedError when a case could not be
-// solved at all (no memory), with nothing more sent.
+// solved at all (no memory), with no more records sent.
 Result<CaseSummary> SolveCases(const Plant& plant, const std::vector<std::string>& header,
                                const std::vector<CaseRow>& rows, int jobs,
                                const RecordSink& record);

@@ -490,67 +490,64 @@ Result<CaseSummary> SolveCases(const Plant& plant, const std::vector<std::string
     for (const InputColumn& c : columns) hours = hours || c.kind == InputColumn::hours;
     Summary summary(p.unitCount);
     int refused = 0;
-    // a case's outcome and its record, made on the thread that solved it
-    struct Solved {
-        Outcome outcome;
-        std::vector<std::string> cells;
-    };
+    // a case's outcome, its record sent from the thread that solved it
     auto solve = [&](CaseSolver& solver, size_t i) {
         const CaseRow& r = rows[i];
         const int row = r.row > 0 ? r.row : static_cast<int>(i) + 2;
-        Solved s;
-        if (!r.malformed.empty()) s.outcome = MalformedCase(columns, r.cells, row, r.line, r.malformed);
-        else s.outcome = solver.Solve(columns, r.cells, row, r.line);
-        if (record) s.cells = CsvCells(design, s.outcome, true);
-        return s;
+        Outcome o = r.malformed.empty() ? solver.Solve(columns, r.cells, row, r.line)
+                                        : MalformedCase(columns, r.cells, row, r.line, r.malformed);
+        if (record) {
+            std::vector<std::string> cells = CsvCells(design, o, true);
+            record(i, cells);
+        }
+        return o;
     };
     // the summary adds the cases in list order, as the batch tool does, so that its sums agree
-    auto emit = [&](Solved& s) {
-        summary.Add(s.outcome);
-        if (s.outcome.refused) ++refused;
-        if (record) record(s.cells);
+    auto add = [&](const Outcome& o) {
+        summary.Add(o);
+        if (o.refused) ++refused;
     };
 
     try {
         const size_t threads = std::min(rows.size(), static_cast<size_t>(std::max(jobs, 1)));
         if (threads <= 1) {
             CaseSolver solver(design);
-            for (size_t i = 0; i < rows.size(); ++i) {
-                Solved s = solve(solver, i);
-                emit(s);
-            }
+            for (size_t i = 0; i < rows.size(); ++i) add(solve(solver, i));
         } else {
-            // each thread takes the next row and solves it on its own plant; this one emits in order
-            std::vector<std::optional<Solved>> done(rows.size());
+            // each thread takes the next row and solves it on its own plant; this one adds them up in
+            // order, woken only when the row it waits for is there
+            std::vector<std::optional<Outcome>> done(rows.size());
             std::atomic<size_t> next{0};
             std::atomic<bool> stop{false};
             std::mutex mutex;
-            std::condition_variable solved;
+            std::condition_variable arrived;
+            size_t awaited = 0;
             std::string fault;
             auto work = [&] {
                 try {
                     CaseSolver solver(design);
                     for (size_t i; !stop && (i = next++) < rows.size();) {
-                        Solved o = solve(solver, i);
+                        Outcome o = solve(solver, i);
                         std::lock_guard lock(mutex);
                         done[i] = std::move(o);
-                        solved.notify_all();
+                        if (i == awaited) arrived.notify_one();
                     }
                 } catch (const std::exception& e) {
                     std::lock_guard lock(mutex);
                     if (fault.empty()) fault = e.what();
                     stop = true;
-                    solved.notify_all();
+                    arrived.notify_one();
                 }
             };
             std::vector<std::thread> workers;
             for (size_t t = 0; t < threads; ++t) workers.emplace_back(work);
             std::string failure;
             for (size_t i = 0; i < rows.size(); ++i) {
-                Solved o;
+                Outcome o;
                 {
                     std::unique_lock lock(mutex);
-                    solved.wait(lock, [&] { return done[i].has_value() || !fault.empty(); });
+                    awaited = i;
+                    arrived.wait(lock, [&] { return done[i].has_value() || !fault.empty(); });
                     if (!done[i]) {
                         failure = fault;
                         break;
@@ -558,12 +555,7 @@ Result<CaseSummary> SolveCases(const Plant& plant, const std::vector<std::string
                     o = std::move(*done[i]);
                     done[i].reset();
                 }
-                try {
-                    emit(o);
-                } catch (const std::exception& e) {
-                    failure = e.what();
-                    break;
-                }
+                add(o);
             }
             stop = true;
             for (std::thread& t : workers) t.join();
