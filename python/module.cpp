@@ -13,7 +13,9 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -254,14 +256,24 @@ py::list TypedColumns(const std::vector<Column>& columns, int jobs)
     {
         py::gil_scoped_release unlocked;
         std::atomic<size_t> next{0};
+        std::atomic<bool> failed{false};
         auto work = [&] {
-            for (size_t c; (c = next++) < columns.size();) converted[c] = Convert(columns[c]);
+            try {
+                for (size_t c; (c = next++) < columns.size();) converted[c] = Convert(columns[c]);
+            } catch (const std::bad_alloc&) {
+                failed = true;
+            }
         };
         std::vector<std::thread> threads;
-        const size_t extra = std::min(columns.size(), static_cast<size_t>(std::max(jobs, 1))) - 1;
-        for (size_t t = 0; t < extra; ++t) threads.emplace_back(work);
+        const size_t extra = std::min(columns.size(), static_cast<size_t>(std::clamp(jobs, 1, 256))) - 1;
+        try {
+            for (size_t t = 0; t < extra; ++t) threads.emplace_back(work);
+        } catch (const std::system_error&) {
+            // fewer threads than asked: those there and this one convert every column
+        }
         work();
         for (std::thread& t : threads) t.join();
+        if (failed) throw std::bad_alloc();
     }
     py::list out;
     for (size_t c = 0; c < columns.size(); ++c) out.append(Typed(columns[c], converted[c]));

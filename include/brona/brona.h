@@ -280,7 +280,7 @@ Result<std::vector<std::string>> CaseColumns(const Plant& plant, const std::vect
 
 // Solves each row from the plant's operating state, as brona-batch cases solves a case list: a
 // refused cell or a failed solution is the record's error, not the call's. jobs threads solve
-// (fewer than 1: one, the calling thread). Each row's record goes to record once, from the thread
+// (fewer than 1: one, the calling thread; at most 256). Each row's record goes to record once, from the thread
 // that solved it and in no set order, so with several jobs record is called from as many
 // threads at once. The summary adds the cases in the order of rows, as the batch tool does.
 // Errors: unknownKey for the header, as CaseColumns; undefinedError when a case could not be

@@ -469,6 +469,9 @@ Result<std::vector<std::string>> CaseColumns(const Plant& plant, const std::vect
     return result;
 }
 
+// the most threads a case list is solved on, as brona-batch --jobs allows
+constexpr size_t maxJobs = 256;
+
 Result<CaseSummary> SolveCases(const Plant& plant, const std::vector<std::string>& header,
                                const std::vector<CaseRow>& rows, int jobs,
                                const RecordSink& record)
@@ -509,7 +512,7 @@ Result<CaseSummary> SolveCases(const Plant& plant, const std::vector<std::string
     };
 
     try {
-        const size_t threads = std::min(rows.size(), static_cast<size_t>(std::max(jobs, 1)));
+        const size_t threads = std::min({rows.size(), static_cast<size_t>(std::max(jobs, 1)), maxJobs});
         if (threads <= 1) {
             CaseSolver solver(design);
             for (size_t i = 0; i < rows.size(); ++i) add(solve(solver, i));
@@ -540,7 +543,14 @@ Result<CaseSummary> SolveCases(const Plant& plant, const std::vector<std::string
                 }
             };
             std::vector<std::thread> workers;
-            for (size_t t = 0; t < threads; ++t) workers.emplace_back(work);
+            try {
+                for (size_t t = 0; t < threads; ++t) workers.emplace_back(work);
+            } catch (const std::exception& e) {
+                // no more threads to be had: those started stop after their case
+                stop = true;
+                for (std::thread& t : workers) t.join();
+                throw;
+            }
             std::string failure;
             for (size_t i = 0; i < rows.size(); ++i) {
                 Outcome o;
