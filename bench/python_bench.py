@@ -9,7 +9,8 @@ disturbed; runs of the two sides alternate so that a disturbance meets both):
     loop (SolveWith, which Plant.solve calls, and a plant copied, Set and Solve);
   - brona.cases over the synthetic year on one thread, against brona-batch cases --jobs 1 writing
     its CSV, both from the start of the call or process;
-  - brona.cases with --jobs threads (default 15) against one, and brona-batch alike.
+  - brona.cases with --jobs threads (default 15) against one, and brona-batch alike;
+  - plant.solve from a pool of --jobs Python threads against one thread.
 """
 
 import argparse
@@ -83,6 +84,17 @@ def main():
                                                ours, theirs, ours / theirs))
     one, many = figures[1], figures[args.jobs]
     print("%-52s %11.2fx %11.2fx" % ("%d threads against one" % args.jobs, one[0] / many[0], one[1] / many[1]))
+
+    # plant.solve from a pool of Python threads: the GIL is let go while a plant is solved
+    from concurrent.futures import ThreadPoolExecutor
+
+    weathers = [dict(river=40 + i % 60, dry_bulb=50 + i % 60, wet_bulb=45 + i % 55) for i in range(3000)]
+    serial = min(best(lambda: [plant.solve(**w) for w in weathers], 1) for _ in range(args.repeat))
+    with ThreadPoolExecutor(args.jobs) as pool:
+        pooled = min(best(lambda: list(pool.map(lambda w: plant.solve(**w), weathers)), 1)
+                     for _ in range(args.repeat))
+    print("%-52s %10.3f s %10.3f s %6.2fx" % ("3000 plant.solve, one thread / a pool of %d" % args.jobs, serial, pooled,
+                                             serial / pooled))
 
 
 if __name__ == "__main__":
