@@ -88,7 +88,7 @@ def main():
     # plant.solve from a pool of Python threads: the GIL is let go while a plant is solved
     from concurrent.futures import ThreadPoolExecutor
 
-    weathers = [dict(river=40 + i % 60, dry_bulb=50 + i % 60, wet_bulb=45 + i % 55) for i in range(3000)]
+    weathers = [dict(river=40 + i % 60, dry_bulb=50 + i % 60, wet_bulb=45 + i % 60) for i in range(3000)]
     serial = min(best(lambda: [plant.solve(**w) for w in weathers], 1) for _ in range(args.repeat))
     with ThreadPoolExecutor(args.jobs) as pool:
         pooled = min(best(lambda: list(pool.map(lambda w: plant.solve(**w), weathers)), 1)
