@@ -90,8 +90,10 @@ def main():
 
     weathers = [dict(river=40 + i % 60, dry_bulb=50 + i % 60, wet_bulb=45 + i % 60) for i in range(3000)]
     serial = min(best(lambda: [plant.solve(**w) for w in weathers], 1) for _ in range(args.repeat))
+    # each task 20 solutions, so that the pool's own cost per task (a few us under the GIL) stays small
+    chunks = [weathers[i:i + 20] for i in range(0, len(weathers), 20)]
     with ThreadPoolExecutor(args.jobs) as pool:
-        pooled = min(best(lambda: list(pool.map(lambda w: plant.solve(**w), weathers)), 1)
+        pooled = min(best(lambda: list(pool.map(lambda ws: [plant.solve(**w) for w in ws], chunks)), 1)
                      for _ in range(args.repeat))
     print("%-52s %10.3f s %10.3f s %6.2fx" % ("3000 plant.solve, one thread / a pool of %d" % args.jobs, serial, pooled,
                                              serial / pooled))
