@@ -53,11 +53,11 @@ bool LoadPlant(const std::string& path, std::string& message)
 
 nlohmann::ordered_json PlantToJson()
 {
-    return PlantToJson(plant);
+    return PlantToJson(plant.design);
 }
 
 bool PlantFileBytes(std::string& bytes, std::string&)
 {
-    bytes = PlantFileBytes(plant);
+    bytes = PlantFileBytes(plant.design);
     return true;
 }
