@@ -125,6 +125,14 @@ std::unique_ptr<brona::Solution> Solve(const brona::Plant& plant, const py::dict
     return solution;
 }
 
+brona::Plant Changed(const brona::Plant& plant, const py::dict& items)
+{
+    const auto values = Values(items);
+    brona::Result<brona::Plant> changed = brona::ChangedWith(plant, values);
+    if (!changed.ok()) Fail(changed.error.code == brona::refusedValue ? "ChangeRefused" : "UnknownKey", changed.error);
+    return std::move(changed.value);
+}
+
 std::string Composed(const brona::Plant& plant, bool range)
 {
     std::string text;
@@ -438,6 +446,7 @@ PYBIND11_MODULE(_brona, m)
                  return text.value;
              })
         .def("solve", &Solve)
+        .def("changed", &Changed)
         .def("record_columns",
              [](const brona::Plant& p) {
                  brona::Result<std::vector<std::string>> columns = brona::RecordColumns(p);

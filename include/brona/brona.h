@@ -193,6 +193,8 @@ private:
     friend Result<Plant> ParsePlant(std::string_view bytes);
     friend Result<Plant> ParsePlant(std::string_view bytes, const std::string& path);
     friend Result<Plant> PlantFromJson(std::string_view text);
+    friend Result<Plant> ChangedWith(const Plant& plant,
+                                     const std::vector<std::pair<std::string, std::string>>& values);
     friend Result<Solution> SolveWith(const Plant& plant, const std::vector<std::pair<std::string, std::string>>& values);
     friend Result<std::vector<std::string>> RecordColumns(const Plant& plant);
     friend Result<std::vector<std::string>> CaseColumns(const Plant& plant, const std::vector<std::string>& header);
@@ -245,6 +247,11 @@ Result<std::vector<std::string>> RecordColumns(const Plant& plant);
 // rule's, its lines joined by "; "), noPlant. A solution that fails is no error here: it is in
 // the Solution's error and record.
 Result<Solution> SolveWith(const Plant& plant, const std::vector<std::pair<std::string, std::string>>& values);
+
+// A copy of the plant with the values set as SolveWith sets them, and not solved: the operating
+// state its solutions, case lists and range of cases then start from (brona-batch range --set).
+// Errors as SolveWith's.
+Result<Plant> ChangedWith(const Plant& plant, const std::vector<std::pair<std::string, std::string>>& values);
 
 // One record of a case list, its cells in the order of the header.
 struct CaseRow {

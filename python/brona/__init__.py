@@ -179,7 +179,8 @@ class Solution:
 
 
 class Plant:
-    """A plant: its design values, operating state and solutions. A value: it never changes.
+    """A plant: its design values, operating state and solutions. A value: it never changes
+    (changed() gives another).
 
     Read one with read_plant(path), Plant.from_dict(d) or Plant.from_json(text). units and towers
     give the design values under their JSON names, each with its unit: units[0].design_load_mw
@@ -190,14 +191,15 @@ class Plant:
     .design_wet_bulb_f.
     """
 
-    __slots__ = ("_core", "_dict", "_columns", "__weakref__")
+    __slots__ = ("_core", "_dict", "_columns", "_changes", "__weakref__")
 
-    def __init__(self, core):
+    def __init__(self, core, changes=()):
         if not isinstance(core, _brona.Plant):
             raise TypeError("read a plant with brona.read_plant, Plant.from_dict or Plant.from_json")
         self._core = core
         self._dict = None
         self._columns = None
+        self._changes = changes  # the operating values set since it was read, for a pickle
 
     @classmethod
     def from_json(cls, text):
@@ -295,6 +297,13 @@ class Plant:
             self._columns = self._core.record_columns()
         return Solution(self._core.solve(values), self._columns)
 
+    def changed(self, **values):
+        """A new plant whose operating state has the values set (solve's keys and rules), not
+        solved: its solutions, case lists and range of cases start from there, as brona-batch
+        range --set starts from its values. Raises as solve does."""
+        plant = Plant(self._core.changed(values), self._changes + (tuple(values.items()),))
+        return plant
+
     def report(self, **values):
         """The results report of solve(**values)."""
         return self.solve(**values).report()
@@ -305,15 +314,18 @@ class Plant:
         return _lines(self._core.range_table())
 
     def __reduce__(self):
-        return (_rebuilt, (self.file_bytes(), self.file_name))
+        return (_rebuilt, (self.file_bytes(), self.file_name, self._changes))
 
     def __repr__(self):
         return "<brona.Plant %r: %d units, %d towers>" % (self.title, self.unit_count, self.tower_count)
 
 
-def _rebuilt(data, file_name):
-    # a plant unpickled: read from its own file bytes, with the name it had
-    return Plant.from_bytes(data, file_name)
+def _rebuilt(data, file_name, changes=()):
+    # a plant unpickled: read from its own file bytes, with the name it had and its changes again
+    plant = Plant.from_bytes(data, file_name)
+    for values in changes:
+        plant = plant.changed(**dict(values))
+    return plant
 
 
 def _umask():

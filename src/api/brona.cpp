@@ -401,7 +401,45 @@ void Copy(const ::Tally& from, brona::Tally& to)
     to.heatRateSum = from.heatRateSum;
 }
 
+// The values as the columns and cells of a one-row case list of operating values (--set).
+Error OperatingColumns(const ::Plant& p, const std::vector<std::pair<std::string, std::string>>& values,
+                       std::vector<InputColumn>& columns, CaseCells& cells)
+{
+    for (const auto& [key, value] : values) {
+        InputColumn column;
+        std::string message;
+        if (!ParseColumn(p, key, column, message)) return UnknownKey(message, key);
+        if (column.kind == InputColumn::label || column.kind == InputColumn::hours)
+            return UnknownKey(key + ": only operating values can be set", key);
+        columns.push_back(column);
+        cells.push_back(value);
+    }
+    return Error{};
+}
+
 }  // namespace
+
+Result<Plant> ChangedWith(const Plant& plant, const std::vector<std::pair<std::string, std::string>>& values)
+{
+    Result<Plant> result;
+    const ::Plant& p = plant.record_->plant;
+    if (p.design.unitCount == 0) {
+        result.error = NoPlantError();
+        return result;
+    }
+    std::vector<InputColumn> columns;
+    CaseCells cells;
+    result.error = OperatingColumns(p, values, columns, cells);
+    if (!result.ok()) return result;
+    ::Plant changed = DesignOperation(p);
+    std::string message;
+    if (!ChangeDesignOperation(changed, columns, cells, message)) {
+        result.error = Refusal(message, columns);
+        return result;
+    }
+    result.value.record_->plant = changed;
+    return result;
+}
 
 Result<Solution> SolveWith(const Plant& plant, const std::vector<std::pair<std::string, std::string>>& values)
 {
@@ -413,20 +451,8 @@ Result<Solution> SolveWith(const Plant& plant, const std::vector<std::pair<std::
     }
     std::vector<InputColumn> columns;
     CaseCells cells;
-    for (const auto& [key, value] : values) {
-        InputColumn column;
-        std::string message;
-        if (!ParseColumn(p, key, column, message)) {
-            result.error = UnknownKey(message, key);
-            return result;
-        }
-        if (column.kind == InputColumn::label || column.kind == InputColumn::hours) {
-            result.error = UnknownKey(key + ": only operating values can be set", key);
-            return result;
-        }
-        columns.push_back(column);
-        cells.push_back(value);
-    }
+    result.error = OperatingColumns(p, values, columns, cells);
+    if (!result.ok()) return result;
     const ::Plant design = DesignOperation(p);
     CaseSolver solver(design);
     const Outcome o = solver.Solve(columns, cells, 0, 0);

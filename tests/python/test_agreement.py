@@ -64,6 +64,11 @@ def test_solutions_are_the_batch_tools(plants, name):
         record = json.loads(record)
         del record["plant"]
         assert result.to_dict() == record, values
+        # the units' and towers' values set first, then the weather's solved, give the same solution
+        weather = ("river", "dry_bulb", "wet_bulb")
+        first = {k: v for k, v in values.items() if k not in weather}
+        rest = {k: v for k, v in values.items() if k in weather}
+        assert plant.changed(**first).solve(**rest).report() == result.report()
         _, flat, _ = batch(*words, "--format", "csv")
         header, cells = list(csv.reader(io.StringIO(flat.decode())))
         assert list(result.record) == header
@@ -173,6 +178,10 @@ def test_range_of_cases_is_the_batch_tools(plants):
         plant = brona.read_plant(plants[name])
         _, table, _ = batch("range", plants[name])
         assert (plant.range_table() + "\n").encode("cp437") == table
+        # from a changed operating state, as --set gives it
+        values = applicable(plant, {"u1_load": 900, "u1_cleanliness": 0.7, "t1_capability": 0.8})
+        _, table, _ = batch("range", plants[name], *set_words(values))
+        assert (plant.changed(**values).range_table() + "\n").encode("cp437") == table
         _, flat, _ = batch("range", plants[name], "--format", "csv")
         rows = list(csv.reader(io.StringIO(flat.decode())))
         frame = brona.range_of_cases(plant)

@@ -26,6 +26,9 @@ def test_plants_round_trip_as_the_batch_tool_converts_them(plants, tmp_path, nam
         brona.Plant.from_bytes(plant.file_bytes().replace(b"\r\n", b"\n")),
         pickle.loads(pickle.dumps(plant)),
     ]
+    # a changed plant pickles with its operating state
+    changed = plant.changed(u1_cleanliness=0.7)
+    assert pickle.loads(pickle.dumps(changed)).solve(river=80).report() == changed.solve(river=80).report()
     lf = tmp_path / name.lower()
     lf.write_bytes(plant.file_bytes().replace(b"\r\n", b"\n"))
     again.append(brona.read_plant(lf))
