@@ -45,8 +45,8 @@ void Translate(std::exception_ptr p)
         if (p) std::rethrow_exception(p);
     } catch (const Failure& f) {
         py::object type = py::module_::import("brona._errors").attr(f.kind);
-        py::object e = type(py::bytes(f.error.message), f.error.code, f.error.line, f.error.field, f.error.slot,
-                            f.path);
+        py::object e = type(py::bytes(f.error.message), f.error.code, f.error.line, py::bytes(f.error.field),
+                            f.error.slot, py::bytes(f.path));
         PyErr_SetObject(type.ptr(), e.ptr());
     }
 }
@@ -72,6 +72,14 @@ std::string CellText(py::handle value)
 py::bytes Bytes(const std::string& text)
 {
     return py::bytes(text);
+}
+
+// The exception class of a refused change or another error of the library.
+const char* ChangeFailure(const brona::Error& e)
+{
+    if (e.code == brona::refusedValue) return "ChangeRefused";
+    if (e.code == brona::unknownKey) return "UnknownKey";
+    return "BronaError";
 }
 
 brona::Plant Read(const std::string& path)
@@ -121,7 +129,7 @@ std::unique_ptr<brona::Solution> Solve(const brona::Plant& plant, const py::dict
         e = solved.error;
         if (e.ok()) *solution = std::move(solved.value);
     }
-    if (!e.ok()) Fail(e.code == brona::refusedValue ? "ChangeRefused" : "UnknownKey", e);
+    if (!e.ok()) Fail(ChangeFailure(e), e);
     return solution;
 }
 
@@ -129,7 +137,7 @@ brona::Plant Changed(const brona::Plant& plant, const py::dict& items)
 {
     const auto values = Values(items);
     brona::Result<brona::Plant> changed = brona::ChangedWith(plant, values);
-    if (!changed.ok()) Fail(changed.error.code == brona::refusedValue ? "ChangeRefused" : "UnknownKey", changed.error);
+    if (!changed.ok()) Fail(ChangeFailure(changed.error), changed.error);
     return std::move(changed.value);
 }
 

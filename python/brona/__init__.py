@@ -214,7 +214,7 @@ class Plant:
     @classmethod
     def from_bytes(cls, data, path=""):
         """The plant of a plant file's bytes; path (not opened) names it as read_plant would."""
-        return cls(_brona.parse(bytes(data), _os.fspath(path)))
+        return cls(_brona.parse(bytes(data), _os.fsencode(path)))
 
     def to_json(self):
         """The JSON description, as brona-batch convert writes it to a .json file."""
@@ -338,7 +338,7 @@ def read_plant(path):
     """Reads a plant: a .PCS plant file by any path and letter case (CR LF or LF line ends) or a
     .json description. Raises PlantFileError with the program's code and message, and the line
     and field at fault."""
-    return Plant(_brona.read(_os.fspath(path)))
+    return Plant(_brona.read(_os.fsencode(path)))
 
 
 def _frame(typed, index=None):
@@ -411,12 +411,11 @@ def cases(plant, rows, jobs=None):
     """
     jobs = 1 if jobs is None else int(jobs)
     if isinstance(rows, (str, bytes, _os.PathLike)):
-        path = _os.fsdecode(rows)
-        typed, tally = plant._core.cases(None, None, None, path, jobs)
+        typed, tally = plant._core.cases(None, None, None, _os.fsencode(rows), jobs)
         index = None
     else:
         header, columns, index, numbers = _rows(rows)
-        typed, tally = plant._core.cases(header, columns, numbers, "", jobs)
+        typed, tally = plant._core.cases(header, columns, numbers, b"", jobs)
     frame = _frame(typed, index)
     frame.attrs["brona_summary"] = tally
     return frame

@@ -1,6 +1,9 @@
 """The exceptions of the brona package."""
 
 
+import os
+
+
 def _text(message):
     # messages come from the library as bytes: a cell of a case list may be in any encoding
     if isinstance(message, bytes):
@@ -21,9 +24,9 @@ class BronaError(Exception):
         self.message = _text(message)
         self.code = code
         self.line = line
-        self.field = field
+        self.field = _text(field)
         self.slot = slot
-        self.path = path
+        self.path = os.fsdecode(path)  # as the caller named it, bytes that are no UTF-8 included
         super().__init__(self._describe())
 
     def _describe(self):

@@ -1,6 +1,8 @@
 """Errors raise with the batch tool's code and message, and say where: broken plants, refused
 values, unknown keys, case lists that cannot be read."""
 
+import os
+
 import pytest
 
 import brona
@@ -49,6 +51,15 @@ def test_a_missing_plant_file_raises_a_file_error(tmp_path):
     with pytest.raises(brona.PlantFileError) as raised:
         brona.read_plant(tmp_path / "NONE.PCS")
     assert raised.value.code == 101
+    # a name whose bytes are no UTF-8 is named back as given
+    odd = os.fsencode(tmp_path) + b"/\xff.PCS"
+    with pytest.raises(brona.PlantFileError) as raised:
+        brona.read_plant(odd)
+    assert os.fsencode(raised.value.path) == odd
+    with open(odd, "wb") as f:
+        f.write(EXAMPLE)
+    assert brona.read_plant(odd).unit_count == 2
+    assert brona.cases(brona.read_plant(odd), [{"river": 70}])["error_code"].tolist() == [0]
     with pytest.raises(brona.PlantFileError):
         brona.Plant.from_dict({"title": "no units"})
 
