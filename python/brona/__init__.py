@@ -342,14 +342,20 @@ def read_plant(path):
 
 
 def _frame(typed, index=None):
+    import numpy as np
     import pandas as pd
 
-    # by place, not by name: an input column uN_level and the result uN_level are both kept
+    # by place, not by name: an input column uN_level and the result uN_level are both kept; arrays
+    # as they are, not as Series, so that pandas takes them without aligning anything
     data, names = {}, []
     for place, (name, kind, values, mask) in enumerate(typed):
         if kind == "bool" and mask is not None:
             values = pd.arrays.BooleanArray(values, mask)
-        data[place] = pd.Series(values, dtype=object if kind == "text" else None, index=index, copy=False)
+        elif kind == "text":
+            texts = np.empty(len(values), dtype=object)
+            texts[:] = values
+            values = texts
+        data[place] = values
         names.append(name)
     frame = pd.DataFrame(data, index=index, copy=False)
     frame.columns = names
