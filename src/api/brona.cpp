@@ -531,6 +531,12 @@ Result<CaseSummary> SolveCases(const Plant& plant, const std::vector<std::string
             std::vector<std::string> cells = CsvCells(design, o, true);
             record(i, cells);
         }
+        // the record's values are sent: freed here, on the thread that made them; the summary
+        // takes the figures of the outcome, not its record
+        o.weather = {};
+        o.units = {};
+        o.towers = {};
+        o.inputs = {};
         return o;
     };
     // the summary adds the cases in list order, as the batch tool does, so that its sums agree
