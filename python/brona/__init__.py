@@ -401,17 +401,15 @@ def cases(plant, rows, jobs=None):
     case list, the header being 1: for a DataFrame with an integer index, the index + 2 (the rows
     of the CSV it was read from: a slice keeps them); otherwise the place + 2.
 
-    Returns a DataFrame with brona-batch's columns, one row per case in input order (with the
-    index of a DataFrame given): row, case, hours and the inputs as given, error_code,
-    error_message, river_f, dry_bulb_f, wet_bulb_f, then uN_level, uN_load_mw,
-    uN_heat_rate_btu_per_kwh, uN_backpressure_inhg, uN_inlet_f, uN_exit_f, uN_ccw_flow_gpm,
-    uN_makeup_flow_gpm, uN_cleanliness, uN_curtailed, uN_down of each unit and tN_type,
-    tN_flow_gpm, tN_capability, tN_split, tN_bypass, tN_inlet_f, tN_exit_f, tN_basin_f of each
-    tower. Numbers are numbers (int64 when whole and never missing, float64 with NaN otherwise),
-    flags bool (pandas "boolean" where one is missing), texts str. A refused cell gives error_code
-    -1 and the message brona-batch gives; a failed solution its code and message, with its
-    results missing. An input uN_level is there twice, as in the tool's CSV: the input, then the
-    level reached. brona.summary(result) gives the summary table.
+    Returns a DataFrame with the columns of brona-batch cases' CSV, one row per case in input
+    order (with the index of a DataFrame given): the row, the case list's own columns as given,
+    error_code, error_message, the weather (river_f, ...), then each unit's figures (u1_load_mw,
+    u1_curtailed, ...) and each tower's (t1_flow_gpm, ...), as Solution.record names them.
+    Numbers are numbers (int64 when whole and never missing, float64 with NaN otherwise), flags
+    bool (pandas "boolean" where one is missing), texts str. A refused cell gives error_code -1
+    and the message brona-batch gives; a failed solution its code and message, with its results
+    missing. A column named twice in the tool's CSV is there twice. brona.summary(result) gives
+    the summary table.
 
     Raises CaseListError for a case list that cannot be read or a header the batch tool refuses.
     """
