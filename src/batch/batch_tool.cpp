@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -120,7 +121,7 @@ bool SetCells(const Plant& design, const std::vector<std::string>& sets, std::ve
     }
     if (!ParseHeader(design, header, columns, message)) return false;
     for (const InputColumn& c : columns)
-        if (c.kind == InputColumn::label || c.kind == InputColumn::hours) {
+        if (c.Carried()) {
             message = "--set " + c.name + ": only operating values can be set";
             return false;
         }
@@ -179,6 +180,8 @@ bool DrawPlot(OutputFile& file, const std::string& device, const PlotLayout& lay
 struct Options {
     std::string plant, cases, in, out, format, output, plot, plotX = "case", plotY = "load";
     std::vector<std::string> sets;
+    std::vector<std::string> keep;
+    std::string summary = "total", summaryOutput;
     bool force = false;
     int jobs = 0;
 };
@@ -293,14 +296,15 @@ int Range(const Options& opt)
             const Outcome& o = cases[i];
             json c;
             c["river_f"] = rangeTableFrom + static_cast<int>(i);
-            c["dry_bulb_f"] = json::parse(o.weather[1].text);
-            c["wet_bulb_f"] = json::parse(o.weather[2].text);
+            c["dry_bulb_f"] = JsonValue(o.weather[1]);
+            c["wet_bulb_f"] = JsonValue(o.weather[2]);
             c["units"] = json::array();
+            // a failed case's results are null
             for (size_t u = 0; u < o.units.size(); ++u)
                 c["units"].push_back({{"unit", u + 1},
-                                      {"load_mw", json::parse(o.units[u][loadKey].text)},
-                                      {"heat_rate_btu_per_kwh", json::parse(o.units[u][heatRateKey].text)},
-                                      {"curtailed", o.units[u][curtailedKey].text == "true"}});
+                                      {"load_mw", JsonValue(o.units[u][loadKey])},
+                                      {"heat_rate_btu_per_kwh", JsonValue(o.units[u][heatRateKey])},
+                                      {"curtailed", JsonValue(o.units[u][curtailedKey])}});
             c["error_code"] = o.errorCode;
             c["error_message"] = o.errorMessage;
             j["cases"].push_back(c);
@@ -340,6 +344,38 @@ int Range(const Options& opt)
     return 0;
 }
 
+// --summary monthly needs the time and hours columns, --summary-output the hours and a .csv or
+// .json name apart from the other outputs.
+bool SummaryAllowed(const Options& opt, const std::vector<InputColumn>& columns, bool& isJson, std::string& message)
+{
+    auto has = [&](InputColumn::Kind kind) {
+        return std::any_of(columns.begin(), columns.end(), [&](const InputColumn& c) { return c.kind == kind; });
+    };
+    if (opt.summary == "monthly" && !(has(InputColumn::time) && has(InputColumn::hours))) {
+        message = "--summary monthly: the case list needs a time and an hours column";
+        return false;
+    }
+    if (opt.summaryOutput.empty()) return true;
+    if (!has(InputColumn::hours)) {
+        message = "--summary-output: the case list has no hours column, so there is no summary";
+        return false;
+    }
+    std::string ext = std::filesystem::path(opt.summaryOutput).extension().string();
+    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    isJson = ext == ".json";
+    if (!isJson && ext != ".csv") {
+        message = "--summary-output " + opt.summaryOutput + ": a summary is written as .csv or .json";
+        return false;
+    }
+    for (const std::string& other : {opt.output, opt.plot})
+        if (!IsStandardOutput(other) && SameFile(opt.summaryOutput, other)) {
+            message = "--summary-output " + opt.summaryOutput + ": the same file as " +
+                      (other == opt.output ? "--output" : "--plot");
+            return false;
+        }
+    return true;
+}
+
 int Cases(const Options& opt)
 {
     std::string message;
@@ -349,7 +385,7 @@ int Cases(const Options& opt)
     CsvRow header;
     if (!list.Open(opt.cases, header, message)) return Fail(message);
     std::vector<InputColumn> columns;
-    if (!ParseHeader(design, header, columns, message)) return Fail(list.name() + ": " + message);
+    if (!ParseHeader(design, header, columns, message, opt.keep)) return Fail(list.name() + ": " + message);
     const PlotChoice* yChoice = nullptr;
     for (const PlotChoice& c : plotYChoices)
         if (opt.plotY == c.name) yChoice = &c;
@@ -363,10 +399,14 @@ int Cases(const Options& opt)
                                    [](const InputColumn& c) { return c.kind == InputColumn::hours; });
 
     // every output is opened before the first case is solved
-    OutputFile out, plot;
+    OutputFile out, plot, summaryFile;
     std::string device;
+    bool summaryJson = false;
+    if (!SummaryAllowed(opt, columns, summaryJson, message)) return Fail(message);
     if (!OpenOutputs(opt, out, plot, device, message)) return Fail(message);
+    if (!opt.summaryOutput.empty() && !summaryFile.Open(opt.summaryOutput, opt.force, message)) return Fail(message);
     Summary summary(plant.design.unitCount);
+    MonthlySummary monthly(plant.design.unitCount);
     int refused = 0;
     size_t cases = 0;
     std::vector<double> plotX;
@@ -387,6 +427,7 @@ int Cases(const Options& opt)
         ++cases;
         if (o.refused) ++refused;
         summary.Add(o);
+        if (opt.summary == "monthly") monthly.Add(o);
         if (!opt.plot.empty()) {
             double x = static_cast<double>(cases);
             if (opt.plotX != "case") {
@@ -410,10 +451,17 @@ int Cases(const Options& opt)
     if (format == "json") {
         std::string tail = "\n]";
         if (hours) tail += ",\"summary\":" + Dump(summary.Json());
+        if (opt.summary == "monthly") tail += ",\"summary_by_month\":" + Dump(monthly.Json());
         out.Write(tail + "}\n");
     }
     if (!out.Commit(message)) return Fail(message, statusWriteFailed);
-    if (hours) std::fputs(summary.Text().c_str(), stderr);
+    if (!opt.summaryOutput.empty()) {
+        if (opt.summary == "monthly") summaryFile.Write(summaryJson ? Dump(monthly.Json(), 2) + "\n" : monthly.Csv());
+        else summaryFile.Write(summaryJson ? Dump(summary.Json(), 2) + "\n" : summary.Csv());
+        if (!summaryFile.Commit(message)) return Fail(message, statusWriteFailed);
+    }
+    if (opt.summary == "monthly") std::fputs(monthly.Text().c_str(), stderr);
+    else if (hours) std::fputs(summary.Text().c_str(), stderr);
 
     if (!opt.plot.empty()) {
         PlotLayout layout;
@@ -512,7 +560,13 @@ int RunBatchTool(int argc, char** argv)
         ->check(CLI::IsMember({"case", "river", "dry_bulb", "wet_bulb"}));
     cases->add_option("--plot-y", opt.plotY, "load (default), heat_rate, backpressure or level")
         ->check(CLI::IsMember({"load", "heat_rate", "backpressure", "level"}));
-    cases->add_flag("--force", opt.force, "replace existing output and plot files");
+    cases->add_option("--keep", opt.keep, "NAME: a column of the case list carried to the records untouched")
+        ->expected(1)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    cases->add_option("--summary", opt.summary, "total (default) or monthly (needs time and hours columns)")
+        ->check(CLI::IsMember({"total", "monthly"}));
+    cases->add_option("--summary-output", opt.summaryOutput, "also write the summary as data (.csv or .json)");
+    cases->add_flag("--force", opt.force, "replace existing output, plot and summary files");
 
     CLI::App* convert = app.add_subcommand("convert", "a plant between .PCS and .json (chosen by extension)");
     convert->add_option("IN", opt.in, "plant file to read")->required();
