@@ -303,8 +303,8 @@ struct CaseTable {
 };
 
 // The range of cases from the operating state, a record a river temperature (32 to 99 F), as
-// the solutions the table of RangeTable shows left the plant (a failed case keeps the loads and
-// heat rates the solver left, as the table does).
+// brona-batch range --format csv gives each case: a failed case holds its error code and
+// message and no results.
 Result<CaseTable> RangeRecords(const Plant& plant);
 
 }  // namespace brona

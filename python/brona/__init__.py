@@ -453,6 +453,6 @@ def summary(results):
 
 def range_of_cases(plant):
     """The range of cases as a DataFrame: a row per river temperature 32 to 99 F, the air derived
-    from it, each solved from the plant's operating state; the columns of Solution.record. The
-    loads, heat rates and curtailed flags are those of the table (plant.range_table())."""
+    from it, each solved from the plant's operating state; the columns of Solution.record, a
+    failed case with its error and no results (plant.range_table() is the table)."""
     return _frame(plant._core.range_records())

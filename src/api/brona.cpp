@@ -409,8 +409,7 @@ Error OperatingColumns(const ::Plant& p, const std::vector<std::pair<std::string
         InputColumn column;
         std::string message;
         if (!ParseColumn(p, key, column, message)) return UnknownKey(message, key);
-        if (column.kind == InputColumn::label || column.kind == InputColumn::hours)
-            return UnknownKey(key + ": only operating values can be set", key);
+        if (column.Carried()) return UnknownKey(key + ": only operating values can be set", key);
         columns.push_back(column);
         cells.push_back(value);
     }

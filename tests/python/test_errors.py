@@ -91,7 +91,8 @@ def test_refused_values_raise_the_dialogs_message_and_the_key(values, key):
     assert isinstance(raised.value, ValueError)
 
 
-@pytest.mark.parametrize("values", [{"foo": 1}, {"u3_load": 800}, {"t2_split": 0.5}, {"hours": 1}, {"case": "a"}])
+@pytest.mark.parametrize("values", [{"foo": 1}, {"u3_load": 800}, {"t2_split": 0.5}, {"hours": 1}, {"case": "a"},
+                                    {"time": "2026-07-01T12:00"}])
 def test_unknown_keys_raise(values):
     plant = brona.read_plant(EXAMPLES / "EXAMPLE.PCS")
     with pytest.raises(brona.UnknownKey) as raised:
