@@ -6,7 +6,7 @@
 
 OperatingSet SetOperatingValue(Plant& p, std::string_view key, std::string_view text)
 {
-    // the case lists' columns, less the two that are no operating value
+    // the case lists' columns, less those that are no operating value (case, hours, time, kept)
     InputColumn column;
     const ColumnMatch match = FindColumn(p, key, column);
     if (match.fault == ColumnMatch::missingSlot) return {SetOutcome::unknownKey, MissingSlotText(match)};
