@@ -22,6 +22,7 @@
 #include "batch/output.h"
 #include "batch/plot.h"
 #include "batch/terminal_text.h"
+#include "batch/weather.h"
 #include "operations/range_of_cases.h"
 #include "record/plant.h"
 #include "shell/backend.h"
@@ -150,6 +151,8 @@ const PlotChoice plotYChoices[] = {{"load", "load (MW)", "load_mw"},
                                    {"backpressure", "backpressure (in.Hg)", "backpressure_inhg"},
                                    {"level", "power level (fraction of design)", "level"}};
 const std::pair<const char*, const char*> plotXChoices[] = {{"case", "case (in list order)"},
+                                                            {"time", "time"},
+                                                            {"duration", "hours at or above the value"},
                                                             {"river", "river temperature (F)"},
                                                             {"dry_bulb", "dry bulb (F)"},
                                                             {"wet_bulb", "wet bulb (F)"}};
@@ -176,12 +179,53 @@ bool DrawPlot(OutputFile& file, const std::string& device, const PlotLayout& lay
 
 // --- the subcommands
 
+// The formats a --format help names: "report (default), json or csv" gives report, json, csv.
+std::vector<std::string> FormatsOf(const char* help)
+{
+    std::vector<std::string> formats;
+    std::string word;
+    for (const char* c = help;; ++c) {
+        if (*c >= 'a' && *c <= 'z') {
+            word += *c;
+            continue;
+        }
+        if (!word.empty() && word != "default" && word != "or") formats.push_back(word);
+        word.clear();
+        if (*c == '\0') return formats;
+    }
+}
+
 struct Options {
-    std::string plant, cases, in, out, format, output, plot, plotX = "case", plotY = "load";
+    std::string plant, cases, in, out, format, output, plot, plotX, plotY = "load";
+    std::string weather, river, riverMonthly;
     std::vector<std::string> sets;
     bool force = false;
+    bool quiet = false;
     int jobs = 0;
+    int year = 0;
 };
+
+// The output format: --format, or else the one --output's extension names (.csv, .json), or else
+// the command's default; a --format that the extension contradicts is refused.
+bool ChooseFormat(const Options& opt, const std::vector<std::string>& formats, std::string& format,
+                  std::string& message)
+{
+    std::string ext = std::filesystem::path(opt.output).extension().string();
+    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string named = ext == ".csv" ? "csv" : ext == ".json" ? "json" : "";
+    if (!named.empty() && std::find(formats.begin(), formats.end(), named) == formats.end()) {
+        message = "--output " + opt.output + ": this command writes " + formats[0] + (formats.size() > 1 ? " or " : "");
+        for (size_t i = 1; i < formats.size(); ++i) message += (i > 1 ? ", " : "") + formats[i];
+        message += ", not " + named;
+        return false;
+    }
+    if (!opt.format.empty() && !named.empty() && opt.format != named) {
+        message = "--format " + opt.format + " and --output " + opt.output + " disagree (the extension names " + named + ")";
+        return false;
+    }
+    format = !opt.format.empty() ? opt.format : !named.empty() ? named : formats[0];
+    return true;
+}
 
 bool IsStandardOutput(const std::string& path)
 {
@@ -222,9 +266,10 @@ int Solve(const Options& opt)
     Plant design;
     if (!Load(opt.plant, design, message)) return Fail(message);
     if (!SetCells(design, opt.sets, columns, cells, message)) return Fail(message);
+    std::string format;
+    if (!ChooseFormat(opt, {"report", "json", "csv"}, format, message)) return Fail(message);
     OutputFile out;
     if (!out.Open(opt.output, opt.force, message)) return Fail(message);
-    const std::string format = opt.format.empty() ? "report" : opt.format;
     if (format == "report") out.HoldsProgramText();
     std::string report;
     CaseSolver solver(design);
@@ -253,11 +298,15 @@ int Range(const Options& opt)
     Plant design;
     if (!Load(opt.plant, design, message)) return Fail(message);
     if (!SetCells(design, opt.sets, columns, cells, message)) return Fail(message);
+    for (const InputColumn& c : columns)
+        if (c.kind == InputColumn::river || c.kind == InputColumn::dryBulb || c.kind == InputColumn::wetBulb)
+            return Fail("--set " + c.name + ": the range of cases sets the river and derives the air from it");
+    std::string format;
+    if (!ChooseFormat(opt, {"table", "csv", "json"}, format, message)) return Fail(message);
     if (!ChangeDesignOperation(design, columns, cells, message)) return Fail(message, statusRefusedCases);
     OutputFile out, plot;
     std::string device;
     if (!OpenOutputs(opt, out, plot, device, message)) return Fail(message);
-    const std::string format = opt.format.empty() ? "table" : opt.format;
     if (format == "table") out.HoldsProgramText();
 
     const size_t loadKey = UnitKey("load_mw"), heatRateKey = UnitKey("heat_rate_btu_per_kwh"),
@@ -340,6 +389,72 @@ int Range(const Options& opt)
     return 0;
 }
 
+// The place among an outcome's input cells of the time column; -1 for none.
+int TimeInput(const std::vector<InputColumn>& columns)
+{
+    int input = 0;
+    for (const InputColumn& c : columns) {
+        if (c.kind == InputColumn::label || c.kind == InputColumn::hours) continue;
+        if (c.name == "time") return input;
+        ++input;
+    }
+    return -1;
+}
+
+// What a plot of a case list gathers from each case: x, each unit's y and whether it was curtailed.
+struct CasePlot {
+    std::string x;  // a name of plotXChoices
+    size_t yKey = 0;
+    int timeInput = -1;
+    std::vector<double> xs, hours;
+    std::vector<std::vector<double>> ys;
+    std::vector<std::vector<char>> curtailed;
+
+    void Add(const Outcome& o, size_t cases)
+    {
+        double value = static_cast<double>(cases);
+        if (x == "time") {
+            value = timeInput >= 0 && static_cast<size_t>(timeInput) < o.inputs.size()
+                        ? IsoDays(o.inputs[static_cast<size_t>(timeInput)]) : NAN;
+        } else if (x == "river" || x == "dry_bulb" || x == "wet_bulb") {
+            const size_t k = x == "river" ? 0 : x == "dry_bulb" ? 1 : 2;  // in weatherKeys
+            value = k < o.weather.size() ? CellNumber(o.weather[k]) : NAN;
+        }
+        xs.push_back(value);
+        hours.push_back(o.hasHours ? o.hours : 1.0);
+        const bool solved = !o.refused && o.errorCode == 0;
+        for (size_t u = 0; u < ys.size(); ++u) {
+            ys[u].push_back(solved ? CellNumber(o.units[u][yKey]) : NAN);
+            curtailed[u].push_back(solved && o.curtailed[u]);
+        }
+    }
+
+    // Each unit's values from the highest down against the hours at or above them: the duration
+    // curve. Failed cases are left out; each case weighs its hours (1 without an hours column).
+    void SortForDuration()
+    {
+        for (size_t u = 0; u < ys.size(); ++u) {
+            std::vector<size_t> order;
+            for (size_t i = 0; i < ys[u].size(); ++i)
+                if (std::isfinite(ys[u][i])) order.push_back(i);
+            std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return ys[u][a] > ys[u][b]; });
+            std::vector<double> sortedY, atOrAbove;
+            std::vector<char> marked;
+            double total = 0;
+            for (size_t i : order) {
+                total += hours[i];
+                atOrAbove.push_back(total);
+                sortedY.push_back(ys[u][i]);
+                marked.push_back(curtailed[u][i]);
+            }
+            unitXs.push_back(atOrAbove);
+            ys[u] = sortedY;
+            curtailed[u] = marked;
+        }
+    }
+    std::vector<std::vector<double>> unitXs;  // per unit, after SortForDuration
+};
+
 int Cases(const Options& opt)
 {
     std::string message;
@@ -350,15 +465,24 @@ int Cases(const Options& opt)
     if (!list.Open(opt.cases, header, message)) return Fail(message);
     std::vector<InputColumn> columns;
     if (!ParseHeader(design, header, columns, message)) return Fail(list.name() + ": " + message);
+    std::string format;
+    if (!ChooseFormat(opt, {"csv", "json"}, format, message)) return Fail(message);
     const PlotChoice* yChoice = nullptr;
     for (const PlotChoice& c : plotYChoices)
         if (opt.plotY == c.name) yChoice = &c;
+    CasePlot casePlot;
+    casePlot.timeInput = TimeInput(columns);
+    // a list with times is drawn against them unless --plot-x says otherwise
+    casePlot.x = !opt.plotX.empty() ? opt.plotX : casePlot.timeInput >= 0 ? "time" : "case";
     const char* xLabel = nullptr;
     for (const auto& [name, label] : plotXChoices)
-        if (opt.plotX == name) xLabel = label;
+        if (casePlot.x == name) xLabel = label;
     if (yChoice == nullptr || xLabel == nullptr) return Fail("--plot-x or --plot-y: unknown choice");
-    const size_t yKey = UnitKey(yChoice->unitKey);
-    const std::string format = opt.format.empty() ? "csv" : opt.format;
+    if (!opt.plot.empty() && casePlot.x == "time" && casePlot.timeInput < 0)
+        return Fail("--plot-x time: " + list.name() + " has no time column");
+    casePlot.yKey = UnitKey(yChoice->unitKey);
+    casePlot.ys.resize(static_cast<size_t>(plant.unitCount));
+    casePlot.curtailed.resize(static_cast<size_t>(plant.unitCount));
     const bool hours = std::any_of(columns.begin(), columns.end(),
                                    [](const InputColumn& c) { return c.kind == InputColumn::hours; });
 
@@ -369,9 +493,6 @@ int Cases(const Options& opt)
     Summary summary(plant.unitCount);
     int refused = 0;
     size_t cases = 0;
-    std::vector<double> plotX;
-    std::vector<std::vector<double>> plotY(static_cast<size_t>(plant.unitCount));
-    std::vector<char> curtailed;
     if (format == "csv") {
         out.Write(CsvLine(CsvHeader(design, columns, true)));
     } else {
@@ -381,31 +502,20 @@ int Cases(const Options& opt)
         text.pop_back();  // the closing brace: the cases follow
         out.Write(text + ",\"cases\":[\n");
     }
+    out.CountRecords();
     auto emit = [&](const Outcome& o) {
         if (format == "csv") out.Write(CsvLine(CsvCells(design, o, true)));
         else out.Write((cases == 0 ? "" : ",\n") + Dump(JsonRecord(design, o, columns, true)));
+        out.RecordWritten();
         ++cases;
         if (o.refused) ++refused;
         summary.Add(o);
-        if (!opt.plot.empty()) {
-            double x = static_cast<double>(cases);
-            if (opt.plotX != "case") {
-                const size_t k = opt.plotX == "river" ? 0 : opt.plotX == "dry_bulb" ? 1 : 2;  // in weatherKeys
-                x = k < o.weather.size() ? CellNumber(o.weather[k]) : NAN;
-            }
-            plotX.push_back(x);
-            bool any = false;
-            for (size_t u = 0; u < plotY.size(); ++u) {
-                bool solved = !o.refused && o.errorCode == 0;
-                plotY[u].push_back(solved ? CellNumber(o.units[u][yKey]) : NAN);
-                any = any || (solved && o.curtailed[u]);
-            }
-            curtailed.push_back(any);
-        }
+        if (!opt.plot.empty()) casePlot.Add(o, cases);
         return !out.failed();
     };
     const int jobs = opt.jobs > 0 ? opt.jobs : static_cast<int>(std::max(1L, sysconf(_SC_NPROCESSORS_ONLN)));
-    if (!SolveRows(design, columns, list, jobs, emit, message)) return Fail(message, statusWriteFailed);
+    if (!SolveRows(design, columns, list, jobs, emit, message, SolveRow, !opt.quiet))
+        return Fail(message, statusWriteFailed);
     if (!list.error().empty()) return Fail(list.error() + "; no output was completed");
     if (format == "json") {
         std::string tail = "\n]";
@@ -413,19 +523,27 @@ int Cases(const Options& opt)
         out.Write(tail + "}\n");
     }
     if (!out.Commit(message)) return Fail(message, statusWriteFailed);
-    if (hours) std::fputs(summary.Text().c_str(), stderr);
+    if (hours && !opt.quiet) std::fputs(summary.Text().c_str(), stderr);
 
     if (!opt.plot.empty()) {
         PlotLayout layout;
         layout.title = Title() + " - " + std::to_string(cases) + " cases";
         layout.xLabel = xLabel;
-        layout.points = opt.plotX != "case";
-        if (!layout.points) layout.shaded = CurtailedSpans(plotX, curtailed);
-        layout.shadedName = "curtailed";
+        layout.points = casePlot.x == "river" || casePlot.x == "dry_bulb" || casePlot.x == "wet_bulb";
+        layout.timeAxis = casePlot.x == "time";
+        layout.markedName = "curtailed";
+        if (layout.timeAxis) layout.xLabel = "time (as the list gives it)";
+        if (casePlot.x == "duration") {
+            casePlot.SortForDuration();
+            layout.title = Title() + " - duration curve of " + std::to_string(cases) + " cases";
+            layout.xLabel = std::string(hours ? "hours" : "cases") + " at or above the value (failed cases left out)";
+        }
         PlotPanel panel;
         panel.yLabel = yChoice->label;
-        for (size_t u = 0; u < plotY.size(); ++u)
-            panel.series.push_back({"unit " + std::to_string(u + 1), plotX, plotY[u]});
+        for (size_t u = 0; u < casePlot.ys.size(); ++u)
+            panel.series.push_back({"unit " + std::to_string(u + 1),
+                                    casePlot.x == "duration" ? casePlot.unitXs[u] : casePlot.xs, casePlot.ys[u],
+                                    casePlot.curtailed[u]});
         layout.panels.push_back(panel);
         if (!DrawPlot(plot, device, layout, message)) return Fail(message, statusWriteFailed);
     }
@@ -434,6 +552,38 @@ int Cases(const Options& opt)
             " cases failed on a cell (see their error_message)");
         return statusRefusedCases;
     }
+    return 0;
+}
+
+// A case list from an hourly weather file, with the river temperatures given.
+int Weather(const Options& opt)
+{
+    std::string message, format;
+    WeatherCaseOptions options;
+    options.year = opt.year;
+    if (!RiverByMonth(opt.river, opt.riverMonthly, options.riverF, message)) return Fail(message);
+    if (!ChooseFormat(opt, {"csv"}, format, message)) return Fail(message);
+    WeatherFile file;
+    if (!ReadWeatherFile(opt.weather, file, message)) return Fail(message);
+    std::string csv;
+    WeatherCaseTally tally;
+    WeatherStatus status;
+    if (!WeatherCaseList(file, options, csv, tally, status)) return Fail(opt.weather + ": " + status.Text());
+    OutputFile out;
+    if (!out.Open(opt.output, opt.force, message)) return Fail(message);
+    out.Write(csv);
+    if (!out.Commit(message)) return Fail(message, statusWriteFailed);
+    if (opt.quiet) return 0;
+    std::string note = (file.location.empty() ? opt.weather : file.location) + ": " + std::to_string(tally.hours) +
+                       " records, " + tally.first + " to " + tally.last + "\n";
+    if (tally.mixedYears && opt.year == 0)
+        note += "the months come from different years (a typical year): all are given the year " +
+                tally.first.substr(0, 4) + " (--year sets another)\n";
+    note += "wet bulb from the dew point in " + std::to_string(tally.fromDewPoint) + ", from the relative humidity in " +
+            std::to_string(tally.fromHumidity) + ", at the station pressure\n";
+    if (tally.coldAir > 0)
+        note += std::to_string(tally.coldAir) + " records have a wet bulb below 5 F, which the cases refuse\n";
+    Fail(note, 0);
     return 0;
 }
 
@@ -481,51 +631,72 @@ int RunBatchTool(int argc, char** argv)
     app.require_subcommand(1, 1);
     Options opt;
     const char* setHelp = "KEY=VALUE: an operating value, named as a case list column (river=75, u1_load=800)";
+    const char* outputHelp = "write to this file instead of standard output; .csv or .json chooses the format";
+    auto plantArgument = [&](CLI::App* sub) {
+        sub->add_option("PLANT", opt.plant, "plant file (.PCS or .json)")->required();
+    };
+    auto sets = [&](CLI::App* sub) {
+        sub->add_option("--set", opt.sets, setHelp)->expected(1)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    };
+    auto output = [&](CLI::App* sub, const char* formats) {
+        sub->add_option("-o,--output", opt.output, outputHelp);
+        if (formats != nullptr)
+            sub->add_option("--format", opt.format, formats)->check(CLI::IsMember(FormatsOf(formats)));
+        sub->add_flag("-f,--force", opt.force, "replace existing output and plot files");
+        sub->add_flag("-q,--quiet", opt.quiet, "no progress, notes or summary on standard error (errors still)");
+    };
 
     CLI::App* solve = app.add_subcommand("solve", "one solution of the plant");
-    solve->add_option("PLANT", opt.plant, "plant file (.PCS or .json)")->required();
-    solve->add_option("--set", opt.sets, setHelp)->expected(1)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
-    solve->add_option("--format", opt.format, "report (default), json or csv")
-        ->check(CLI::IsMember({"report", "json", "csv"}));
-    solve->add_option("--output", opt.output, "write to this file instead of standard output");
-    solve->add_flag("--force", opt.force, "replace an existing output file");
+    plantArgument(solve);
+    sets(solve);
+    output(solve, "report (default), json or csv");
 
     CLI::App* range = app.add_subcommand("range", "the range of cases: river 32 to 99 F, the air derived");
-    range->add_option("PLANT", opt.plant, "plant file (.PCS or .json)")->required();
-    range->add_option("--set", opt.sets, setHelp)->expected(1)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
-    range->add_option("--format", opt.format, "table (default), csv or json")
-        ->check(CLI::IsMember({"table", "csv", "json"}));
-    range->add_option("--output", opt.output, "write to this file instead of standard output");
-    range->add_option("--plot", opt.plot, "also draw load and heat rate against river temperature (.svg, .pdf, .ps)");
-    range->add_flag("--force", opt.force, "replace existing output and plot files");
+    plantArgument(range);
+    sets(range);
+    output(range, "table (default), csv or json");
+    range->add_option("--plot", opt.plot, "also draw load and heat rate against river temperature (.svg, .pdf)");
 
     CLI::App* cases = app.add_subcommand("cases", "a case list: one solution per row");
-    cases->add_option("PLANT", opt.plant, "plant file (.PCS or .json)")->required();
+    plantArgument(cases);
     cases->add_option("CASES", opt.cases, "case list (CSV with a header row; - reads standard input)")->required();
-    cases->add_option("--output", opt.output, "write to this file instead of standard output");
-    cases->add_option("--format", opt.format, "csv (default) or json")->check(CLI::IsMember({"csv", "json"}));
-    cases->add_option("--jobs", opt.jobs, "threads solving cases (default: the number of cores)")
-        ->check(CLI::Range(1, 256));
-    cases->add_option("--plot", opt.plot, "also draw a result against an input (.svg, .pdf, .ps)");
-    cases->add_option("--plot-x", opt.plotX, "case (default), river, dry_bulb or wet_bulb")
-        ->check(CLI::IsMember({"case", "river", "dry_bulb", "wet_bulb"}));
+    output(cases, "csv (default) or json");
+    cases->add_option("-j,--jobs", opt.jobs, "threads solving cases (default and 0: the number of cores)")
+        ->check(CLI::Range(0, 256));
+    cases->add_option("--plot", opt.plot, "also draw a result against an input (.svg, .pdf)");
+    cases->add_option("--plot-x", opt.plotX,
+                      "time (default with a time column), case (default otherwise), duration, river, dry_bulb or wet_bulb")
+        ->check(CLI::IsMember({"case", "time", "duration", "river", "dry_bulb", "wet_bulb"}));
     cases->add_option("--plot-y", opt.plotY, "load (default), heat_rate, backpressure or level")
         ->check(CLI::IsMember({"load", "heat_rate", "backpressure", "level"}));
-    cases->add_flag("--force", opt.force, "replace existing output and plot files");
+
+    CLI::App* weather = app.add_subcommand("weather", "a case list from an hourly weather file (EPW)");
+    weather->add_option("EPW", opt.weather, "weather file: EPW, 8 header lines, then a line an hour")->required();
+    weather->add_option("--river", opt.river, "river temperature of every hour, F");
+    weather->add_option("--river-monthly", opt.riverMonthly, "river temperature of each month, F: 12 numbers, a,b,...");
+    weather->add_option("--year", opt.year, "the year of every time (default: the file's)")->check(CLI::Range(1, 9999));
+    output(weather, nullptr);
 
     CLI::App* convert = app.add_subcommand("convert", "a plant between .PCS and .json (chosen by extension)");
     convert->add_option("IN", opt.in, "plant file to read")->required();
     convert->add_option("OUT", opt.out, "plant file to write")->required();
-    convert->add_flag("--force", opt.force, "replace an existing OUT");
+    convert->add_flag("-f,--force", opt.force, "replace an existing OUT");
 
     CLI::App* check = app.add_subcommand("check", "read a plant and say whether it is sound");
-    check->add_option("PLANT", opt.plant, "plant file (.PCS or .json)")->required();
+    plantArgument(check);
 
     // CLI11 would only say that a subcommand is required
     if (argc > 1 && argv[1][0] != '-' && app.get_subcommands([&](CLI::App* sub) { return sub->get_name() == argv[1]; }).empty())
         return Fail(std::string("unknown command \"") + argv[1] + "\" (try --help)");
     try {
         app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        // the tool's help lists every command with all of its options
+        if (app.get_subcommands().empty()) {
+            std::fputs(app.help("", CLI::AppFormatMode::All).c_str(), stdout);
+            return 0;
+        }
+        return app.exit(e);
     } catch (const CLI::ParseError& e) {
         int status = app.exit(e);
         return status == 0 ? 0 : statusBadInput;
@@ -536,6 +707,7 @@ int RunBatchTool(int argc, char** argv)
         if (*range) return Range(opt);
         if (*cases) return Cases(opt);
         if (*convert) return Convert(opt);
+        if (*weather) return Weather(opt);
         return Check(opt);
     } catch (const InputEnded&) {
         return Fail("the model asked for a key; no output was completed", statusWriteFailed);

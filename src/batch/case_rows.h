@@ -64,6 +64,8 @@ using Emit = std::function<bool(const Outcome&)>;  // false: stop, the output ha
 // of them ahead of the output (memory does not grow with the list, and a slow writer of a pipe gets
 // each result as it is solved), and jobs threads solve them, each on a plant of its own from the same
 // design operation, so no outcome depends on which thread solved it. This thread emits. A case that
-// throws ends the run at once: false with a message naming the rows not solved.
+// throws ends the run at once: false with a message naming the rows not solved. progress: the
+// progress bar on standard error where it is a terminal.
 bool SolveRows(const Plant& design, const std::vector<InputColumn>& columns, CaseList& list, int jobs,
-               const Emit& emit, std::string& message, const SolveFunction& solve = SolveRow);
+               const Emit& emit, std::string& message, const SolveFunction& solve = SolveRow,
+               bool progress = true);

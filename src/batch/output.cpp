@@ -19,11 +19,29 @@ constexpr int slots = 8;
 constexpr int pathSize = 4096;
 char temporaries[slots][pathSize];
 volatile sig_atomic_t used[slots];
+volatile sig_atomic_t recordsOnStandardOutput = -1;  // -1: none go there
 
 void EndRun(int signal)
 {
     for (int i = 0; i < slots; ++i)
         if (used[i]) unlink(temporaries[i]);
+    const long records = recordsOnStandardOutput;
+    if (records >= 0 && signal != SIGPIPE) {
+        // composed by hand: nothing that allocates or locks in a handler
+        char text[96] = "brona-batch: interrupted: ";
+        size_t n = std::strlen(text);
+        char digits[24];
+        size_t k = 0;
+        long r = records;
+        do digits[k++] = static_cast<char>('0' + r % 10), r /= 10;
+        while (r > 0 && k < sizeof digits);
+        while (k > 0) text[n++] = digits[--k];
+        const char tail[] = " cases written to standard output\n";
+        std::memcpy(text + n, tail, sizeof tail - 1);
+        n += sizeof tail - 1;
+        ssize_t ignored = write(2, text, n);
+        (void)ignored;
+    }
     _exit(128 + signal);
 }
 
@@ -152,11 +170,22 @@ void OutputFile::Write(const std::string& bytes)
     if (!WriteAll(fd_, bytes.data(), bytes.size(), error_)) failed_ = true;
 }
 
+void OutputFile::CountRecords()
+{
+    if (standardOutput_) recordsOnStandardOutput = 0;
+}
+
+void OutputFile::RecordWritten()
+{
+    if (standardOutput_ && !failed_ && recordsOnStandardOutput >= 0) recordsOnStandardOutput = recordsOnStandardOutput + 1;
+}
+
 bool OutputFile::Commit(std::string& message)
 {
     const std::string name = IsStandardOutput(path_) ? "standard output" : path_;
     if (standardOutput_) {
         fd_ = -1;
+        recordsOnStandardOutput = -1;
         if (failed_) message = name + ": " + std::strerror(error_);
         return !failed_;
     }

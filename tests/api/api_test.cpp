@@ -193,8 +193,12 @@ TEST_F(Api, ReportsAndRangeTablesAreTheBatchTools)
             if (i > 1 && i + 1 < settings.size()) continue;
             std::string table;
             EXPECT_TRUE(plant.RangeTable(brona::AppendLines(table)).ok());
-            words[0] = "range";
-            EXPECT_EQ(table, Batch(words).out);
+            // the range sets the river and the air itself: brona-batch refuses them
+            std::vector<std::string> rangeWords = {"range", name};
+            for (const auto& [key, value] : settings[i])
+                if (std::string(key) != "river" && std::string(key) != "dry_bulb" && std::string(key) != "wet_bulb")
+                    rangeWords.insert(rangeWords.end(), {"--set", std::string(key) + "=" + value});
+            EXPECT_EQ(table, Batch(rangeWords).out);
         }
     }
 }

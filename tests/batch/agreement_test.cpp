@@ -179,7 +179,9 @@ TEST_F(Agreement, RangeTableEqualsTheProgramsSpooledTable)
             UsePlant(p.file);
             std::string keys;
             std::vector<std::string> words = {"range", p.file};
-            Express(changes[k], p, keys, words);
+            Changes change = changes[k];
+            change.river.clear();  // the range sets the river and the air itself
+            Express(change, p, keys, words);
             const std::string spool = ProgramSpool("11\n 4" + keys + "\n5\n");
             const BatchRun run = Batch(words);
             SCOPED_TRACE(p.file + ", changes " + std::to_string(k));
