@@ -50,7 +50,7 @@ TEST_F(BatchTool, BadInputGetsItsMessageAndStatus)
     const Case cases[] = {
         {{"solve", "EXAMPLE.PCS", "--bogus"}, "", 2, "--bogus"},
         {{"frobnicate"}, "", 2, "frobnicate"},
-        {{"check", "bad.pcs"}, "", 2, "bad.pcs: unit 1 load out of range (try 25 to 2500)\n"
+        {{"check", "bad.pcs"}, "", 2, "bad.pcs: line 6 (design_load_mw, unit 1): unit 1 load out of range (try 25 to 2500)\n"
                                       "brona-batch: bad.pcs: error code:  8  specification error"},
         {{"solve", "missing.pcs"}, "", 2, "missing.pcs: no such file"},
         {{"check", "EXAMPLE.txt"}, "", 2, "a plant is a .PCS or a .json file"},
