@@ -430,7 +430,9 @@ struct CasePlot {
     }
 
     // Each unit's values from the highest down against the hours at or above them: the duration
-    // curve. Failed cases are left out; each case weighs its hours (1 without an hours column).
+    // curve, a step a case as wide as its hours (steps of one value drawn as one), its curtailed
+    // cases crossed at the middle of theirs. Failed cases are left out; a case weighs its hours (1
+    // without an hours column).
     void SortForDuration()
     {
         for (size_t u = 0; u < ys.size(); ++u) {
@@ -438,20 +440,26 @@ struct CasePlot {
             for (size_t i = 0; i < ys[u].size(); ++i)
                 if (std::isfinite(ys[u][i])) order.push_back(i);
             std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return ys[u][a] > ys[u][b]; });
-            std::vector<double> sortedY, atOrAbove;
-            std::vector<char> marked;
+            std::vector<double> stepY, stepX;
+            std::vector<std::pair<double, double>> crosses;
             double total = 0;
             for (size_t i : order) {
+                const double from = total, value = ys[u][i];
                 total += hours[i];
-                atOrAbove.push_back(total);
-                sortedY.push_back(ys[u][i]);
-                marked.push_back(curtailed[u][i]);
+                if (curtailed[u][i]) crosses.emplace_back((from + total) / 2, value);
+                if (!stepY.empty() && stepY.back() == value) {
+                    stepX.back() = total;
+                    continue;
+                }
+                stepX.insert(stepX.end(), {from, total});
+                stepY.insert(stepY.end(), {value, value});
             }
-            unitXs.push_back(atOrAbove);
-            ys[u] = sortedY;
-            curtailed[u] = marked;
+            unitXs.push_back(stepX);
+            ys[u] = stepY;
+            unitCrosses.push_back(crosses);
         }
     }
+    std::vector<std::vector<std::pair<double, double>>> unitCrosses;  // per unit, after SortForDuration
     std::vector<std::vector<double>> unitXs;  // per unit, after SortForDuration
 };
 
@@ -540,10 +548,15 @@ int Cases(const Options& opt)
         }
         PlotPanel panel;
         panel.yLabel = yChoice->label;
-        for (size_t u = 0; u < casePlot.ys.size(); ++u)
-            panel.series.push_back({"unit " + std::to_string(u + 1),
-                                    casePlot.x == "duration" ? casePlot.unitXs[u] : casePlot.xs, casePlot.ys[u],
-                                    casePlot.curtailed[u]});
+        for (size_t u = 0; u < casePlot.ys.size(); ++u) {
+            PlotSeries series{"unit " + std::to_string(u + 1), casePlot.xs, casePlot.ys[u], casePlot.curtailed[u], {}};
+            if (casePlot.x == "duration") {
+                series.x = casePlot.unitXs[u];
+                series.marked.clear();
+                series.crosses = casePlot.unitCrosses[u];
+            }
+            panel.series.push_back(series);
+        }
         layout.panels.push_back(panel);
         if (!DrawPlot(plot, device, layout, message)) return Fail(message, statusWriteFailed);
     }

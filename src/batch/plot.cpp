@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 
 #include <plplot.h>
 
@@ -136,16 +137,32 @@ void DrawSeries(const PlotSeries& s, size_t index, bool points, bool svg)
         else if (points) dotX.push_back(s.x[i]), dotY.push_back(s.y[i]);
     }
     flush();
+    for (const auto& [cx, cy] : s.crosses) crossX.push_back(cx), crossY.push_back(cy);
     DrawMarks(dotX, dotY, UnitColour(index, firstDots), dotGlyph, svg);
     DrawMarks(crossX, crossY, UnitColour(index, firstCrosses), crossGlyph, svg);
 }
 
-// Replaces each polyline in a marker colour by one path holding a mark at each of its points: a
-// round dot or a cross, a few bytes a point instead of a text element.
+void Append(std::string& to, std::initializer_list<std::string_view> parts)
+{
+    for (std::string_view p : parts) to.append(p);
+}
+
+// Replaces the polylines in a marker colour (the library cuts a long one into pieces) by one path
+// for each unit and kind of mark, holding a mark at each of their points: a round dot or a cross, a
+// few bytes a point instead of a text element.
 std::string Compact(const std::string& svg)
 {
     std::string out;
     out.reserve(svg.size());
+    int pendingKind = 0, pendingUnit = 0;  // the marks being gathered: 1 dots, 2 crosses
+    std::string d;
+    auto flush = [&] {
+        if (pendingKind == 0) return;
+        Append(out, {"<path fill=\"none\" stroke=\"", Hex(firstSeries + pendingUnit),
+                     "\" stroke-linecap=\"round\" stroke-width=\"", pendingKind == 1 ? "6" : "1.5", "\" d=\"", d, "\"/>"});
+        pendingKind = 0;
+        d.clear();
+    };
     size_t at = 0;
     for (;;) {
         const size_t start = svg.find("<polyline", at);
@@ -153,29 +170,35 @@ std::string Compact(const std::string& svg)
         const size_t end = svg.find("/>", start);
         if (end == std::string::npos) break;
         const std::string element = svg.substr(start, end + 2 - start);
-        out.append(svg, at, start - at);
+        const std::string between = svg.substr(at, start - at);
         at = end + 2;
-        int kind = 0, unit = 0;  // 1 dots, 2 crosses
+        int kind = 0, unit = 0;
         for (int u = 0; u < unitColours && kind == 0; ++u)
             for (int k = 1; k <= 2 && kind == 0; ++k)
                 if (element.find("stroke=\"" + Hex(firstSeries + k * unitColours + u) + "\"") != std::string::npos)
                     kind = k, unit = u;
         const size_t points = element.find("points=\"");
+        const bool continues = kind == pendingKind && unit == pendingUnit &&
+                               between.find_first_not_of(" \t\r\n") == std::string::npos;
+        if (!continues) {
+            flush();
+            out += between;
+        }
         if (kind == 0 || points == std::string::npos) {
             out += element;
             continue;
         }
+        pendingKind = kind;
+        pendingUnit = unit;
         std::istringstream list(element.substr(points + 8, element.find('"', points + 8) - points - 8));
-        std::string d;
         for (std::string pair; list >> pair;) {
             const size_t comma = pair.find(',');
             if (comma == std::string::npos) continue;
-            const std::string px = pair.substr(0, comma), py = pair.substr(comma + 1);
-            d += kind == 1 ? "M" + px + " " + py + "h0" : "M" + px + " " + py + "m-3-3l6 6m0-6l-6 6";
+            const std::string_view xy(pair);
+            Append(d, {"M", xy.substr(0, comma), " ", xy.substr(comma + 1), kind == 1 ? "h0" : "m-3-3l6 6m0-6l-6 6"});
         }
-        out += "<path fill=\"none\" stroke=\"" + Hex(firstSeries + unit) + "\" stroke-linecap=\"round\" stroke-width=\"" +
-               (kind == 1 ? "6" : "1.5") + "\" d=\"" + d + "\"/>";
     }
+    flush();
     out.append(svg, at, std::string::npos);
     return out;
 }
@@ -295,8 +318,11 @@ bool WritePlot(const std::string& path, const std::string& device, const PlotLay
     const double height = (top - bottom - gap * double(n - 1)) / double(n);
     bool anyMarked = false;
     for (const PlotPanel& p : layout.panels)
-        for (const PlotSeries& s : p.series)
-            for (size_t i = 0; i < s.marked.size() && i < s.y.size(); ++i) anyMarked = anyMarked || (s.marked[i] && std::isfinite(s.y[i]));
+        for (const PlotSeries& s : p.series) {
+            anyMarked = anyMarked || !s.crosses.empty();
+            for (size_t i = 0; i < s.marked.size() && i < s.y.size(); ++i)
+                anyMarked = anyMarked || (s.marked[i] && std::isfinite(s.y[i]));
+        }
     for (size_t k = 0; k < n; ++k) {
         const PlotPanel& panel = layout.panels[k];
         double yLo = INFINITY, yHi = -INFINITY;

@@ -10,6 +10,7 @@ struct PlotSeries {
     std::string name;             // legend text, e.g. "unit 1"
     std::vector<double> x, y;     // NaN in y leaves a gap (a failed case)
     std::vector<char> marked;     // per point: curtailed, drawn with a cross; empty for none
+    std::vector<std::pair<double, double>> crosses;  // more crosses, where no point of x, y is
 };
 
 struct PlotPanel {
