@@ -595,7 +595,7 @@ int Weather(const Options& opt)
     note += "wet bulb from the dew point in " + std::to_string(tally.fromDewPoint) + ", from the relative humidity in " +
             std::to_string(tally.fromHumidity) + ", at the station pressure\n";
     if (tally.coldAir > 0)
-        note += std::to_string(tally.coldAir) + " records have a wet bulb below 5 F, which the cases refuse\n";
+        note += "records with a wet bulb below 5 F, which the cases refuse: " + std::to_string(tally.coldAir) + "\n";
     Fail(note, 0);
     return 0;
 }

@@ -153,8 +153,8 @@ TEST_F(Conventions, APlantIsFoundByAnyLetterCaseOfItsName)
               std::string::npos) << both.err;
 }
 
-// Every option of every command is in --help and in the man page's synopsis.
-TEST(Help, EveryOptionIsInTheHelpAndTheManPagesSynopsis)
+// Every option of every command is in --help, in the man page's synopsis and in the bash completion.
+TEST(Help, EveryOptionIsInTheHelpTheManPagesSynopsisAndTheCompletion)
 {
     TempDir dir;
     const BatchRun help = Batch({"--help"});
@@ -180,6 +180,14 @@ TEST(Help, EveryOptionIsInTheHelpAndTheManPagesSynopsis)
             EXPECT_NE(help.out.find(o), std::string::npos) << o;
             EXPECT_NE(section.substr(0, section.find(".br")).find(o), std::string::npos) << o;
         }
+        // the bash completion offers the same options
+        const std::string script = "source " + Quoted(SourcePath("completion/brona-batch.bash")) +
+                                   "; COMP_WORDS=(brona-batch " + command + " -); COMP_CWORD=2; _brona_batch; "
+                                   "printf '%s\\n' \"${COMPREPLY[@]}\" > offered.txt";
+        ASSERT_EQ(std::system(("bash -c " + Quoted(script)).c_str()), 0);
+        const std::vector<std::string> offered = Lines(ReadFileBytes("offered.txt"));
+        fs::remove("offered.txt");
+        EXPECT_EQ(std::set<std::string>(offered.begin(), offered.end()), options);
     }
 }
 
