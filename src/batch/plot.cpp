@@ -155,7 +155,7 @@ std::string Compact(const std::string& svg)
     std::string out;
     out.reserve(svg.size());
     int pendingKind = 0, pendingUnit = 0;  // the marks being gathered: 1 dots, 2 crosses
-    std::string d;
+    std::string d, lastPoint;
     auto flush = [&] {
         if (pendingKind == 0) return;
         Append(out, {"<path fill=\"none\" stroke=\"", Hex(firstSeries + pendingUnit),
@@ -191,9 +191,13 @@ std::string Compact(const std::string& svg)
         pendingKind = kind;
         pendingUnit = unit;
         std::istringstream list(element.substr(points + 8, element.find('"', points + 8) - points - 8));
-        for (std::string pair; list >> pair;) {
+        bool first = true;
+        for (std::string pair; list >> pair; first = false) {
             const size_t comma = pair.find(',');
             if (comma == std::string::npos) continue;
+            // a piece of a cut polyline starts where the one before it ended
+            if (first && continues && pair == lastPoint) continue;
+            lastPoint = pair;
             const std::string_view xy(pair);
             Append(d, {"M", xy.substr(0, comma), " ", xy.substr(comma + 1), kind == 1 ? "h0" : "m-3-3l6 6m0-6l-6 6"});
         }
