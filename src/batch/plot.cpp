@@ -216,11 +216,13 @@ void TimeAxis(double xLo, double xHi, bool labels)
     PLFLT yLo, yHi, wxLo, wxHi;
     plgvpw(&wxLo, &wxHi, &yLo, &yHi);
     const double tick = (yHi - yLo) * 0.02;
-    auto mark = [&](double x, const std::string& text, bool major) {
+    // a tick of ticks lengths (0: none) at x, and its label below the axis
+    auto mark = [&](double x, const std::string& text, int ticks) {
         if (x < xLo || x > xHi) return;
-        const double length = major ? 2 * tick : tick;
-        pljoin(x, yLo, x, yLo + length);
-        pljoin(x, yHi, x, yHi - length);
+        if (ticks > 0) {
+            pljoin(x, yLo, x, yLo + ticks * tick);
+            pljoin(x, yHi, x, yHi - ticks * tick);
+        }
         if (labels && !text.empty()) plmtex("b", 1.5, (x - xLo) / (xHi - xLo), 0.5, text.c_str());
     };
     const time_t first = static_cast<time_t>(std::floor(xLo)) * 86400;
@@ -236,13 +238,16 @@ void TimeAxis(double xLo, double xHi, bool labels)
             start.tm_mday = 1;
             const double day = static_cast<double>(timegm(&start)) / 86400;
             if (day > xHi) break;
-            if (day < xLo) continue;
+            mark(day, "", 2);
+            // the name in the middle of its month, the year with the first and with January
+            const double middle = day + 15;
+            if (middle < xLo || middle > xHi) continue;
             std::string text = months[m];
             if (!yearShown || m == 0) {
                 text.append(" ").append(std::to_string(y));
                 yearShown = true;
             }
-            mark(day, text, true);
+            mark(middle, text, 0);
         }
         return;
     }
@@ -252,7 +257,7 @@ void TimeAxis(double xLo, double xHi, bool labels)
         struct tm d {};
         gmtime_r(&s, &d);
         const bool labelled = static_cast<long>(day) % step == 0;
-        mark(day, labelled ? std::string(months[d.tm_mon]) + " " + std::to_string(d.tm_mday) : "", labelled);
+        mark(day, labelled ? std::string(months[d.tm_mon]) + " " + std::to_string(d.tm_mday) : "", labelled ? 2 : 1);
     }
 }
 
