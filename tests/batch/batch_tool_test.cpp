@@ -112,7 +112,7 @@ TEST_F(BatchTool, ConvertRoundTripsGiveTheSameBytes)
     }
     // a file saved after the plant lost a unit keeps that unit's values in its spare slots
     std::string spare = ReadFileBytes("EXAMPLE.PCS");
-    spare.replace(spare.find("2 <number of units"), 1, "1");
+    spare[spare.find("2 <number of units")] = '1';
     spare.replace(spare.find(" 1 2 0 0 0 0"), 12, " 1 0 0 0 0 0");
     WriteFileBytes("SPARE.PCS", spare);
     ASSERT_EQ(Batch({"convert", "SPARE.PCS", "spare.json"}).status, 0);

@@ -166,7 +166,7 @@ TEST(Help, EveryOptionIsInTheHelpTheManPagesSynopsisAndTheCompletion)
         if (synopsis[i] != '\\') plain += synopsis[i];
     for (const char* command : {"solve", "range", "cases", "weather", "convert", "check"}) {
         SCOPED_TRACE(command);
-        EXPECT_NE(help.out.find("\n" + std::string(command)), std::string::npos);
+        EXPECT_NE(help.out.find(std::string("\n").append(command)), std::string::npos);
         EXPECT_NE(plain.find(std::string(".B brona-batch ") + command), std::string::npos);
         const BatchRun own = Batch({command, "--help"});
         static const std::regex option(R"((^|[ ,])(-[a-z]|--[a-z][a-z-]+))");

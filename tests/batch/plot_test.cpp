@@ -132,8 +132,12 @@ TEST_F(Plots, TheDurationCurveSortsEachUnitsValuesAgainstTheirHours)
     const double ends[] = {0, 1, 1, 2, 2, 4, 4, 7};
     for (size_t i = 0; i < curve.size(); ++i) {
         EXPECT_NEAR(curve[i].first, curve[0].first + ends[i] * hour, 0.02) << i;
-        if (i > 0) EXPECT_LE(curve[i].second, curve[i - 1].second) << i;
-        if (i % 2 == 1) EXPECT_EQ(curve[i].second, curve[i - 1].second) << i;
+        if (i > 0) {
+            EXPECT_LE(curve[i].second, curve[i - 1].second) << i;
+        }
+        if (i % 2 == 1) {
+            EXPECT_EQ(curve[i].second, curve[i - 1].second) << i;
+        }
     }
     EXPECT_GT(curve[0].second, curve[2].second);
 }
@@ -180,8 +184,11 @@ TEST_F(Plots, ATimeAxisIsMarkedByMonth)
                           {"July 1", NAN},
                           {"", NAN}};
     for (const Time& t : times) {
-        if (std::isnan(t.days)) EXPECT_TRUE(std::isnan(IsoDays(t.text))) << t.text;
-        else EXPECT_NEAR(IsoDays(t.text), t.days, 1e-9) << t.text;
+        if (std::isnan(t.days)) {
+            EXPECT_TRUE(std::isnan(IsoDays(t.text))) << t.text;
+        } else {
+            EXPECT_NEAR(IsoDays(t.text), t.days, 1e-9) << t.text;
+        }
     }
 }
 
