@@ -207,7 +207,8 @@ std::string Compact(const std::string& svg)
     return out;
 }
 
-// The month ticks of a time axis (x in days), or day ticks for a span under two months.
+// The ticks of a time axis (x in days): months, days for a span under two months, years for one
+// over three years.
 void TimeAxis(double xLo, double xHi, bool labels)
 {
     static const char* months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
@@ -228,6 +229,21 @@ void TimeAxis(double xLo, double xHi, bool labels)
     const time_t first = static_cast<time_t>(std::floor(xLo)) * 86400;
     struct tm t {};
     gmtime_r(&first, &t);
+    if (xHi - xLo > 3 * 366) {
+        // years: about ten named, with a tick at each other January when they are few
+        const int years = static_cast<int>((xHi - xLo) / 365.25) + 1;
+        const int step = std::max(1, (years + 9) / 10);
+        for (int y = t.tm_year + 1900;; ++y) {
+            struct tm start {};
+            start.tm_year = y - 1900;
+            start.tm_mday = 1;
+            const double day = static_cast<double>(timegm(&start)) / 86400;
+            if (day > xHi) break;
+            if (y % step == 0) mark(day, std::to_string(y), 2);
+            else if (step <= 5) mark(day, "", 1);
+        }
+        return;
+    }
     if (xHi - xLo >= 60) {
         bool yearShown = false;
         for (int y = t.tm_year + 1900, m = t.tm_mon;; ++m) {
