@@ -47,7 +47,7 @@ void BM_UnitProgressLine(benchmark::State& state)
     UseBackend(&backend);
     ResetConsole();
     screen.row = screenRows - 1;
-    Unit unit{};
+    UnitResult unit{};
     unit.resultLevel = 1.016f;
     unit.resultLoad = 1000;
     unit.heatRate = 9146.3f;

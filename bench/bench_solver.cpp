@@ -34,11 +34,11 @@ std::string LoadExamplePlant()
             if (fs::exists(examples / exampleName)) fs::current_path(examples);
         }
         if (!ReadPlantFile(exampleName)) return std::string(exampleName) + " could not be opened";
-        if (plant.errorCode != 0 || plant.unitCount == 0)
+        if (plant.errorCode != 0 || plant.design.unitCount == 0)
             return std::string(exampleName) + " could not be read (error code " + std::to_string(plant.errorCode) +
                    ")";
-        plant.printResults = false;
-        plant.pauseAfterReport = false;
+        session.printResults = false;
+        session.pauseAfterReport = false;
         return std::string();
     }();
     return outcome;
@@ -53,16 +53,16 @@ void Solve(benchmark::State& state, float river, float dryBulb, float wetBulb, b
     }
     ResetOperationsToDesign(plant);
     if (river > 0.0f) {
-        plant.riverTemp = river;
-        plant.dryBulb = dryBulb;
-        plant.wetBulb = wetBulb;
+        plant.operation.riverTemp = river;
+        plant.operation.dryBulb = dryBulb;
+        plant.operation.wetBulb = wetBulb;
     }
     for (auto _ : state) {
         if (onScreen)
             SolveAndShowReport();
         else
             plant.errorCode = SolvePlant(plant, nullptr);
-        benchmark::DoNotOptimize(plant.unitTable[0].heatRate);
+        benchmark::DoNotOptimize(plant.results.units[0].heatRate);
     }
     if (plant.errorCode != 0)
         state.SkipWithError(("solution failed, error code " + std::to_string(plant.errorCode)).c_str());

@@ -69,7 +69,7 @@ void CheckRecord(const Plant& design, const Outcome& o, const std::vector<InputC
     Check(o.refused == (o.errorCode == -1));
     Check(std::isfinite(o.hours) && o.hours >= 0);
     if (o.hasHours && !o.hoursTaken) Check(o.hours == 0);
-    if (!o.refused) Check(o.units.size() == static_cast<size_t>(design.unitCount));
+    if (!o.refused) Check(o.units.size() == static_cast<size_t>(design.design.unitCount));
 
     const CsvRow cells = CsvCells(design, o, true);
     Check(cells.size() == CsvHeader(design, columns, true).size());

@@ -51,13 +51,14 @@ void CheckReadsBack()
     const Plant saved = plant;
     if (!(SavePlantFile("ONE.PCS     ") && plant.errorCode == noError)) std::abort();
     if (!ReadPlantFile("ONE.PCS     ")) std::abort();
-    if (plant.errorCode != noError || plant.unitCount != saved.unitCount || plant.towerCount != saved.towerCount)
+    if (plant.errorCode != noError || plant.design.unitCount != saved.design.unitCount ||
+        plant.design.towerCount != saved.design.towerCount)
         std::abort();
     for (const DesignField& field : designFields) {
-        int count = field.OfTowers() ? saved.towerCount : saved.unitCount;
+        int count = field.OfTowers() ? saved.design.towerCount : saved.design.unitCount;
         for (int i = 0; i < count; ++i) {
-            float filed = FiledValue(field, field.Of(saved.unitTable[i], saved.towerTable[i]));
-            if (field.Get(i) != filed) std::abort();
+            float filed = FiledValue(field, field.Of(saved.design.units[i], saved.design.towers[i]));
+            if (field.Get(plant.design, i) != filed) std::abort();
         }
     }
     if (!(SavePlantFile("TWO.PCS     ") && plant.errorCode == noError)) std::abort();
@@ -77,9 +78,9 @@ void ReadAsPlantFile(const uint8_t* data, size_t size)
         ListPlantFiles(count);  // reads the file's first line as its title
         if (count != 1) std::abort();
         if (!ReadPlantFile("FUZZ.PCS    ")) std::abort();
-        if (plant.errorCode == noError && plant.unitCount != 0) {
+        if (plant.errorCode == noError && plant.design.unitCount != 0) {
             CheckReadsBack();
-            plant.printResults = (size & 1) != 0;
+            session.printResults = (size & 1) != 0;
             ListPlant();  // its wait finds no key: the input has ended
         }
     } catch (const InputEnded&) {
@@ -99,10 +100,10 @@ void TypeIntoEditor(const uint8_t* data, size_t size)
             plant.errorCode = noError;
             EditPlant();
             if (plant.errorCode != noError) {
-                plant.unitCount = 0;
+                plant.design.unitCount = 0;
                 continue;
             }
-            if (plant.unitCount == 0) continue;
+            if (plant.design.unitCount == 0) continue;
             const Plant edited = plant;
             CheckReadsBack();
             plant = edited;

@@ -152,8 +152,8 @@ Plant::~Plant() = default;
 std::string Plant::Title() const
 {
     const ::Plant& p = record_->plant;
-    std::string title(p.title, titleLength);
-    title.resize(static_cast<size_t>(TrimmedLength(p.title, titleLength)));
+    std::string title(p.design.title, titleLength);
+    title.resize(static_cast<size_t>(TrimmedLength(p.design.title, titleLength)));
     return title;
 }
 
@@ -166,25 +166,26 @@ std::string Plant::FileName() const
 
 int Plant::UnitCount() const
 {
-    return record_->plant.unitCount;
+    return record_->plant.design.unitCount;
 }
 
 int Plant::TowerCount() const
 {
-    return record_->plant.towerCount;
+    return record_->plant.design.towerCount;
 }
 
 Weather Plant::CurrentWeather() const
 {
     const ::Plant& p = record_->plant;
-    return Weather{p.riverTemp, p.dryBulb, p.wetBulb};
+    return Weather{p.operation.riverTemp, p.operation.dryBulb, p.operation.wetBulb};
 }
 
 UnitState Plant::Unit(int number) const
 {
     const ::Plant& p = record_->plant;
-    if (number < 1 || number > p.unitCount) return UnitState{};
-    const ::Unit& u = p.unitTable[number - 1];
+    if (number < 1 || number > p.design.unitCount) return UnitState{};
+    const UnitOperation& u = p.operation.units[number - 1];
+    const UnitResult& r = p.results.units[number - 1];
     UnitState s;
     s.number = number;
     s.load = u.load;
@@ -193,36 +194,37 @@ UnitState Plant::Unit(int number) const
     s.cleanliness = u.cleanliness;
     s.ccwFlow = u.ccwFlow;
     s.makeupFlow = u.makeupFlow;
-    s.resultLoad = u.resultLoad;
-    s.resultLevel = u.resultLevel;
-    s.backpressure = u.backpressure;
-    s.heatRate = u.heatRate;
-    s.inletTemp = u.inletTemp;
-    s.exitTemp = u.exitTemp;
+    s.resultLoad = r.resultLoad;
+    s.resultLevel = r.resultLevel;
+    s.backpressure = r.backpressure;
+    s.heatRate = r.heatRate;
+    s.inletTemp = r.inletTemp;
+    s.exitTemp = r.exitTemp;
     return s;
 }
 
 TowerState Plant::Tower(int number) const
 {
     const ::Plant& p = record_->plant;
-    if (number < 1 || number > p.towerCount) return TowerState{};
-    const ::Tower& t = p.towerTable[number - 1];
+    if (number < 1 || number > p.design.towerCount) return TowerState{};
+    const TowerOperation& t = p.operation.towers[number - 1];
+    const TowerResult& r = p.results.towers[number - 1];
     TowerState s;
     s.number = number;
-    s.naturalDraft = t.draft == 'N';
+    s.naturalDraft = p.design.towers[number - 1].draft == 'N';
     s.capability = t.capability;
     s.split = t.split;
     s.bypass = t.bypass;
-    s.flow = t.flow;
-    s.inletTemp = t.inletTemp;
-    s.exitTemp = t.exitTemp;
-    s.basinTemp = t.basinTemp;
+    s.flow = r.flow;
+    s.inletTemp = r.inletTemp;
+    s.exitTemp = r.exitTemp;
+    s.basinTemp = r.basinTemp;
     return s;
 }
 
 Error Plant::Set(std::string_view key, std::string_view value)
 {
-    if (record_->plant.unitCount == 0) return NoPlantError();
+    if (record_->plant.design.unitCount == 0) return NoPlantError();
     const OperatingSet set = SetOperatingValue(record_->plant, key, value);
     Error e;
     e.field = std::string(key);
@@ -253,7 +255,7 @@ void Plant::ResetToDesign()
 Error Plant::Solve()
 {
     ::Plant& p = record_->plant;
-    if (p.unitCount == 0) return NoPlantError();
+    if (p.design.unitCount == 0) return NoPlantError();
     p.errorCode = SolvePlant(p, nullptr);
     record_->solved = true;
     return CodeError(p.errorCode);
@@ -262,7 +264,7 @@ Error Plant::Solve()
 Error Plant::Report(const LineSink& sink) const
 {
     const ::Plant& p = record_->plant;
-    if (p.unitCount == 0) return NoPlantError();
+    if (p.design.unitCount == 0) return NoPlantError();
     if (!record_->solved) {
         Error e;
         e.code = notSolved;
@@ -280,7 +282,7 @@ Error Plant::Report(const LineSink& sink) const
 Error Plant::RangeTable(const LineSink& sink) const
 {
     const ::Plant& p = record_->plant;
-    if (p.unitCount == 0) return NoPlantError();
+    if (p.design.unitCount == 0) return NoPlantError();
     std::vector<RangeCase> cases;
     cases.reserve(rangeTableRows);
     for (int t = rangeTableFrom; t <= rangeTableTo; ++t) {
@@ -294,14 +296,14 @@ Error Plant::RangeTable(const LineSink& sink) const
 
 Result<std::string> Plant::FileBytes() const
 {
-    if (record_->plant.unitCount == 0) return {std::string(), NoPlantError()};
-    return {PlantFileBytes(record_->plant), Error{}};
+    if (record_->plant.design.unitCount == 0) return {std::string(), NoPlantError()};
+    return {PlantFileBytes(record_->plant.design), Error{}};
 }
 
 Result<std::string> Plant::Json() const
 {
-    if (record_->plant.unitCount == 0) return {std::string(), NoPlantError()};
-    return {PlantJsonText(record_->plant), Error{}};
+    if (record_->plant.design.unitCount == 0) return {std::string(), NoPlantError()};
+    return {PlantJsonText(record_->plant.design), Error{}};
 }
 
 Result<Plant> ReadPlant(const std::string& path)

@@ -44,7 +44,7 @@ bool ParseKey(const Plant& p, std::string_view key, Kind& kind, int& slot, std::
         };
         if (isUnit ? find(unitKeys) : find(towerKeys)) {
             slot = key[1] - '1';
-            const int have = isUnit ? p.unitCount : p.towerCount;
+            const int have = isUnit ? p.design.unitCount : p.design.towerCount;
             if (slot < have) return true;
             message = "the plant has " + std::to_string(have) + (isUnit ? " unit" : " tower") + (have == 1 ? "" : "s");
             return false;
@@ -66,17 +66,20 @@ std::string Joined(const char* message)
 // Applies the rule of the kind's dialog; nullptr when stored.
 const char* Change(Plant& p, Kind kind, int slot, float v)
 {
-    Unit& unit = p.unitTable[slot < 0 ? 0 : slot];
-    Tower& tower = p.towerTable[slot < 0 ? 0 : slot];
+    const int at = slot < 0 ? 0 : slot;
+    const UnitDesign& design = p.design.units[at];
+    UnitOperation& unit = p.operation.units[at];
+    TowerOperation& tower = p.operation.towers[at];
+    PlantOperation& operation = p.operation;
     switch (kind) {
-    case Kind::river: return ChangeRiverTemp(p, v);
-    case Kind::dryBulb: return ChangeAirTemps(p, v, p.wetBulb);
-    case Kind::wetBulb: return ChangeAirTemps(p, p.dryBulb, v);
-    case Kind::load: return ChangeUnitLoad(unit, v);
-    case Kind::level: return ChangeUnitLevel(unit, v);
-    case Kind::cleanliness: return ChangeUnitCleanliness(unit, v);
-    case Kind::ccwFlow: return ChangeCondenserFlow(unit, v);
-    case Kind::makeupFlow: return ChangeMakeupFlow(unit, v);
+    case Kind::river: return ChangeRiverTemp(operation, v);
+    case Kind::dryBulb: return ChangeAirTemps(operation, v, operation.wetBulb);
+    case Kind::wetBulb: return ChangeAirTemps(operation, operation.dryBulb, v);
+    case Kind::load: return ChangeUnitLoad(design, unit, v);
+    case Kind::level: return ChangeUnitLevel(design, unit, v);
+    case Kind::cleanliness: return ChangeUnitCleanliness(design, unit, v);
+    case Kind::ccwFlow: return ChangeCondenserFlow(design, unit, v);
+    case Kind::makeupFlow: return ChangeMakeupFlow(design, unit, v);
     case Kind::capability: return ChangeTowerCapability(tower, v);
     case Kind::split: return ChangeTowerSplit(tower, v);
     case Kind::bypass: return ChangeTowerBypass(tower, v);
@@ -93,7 +96,8 @@ OperatingSet SetOperatingValue(Plant& p, std::string_view key, std::string_view 
     std::string message;
     if (!ParseKey(p, key, kind, slot, message)) return {SetOutcome::unknownKey, message};
     // the air and the makeup are asked only of a plant with towers
-    const bool asked = p.towerCount != 0 || (kind != Kind::dryBulb && kind != Kind::wetBulb && kind != Kind::makeupFlow);
+    const bool asked =
+        p.design.towerCount != 0 || (kind != Kind::dryBulb && kind != Kind::wetBulb && kind != Kind::makeupFlow);
     if (!asked) return {SetOutcome::ignored, std::string()};
     float v = 0.0f;
     if (!CellNumber(std::string(text), v)) {

@@ -113,11 +113,11 @@ bool LoadPlant(const std::string& given, std::string& message)
 
 nlohmann::ordered_json PlantToJson()
 {
-    return PlantToJson(plant);
+    return PlantToJson(plant.design);
 }
 
 bool PlantFileBytes(std::string& bytes, std::string&)
 {
-    bytes = PlantFileBytes(plant);
+    bytes = PlantFileBytes(plant.design);
     return true;
 }

@@ -73,7 +73,7 @@ int Fail(const std::string& message, int status = statusBadInput)
 // The plant title as the program shows it, without its trailing blanks (a NUL shows as a blank).
 std::string Title()
 {
-    std::string title(plant.title, titleLength);
+    std::string title(plant.design.title, titleLength);
     title.erase(title.find_last_not_of(std::string(" \0", 2)) + 1);
     return ProgramTextForTerminal(title);
 }
@@ -90,8 +90,8 @@ json PlantJson()
     json j;
     j["file"] = std::string(plant.fileName, 0, std::string(plant.fileName, fileNameLength).find(' '));
     j["title"] = PlantToJson()["title"];
-    j["units"] = plant.unitCount;
-    j["towers"] = plant.towerCount;
+    j["units"] = plant.design.unitCount;
+    j["towers"] = plant.design.towerCount;
     return j;
 }
 
@@ -320,7 +320,7 @@ int Range(const Options& opt)
         out.Write(RangeTable(design, tableCases));
     } else if (format == "csv") {
         CsvRow header = {"river_f", "dry_bulb_f", "wet_bulb_f"};
-        for (int u = 0; u < plant.unitCount; ++u)
+        for (int u = 0; u < plant.design.unitCount; ++u)
             for (size_t key : {loadKey, heatRateKey, curtailedKey}) header.push_back(SlotColumn('u', u, unitKeys[key]));
         header.push_back("error_code");
         header.push_back("error_message");
@@ -375,7 +375,7 @@ int Range(const Options& opt)
         for (size_t key : {loadKey, heatRateKey}) {
             PlotPanel panel;
             panel.yLabel = key == loadKey ? "load (MW)" : "heat rate (Btu/kWh)";
-            for (size_t u = 0; u < static_cast<size_t>(plant.unitCount); ++u) {
+            for (size_t u = 0; u < static_cast<size_t>(plant.design.unitCount); ++u) {
                 PlotSeries s;
                 s.name = "unit " + std::to_string(u + 1);
                 s.x = x;
@@ -489,8 +489,8 @@ int Cases(const Options& opt)
     if (!opt.plot.empty() && casePlot.x == "time" && casePlot.timeInput < 0)
         return Fail("--plot-x time: " + list.name() + " has no time column");
     casePlot.yKey = UnitKey(yChoice->unitKey);
-    casePlot.ys.resize(static_cast<size_t>(plant.unitCount));
-    casePlot.curtailed.resize(static_cast<size_t>(plant.unitCount));
+    casePlot.ys.resize(static_cast<size_t>(plant.design.unitCount));
+    casePlot.curtailed.resize(static_cast<size_t>(plant.design.unitCount));
     const bool hours = std::any_of(columns.begin(), columns.end(),
                                    [](const InputColumn& c) { return c.kind == InputColumn::hours; });
 
@@ -498,7 +498,7 @@ int Cases(const Options& opt)
     OutputFile out, plot;
     std::string device;
     if (!OpenOutputs(opt, out, plot, device, message)) return Fail(message);
-    Summary summary(plant.unitCount);
+    Summary summary(plant.design.unitCount);
     int refused = 0;
     size_t cases = 0;
     if (format == "csv") {
@@ -625,9 +625,10 @@ int Check(const Options& opt)
     std::string message;
     Plant design;
     if (!Load(opt.plant, design, message)) return Fail(message);
+    const int units = plant.design.unitCount, towers = plant.design.towerCount;
     const std::string line = "ok: " + DataTextForTerminal(opt.plant) + ": " + Title() + " (" +
-                             std::to_string(plant.unitCount) + (plant.unitCount == 1 ? " unit, " : " units, ") +
-                             std::to_string(plant.towerCount) + (plant.towerCount == 1 ? " tower)\n" : " towers)\n");
+                             std::to_string(units) + (units == 1 ? " unit, " : " units, ") +
+                             std::to_string(towers) + (towers == 1 ? " tower)\n" : " towers)\n");
     std::fwrite(line.data(), 1, line.size(), stdout);
     return 0;
 }

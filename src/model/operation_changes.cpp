@@ -34,24 +34,24 @@ const char* ChangeTowerFraction(float& field, float x, float least, float most, 
 
 }  // namespace
 
-bool UnitIsDown(const Unit& unit)
+bool UnitIsDown(const UnitOperation& unit)
 {
     return unit.load == 0 && unit.level == 0.0f;
 }
 
-const char* ChangeUnitLoad(Unit& unit, float v)
+const char* ChangeUnitLoad(const UnitDesign& design, UnitOperation& unit, float v)
 {
-    if (v == 0.0f || Within(v, leastLevel, mostLevel)) return ChangeUnitLevel(unit, v);
+    if (v == 0.0f || Within(v, leastLevel, mostLevel)) return ChangeUnitLevel(design, unit, v);
     // a huge typed load saturates and is refused below
     int16_t load = SaturateInt16(RoundHalfAway(v));
-    int least = std::max(leastLoad, unit.maxLoad / 10);
-    if (load < least || load > unit.maxLoad) return loadMessage;
+    int least = std::max(leastLoad, design.maxLoad / 10);
+    if (load < least || load > design.maxLoad) return loadMessage;
     unit.load = load;
     unit.level = 0.0f;
     return nullptr;
 }
 
-const char* ChangeUnitLevel(Unit& unit, float v)
+const char* ChangeUnitLevel(const UnitDesign& /*design*/, UnitOperation& unit, float v)
 {
     if (v == 0.0f) {
         unit.load = 0;
@@ -64,58 +64,58 @@ const char* ChangeUnitLevel(Unit& unit, float v)
     return nullptr;
 }
 
-const char* ChangeUnitCleanliness(Unit& unit, float x)
+const char* ChangeUnitCleanliness(const UnitDesign& /*design*/, UnitOperation& unit, float x)
 {
     if (!Within(x, leastCleanliness, mostCleanliness)) return "cleanliness must be between .50 and .99";
     unit.cleanliness = x;
     return nullptr;
 }
 
-const char* ChangeCondenserFlow(Unit& unit, float q)
+const char* ChangeCondenserFlow(const UnitDesign& design, UnitOperation& unit, float q)
 {
     if (!Within(q, leastCondenserFlow, mostCondenserFlow) && !(q == 0.0f && UnitIsDown(unit)))
         return "Qcond must be between 1000 and 1000000 gpm";
     unit.ccwFlow = q;
     unit.makeupFlow = std::min(unit.makeupFlow, q);
-    if (unit.towerLinks == 0) unit.makeupFlow = unit.ccwFlow;
+    if (design.towerLinks == 0) unit.makeupFlow = unit.ccwFlow;
     return nullptr;
 }
 
-const char* ChangeMakeupFlow(Unit& unit, float m)
+const char* ChangeMakeupFlow(const UnitDesign& design, UnitOperation& unit, float m)
 {
-    if (unit.towerLinks == 0) return nullptr;
+    if (design.towerLinks == 0) return nullptr;
     if (!Within(m, 0.0f, unit.ccwFlow)) return "makeup flow must be between 0 and Qcond";
     unit.makeupFlow = m;
     return nullptr;
 }
 
-const char* ChangeTowerCapability(Tower& tower, float x)
+const char* ChangeTowerCapability(TowerOperation& tower, float x)
 {
     return ChangeTowerFraction(tower.capability, x, 0.5f, 1.5f, "capability must be between .5 and 1.5");
 }
 
-const char* ChangeTowerSplit(Tower& tower, float x)
+const char* ChangeTowerSplit(TowerOperation& tower, float x)
 {
     return ChangeTowerFraction(tower.split, x, 0.1f, 1.0f, "split must be between 0.1 and 1.0");
 }
 
-const char* ChangeTowerBypass(Tower& tower, float x)
+const char* ChangeTowerBypass(TowerOperation& tower, float x)
 {
     return ChangeTowerFraction(tower.bypass, x, 0.0f, 1.0f, "bypass fraction must be between 0 and 1");
 }
 
-const char* ChangeRiverTemp(Plant& plant, float t)
+const char* ChangeRiverTemp(PlantOperation& operation, float t)
 {
     if (!Within(t, 32.0f, 120.0f)) return "Triver must be between 32 and 120";
-    plant.riverTemp = t;
+    operation.riverTemp = t;
     return nullptr;
 }
 
-const char* ChangeAirTemps(Plant& plant, float dryBulb, float wetBulb)
+const char* ChangeAirTemps(PlantOperation& operation, float dryBulb, float wetBulb)
 {
     if (!(Within(dryBulb, 5.0f, 140.0f) && wetBulb >= 5.0f && wetBulb <= dryBulb))
         return "Tdb must be between 5 and 140\nTwb must be between 5 and Tdb";
-    plant.dryBulb = dryBulb;
-    plant.wetBulb = wetBulb;
+    operation.dryBulb = dryBulb;
+    operation.wetBulb = wetBulb;
     return nullptr;
 }

@@ -105,7 +105,7 @@ float MerkelSum(float hotTemp, float coldTemp, float meanTemp, float wetBulb, in
 //   (o)  the design characteristic (mechanical draft: Merkel number times the square root of the
 //        mass flow; natural draft: mass flow over capacity); errorCode 13 on a range failure or a
 //        non-positive driving force.
-TowerDesign TowerDesignPoint(const Tower& tower)
+DesignCharacteristic TowerDesignPoint(const TowerDesign& tower)
 {
     const bool natural = tower.draft == 'N';
     const float designHotTemp = tower.designHotTemp;
@@ -140,11 +140,11 @@ struct Bisection {
 
 // The checks of one call up to the bisection; false when the call ends before it (errorCode set
 // on a failure).
-bool StartBisection(Tower& tower, const TowerDesign& design, float effectiveFlow, float dryBulb, float wetBulb,
-                    Bisection& b, int16_t& errorCode)
+bool StartBisection(const TowerDesign& tower, TowerResult& result, const DesignCharacteristic& design,
+                    float effectiveFlow, float dryBulb, float wetBulb, Bisection& b, int16_t& errorCode)
 {
-    const float hotTemp = tower.inletTemp;
-    tower.exitTemp = hotTemp;
+    const float hotTemp = result.inletTemp;
+    result.exitTemp = hotTemp;
     if (!(wetBulb + coolingThreshold < hotTemp)) return false;
     if (!(effectiveFlow > flowThreshold * tower.designFlow)) return false;
     if (design.errorCode != 0) {
@@ -172,10 +172,10 @@ bool StartBisection(Tower& tower, const TowerDesign& design, float effectiveFlow
 
 // One bisection step: the midpoint is tried; false when the call has ended (matched, the step
 // limit, or errorCode set).
-bool BisectionStep(Tower& tower, Bisection& b, int16_t& errorCode)
+bool BisectionStep(TowerResult& result, Bisection& b, int16_t& errorCode)
 {
     const float coldTemp = (b.low + b.high) / 2.0f;
-    tower.exitTemp = coldTemp;
+    result.exitTemp = coldTemp;
     int16_t status = 0;
     const float characteristic = Characteristic(b.at, coldTemp, status);
     if (status != 0) {
@@ -195,37 +195,38 @@ bool BisectionStep(Tower& tower, Bisection& b, int16_t& errorCode)
 // TowerResponse
 //   (i)  tower design data (or its design point) and inletTemp (hot water, F); effective flow (gpm,
 //        after bypass and capability); dry bulb (natural draft only) and wet bulb (F)
-//   (o)  tower.exitTemp, cold water (F); errorCode 13 on a range failure or a non-positive driving
+//   (o)  result.exitTemp, cold water (F); errorCode 13 on a range failure or a non-positive driving
 //        force, otherwise unchanged.
 // Off design the cold water temperature is bisected between the wet bulb and the hot water until
 // the characteristic matches the design characteristic.
-void TowerResponse(Tower& tower, const TowerDesign& design, float effectiveFlow, float dryBulb, float wetBulb,
-                   int16_t& errorCode)
+void TowerResponse(const TowerDesign& tower, TowerResult& result, const DesignCharacteristic& point,
+                   float effectiveFlow, float dryBulb, float wetBulb, int16_t& errorCode)
 {
     Bisection b;
-    if (!StartBisection(tower, design, effectiveFlow, dryBulb, wetBulb, b, errorCode)) return;
-    while (BisectionStep(tower, b, errorCode)) {
+    if (!StartBisection(tower, result, point, effectiveFlow, dryBulb, wetBulb, b, errorCode)) return;
+    while (BisectionStep(result, b, errorCode)) {
     }
 }
 
-void TowerResponse(Tower& tower, float effectiveFlow, float dryBulb, float wetBulb, int16_t& errorCode)
+void TowerResponse(const TowerDesign& tower, TowerResult& result, float effectiveFlow, float dryBulb, float wetBulb,
+                   int16_t& errorCode)
 {
-    TowerResponse(tower, TowerDesignPoint(tower), effectiveFlow, dryBulb, wetBulb, errorCode);
+    TowerResponse(tower, result, TowerDesignPoint(tower), effectiveFlow, dryBulb, wetBulb, errorCode);
 }
 
 // The towers' bisections take their steps in turn, so that the processor overlaps their arithmetic.
-void TowerResponses(Tower* towers, const TowerDesign* designs, const float* effectiveFlows, int count,
-                    float dryBulb, float wetBulb, int16_t* errorCodes)
+void TowerResponses(const TowerDesign* towers, TowerResult* results, const DesignCharacteristic* points,
+                    const float* effectiveFlows, int count, float dryBulb, float wetBulb, int16_t* errorCodes)
 {
     Bisection bisections[maxTowers];
     bool going[maxTowers];
     bool anyGoing = false;
     for (int t = 0; t < count; ++t)
-        anyGoing |= going[t] = StartBisection(towers[t], designs[t], effectiveFlows[t], dryBulb, wetBulb,
+        anyGoing |= going[t] = StartBisection(towers[t], results[t], points[t], effectiveFlows[t], dryBulb, wetBulb,
                                               bisections[t], errorCodes[t]);
     while (anyGoing) {
         anyGoing = false;
         for (int t = 0; t < count; ++t)
-            if (going[t]) anyGoing |= going[t] = BisectionStep(towers[t], bisections[t], errorCodes[t]);
+            if (going[t]) anyGoing |= going[t] = BisectionStep(results[t], bisections[t], errorCodes[t]);
     }
 }

@@ -9,20 +9,23 @@ float MerkelSum(float hotTemp, float coldTemp, float meanTemp, float wetBulb, in
 
 // What a tower's design data give: its characteristic number, or code 13 for a design the model
 // cannot be anchored on. A pure function of the design data, so a solution forms it once per tower.
-struct TowerDesign {
+struct DesignCharacteristic {
     int16_t errorCode;     // 0 or 13
     float characteristic;  // valid when errorCode is 0
 };
-TowerDesign TowerDesignPoint(const Tower& tower);
+DesignCharacteristic TowerDesignPoint(const TowerDesign& tower);
 
-// Cold water temperature of one tower into tower.exitTemp, for an effective flow (gpm) and weather (F).
-// The design point's code is reported only where a tower that cools first needs it.
-void TowerResponse(Tower& tower, const TowerDesign& design, float effectiveFlow, float dryBulb, float wetBulb,
-                   int16_t& errorCode);
+// Cold water temperature of one tower into result.exitTemp, from its hot water result.inletTemp, for
+// an effective flow (gpm) and weather (F). The design point's code is reported only where a tower that
+// cools first needs it.
+void TowerResponse(const TowerDesign& tower, TowerResult& result, const DesignCharacteristic& point,
+                   float effectiveFlow, float dryBulb, float wetBulb, int16_t& errorCode);
 // The same, with the design point formed here.
-void TowerResponse(Tower& tower, float effectiveFlow, float dryBulb, float wetBulb, int16_t& errorCode);
+void TowerResponse(const TowerDesign& tower, TowerResult& result, float effectiveFlow, float dryBulb, float wetBulb,
+                   int16_t& errorCode);
 
 // The same for count (at most six) independent towers at once: tower t gives exactly what
-// TowerResponse(towers[t], designs[t], effectiveFlows[t], dryBulb, wetBulb, errorCodes[t]) gives.
-void TowerResponses(Tower* towers, const TowerDesign* designs, const float* effectiveFlows, int count,
-                    float dryBulb, float wetBulb, int16_t* errorCodes);
+// TowerResponse(towers[t], results[t], points[t], effectiveFlows[t], dryBulb, wetBulb, errorCodes[t])
+// gives.
+void TowerResponses(const TowerDesign* towers, TowerResult* results, const DesignCharacteristic* points,
+                    const float* effectiveFlows, int count, float dryBulb, float wetBulb, int16_t* errorCodes);

@@ -12,6 +12,13 @@
 
 namespace {
 
+// One unit as the model sees it: its design and operation read, its results written.
+struct UnitParts {
+    const UnitDesign& design;
+    const UnitOperation& operation;
+    UnitResult& result;
+};
+
 // Limits of a design point the model can be anchored on.
 constexpr float lowestDesignHeatRate = 2.0f * btuPerKwh;  // Btu/kWh, 50 % efficiency
 constexpr float lowestDesignBackpressure = 0.5f;        // in.Hg
@@ -89,45 +96,47 @@ struct DesignPoint {
 
 // The design data in their ranges and the design heat balance: the rejected heat gives the design
 // rise, which must lie in its range too. False when the unit cannot be anchored (code 9).
-bool DesignHeatBalance(const Unit& unit, DesignPoint& design)
+bool DesignHeatBalance(const UnitParts& unit, DesignPoint& design)
 {
-    const int16_t designLoad = unit.designLoad;
-    if (!(unit.designHeatRate >= lowestDesignHeatRate) ||
-        Outside(unit.designBackpressure, lowestDesignBackpressure, highestDesignBackpressure) ||
-        designLoad < lowestDesignLoad || designLoad > highestDesignLoad || !(unit.designFlow >= lowestDesignFlow) ||
-        Outside(unit.designInletTemp, lowestInletTemp, highestInletTemp) ||
-        Outside(unit.designCleanliness, lowestCleanliness, highestCleanliness))
+    const int16_t designLoad = unit.design.designLoad;
+    if (!(unit.design.designHeatRate >= lowestDesignHeatRate) ||
+        Outside(unit.design.designBackpressure, lowestDesignBackpressure, highestDesignBackpressure) ||
+        designLoad < lowestDesignLoad || designLoad > highestDesignLoad ||
+        !(unit.design.designFlow >= lowestDesignFlow) ||
+        Outside(unit.design.designInletTemp, lowestInletTemp, highestInletTemp) ||
+        Outside(unit.design.designCleanliness, lowestCleanliness, highestCleanliness))
         return false;
-    design.fuelHeat = static_cast<float>(double(designLoad) * unit.designHeatRate * kwPerMw);
+    design.fuelHeat = static_cast<float>(double(designLoad) * unit.design.designHeatRate * kwPerMw);
     const float rejectedHeat = static_cast<float>(double(design.fuelHeat) - double(designLoad) * btuPerMwh);
-    const float rise = static_cast<float>(double(rejectedHeat) * gallonsPerCubicFoot / unit.designFlow /
+    const float rise = static_cast<float>(double(rejectedHeat) * gallonsPerCubicFoot / unit.design.designFlow /
                                           minutesPerHour / waterDensity);
     if (Outside(rise, lowestDesignRise, highestDesignRise)) return false;
-    design.exitTemp = unit.designInletTemp + rise;
+    design.exitTemp = unit.design.designInletTemp + rise;
     return true;
 }
 
 // The operating flow, inlet temperature and cleanliness in their ranges: 0, or code 2, 5 or 9.
-int16_t OperatingPointError(const Unit& unit)
+int16_t OperatingPointError(const UnitParts& unit)
 {
-    if (Outside(unit.ccwFlow, lowestFlowRatio * unit.designFlow, highestFlowRatio * unit.designFlow))
+    const float designFlow = unit.design.designFlow;
+    if (Outside(unit.operation.ccwFlow, lowestFlowRatio * designFlow, highestFlowRatio * designFlow))
         return condenserRise;
-    if (Outside(unit.inletTemp, lowestInletTemp, highestInletTemp)) return condenserExit;
-    if (Outside(unit.cleanliness, lowestCleanliness, highestCleanliness)) return designInconsistent;
+    if (Outside(unit.result.inletTemp, lowestInletTemp, highestInletTemp)) return condenserExit;
+    if (Outside(unit.operation.cleanliness, lowestCleanliness, highestCleanliness)) return designInconsistent;
     return 0;
 }
 
 // The condenser's effectiveness 1 - exp(-NTU) for this inlet temperature, cleanliness and flow: the
 // design NTU follows from the design temperatures, and is corrected by the ratio of the inlet
 // factors, the cleanliness ratio and the square root of the flow ratio.
-double Effectiveness(const Unit& unit, const DesignPoint& design)
+double Effectiveness(const UnitParts& unit, const DesignPoint& design)
 {
-    const float designNtu = static_cast<float>(std::log((double(design.steamTemp) - unit.designInletTemp) /
+    const float designNtu = static_cast<float>(std::log((double(design.steamTemp) - unit.design.designInletTemp) /
                                                         (double(design.steamTemp) - design.exitTemp)));
-    const float ntu = static_cast<float>(double(designNtu) * InletFactor(unit.inletTemp) *
-                                         (double(unit.cleanliness) / unit.designCleanliness) *
-                                         std::sqrt(double(unit.designFlow) / unit.ccwFlow) /
-                                         InletFactor(unit.designInletTemp));
+    const float ntu = static_cast<float>(double(designNtu) * InletFactor(unit.result.inletTemp) *
+                                         (double(unit.operation.cleanliness) / unit.design.designCleanliness) *
+                                         std::sqrt(double(unit.design.designFlow) / unit.operation.ccwFlow) /
+                                         InletFactor(unit.design.designInletTemp));
     return std::max(1.0 - std::exp(-double(ntu)), double(leastEffectiveness));
 }
 
@@ -147,51 +156,51 @@ struct LevelIteration {
 // One evaluation of the heat balance at the current level: heat rate, load, exit temperature,
 // condensing temperature and backpressure into the unit. 0, or code 2 (rise) or 5 (condensing
 // temperature), the unit then holding what was reached.
-int16_t Evaluate(Unit& unit, const LevelIteration& it, float& steamTemp)
+int16_t Evaluate(const UnitParts& unit, const LevelIteration& it, float& steamTemp)
 {
     const float fuelHeat = it.designFuelHeat * it.level;
     const float heatRate =
-        static_cast<float>(double(it.heatRateReference) / HeatRateFactor(unit.backpressure, it.level));
-    unit.heatRate = heatRate;
+        static_cast<float>(double(it.heatRateReference) / HeatRateFactor(unit.result.backpressure, it.level));
+    unit.result.heatRate = heatRate;
     const float output = static_cast<float>(double(fuelHeat) / heatRate);  // kW
     const float rejectedHeat = static_cast<float>(double(fuelHeat) - double(btuPerKwh) * output);
-    unit.resultLoad = SaturateInt16(RoundHalfAway(double(output) / kwPerMw));
-    const float rise = static_cast<float>(double(rejectedHeat) * gallonsPerCubicFoot / unit.ccwFlow /
+    unit.result.resultLoad = SaturateInt16(RoundHalfAway(double(output) / kwPerMw));
+    const float rise = static_cast<float>(double(rejectedHeat) * gallonsPerCubicFoot / unit.operation.ccwFlow /
                                           minutesPerHour / waterDensity);
     if (!(rise <= highestRise)) return condenserRise;
-    unit.exitTemp = unit.inletTemp + rise;
-    const float condensingTemp = static_cast<float>(double(unit.inletTemp) + double(rise) / it.effectiveness);
+    unit.result.exitTemp = unit.result.inletTemp + rise;
+    const float condensingTemp = static_cast<float>(double(unit.result.inletTemp) + double(rise) / it.effectiveness);
     steamTemp = condensingTemp;
     if (!(condensingTemp <= highestSteamTemp)) return condenserExit;
-    unit.backpressure = static_cast<float>(double(SteamSatPressure(condensingTemp)) / psiaPerInHg);
+    unit.result.backpressure = static_cast<float>(double(SteamSatPressure(condensingTemp)) / psiaPerInHg);
     return 0;
 }
 
 // The stop tests after an evaluation, in their order.
-bool MustAdjust(const Unit& unit, const LevelIteration& it)
+bool MustAdjust(const UnitParts& unit, const LevelIteration& it)
 {
     if (it.evaluation <= forcedEvaluations) return true;
-    if (unit.backpressure > unit.maxBackpressure + backpressureTolerance) return true;
+    if (unit.result.backpressure > unit.design.maxBackpressure + backpressureTolerance) return true;
     if (it.curtailed) return false;
     if (!it.loadGoverns) return !(std::fabs(it.level - it.heldLevel) < levelTolerance);
-    return unit.resultLoad != it.requestedLoad;
+    return unit.result.resultLoad != it.requestedLoad;
 }
 
 // Moves the level half-way to what is asked, within what the maximum backpressure allows; above
 // the maximum the unit is curtailed and its backpressure taken as the maximum.
-void Adjust(Unit& unit, LevelIteration& it)
+void Adjust(const UnitParts& unit, LevelIteration& it)
 {
-    const float maxBackpressure = unit.maxBackpressure;
-    const float backpressure = unit.backpressure;
+    const float maxBackpressure = unit.design.maxBackpressure;
+    const float backpressure = unit.result.backpressure;
     const double backpressureRatio = double(maxBackpressure) / backpressure;
     if (backpressure > maxBackpressure) {
         it.level = static_cast<float>(double(it.level) * (1.0 + backpressureRatio) / 2.0);
-        unit.backpressure = maxBackpressure;
+        unit.result.backpressure = maxBackpressure;
         it.curtailed = true;
     } else if (it.loadGoverns) {
         // a reached load of 0 MW leaves only the backpressure ratio to go by
-        const double ratio = unit.resultLoad != 0
-                                 ? std::min(double(it.requestedLoad) / unit.resultLoad, backpressureRatio)
+        const double ratio = unit.result.resultLoad != 0
+                                 ? std::min(double(it.requestedLoad) / unit.result.resultLoad, backpressureRatio)
                                  : backpressureRatio;
         it.level = std::min(levelCeiling, static_cast<float>(double(it.level) * (1.0 + ratio) / 2.0));
     } else {
@@ -202,14 +211,14 @@ void Adjust(Unit& unit, LevelIteration& it)
 
 // The checks and the design point of one call, up to the level iteration; false when the call ends
 // before it (a down unit, or errorCode set).
-bool StartIteration(Unit& unit, LevelIteration& it, int16_t& errorCode)
+bool StartIteration(const UnitParts& unit, LevelIteration& it, int16_t& errorCode)
 {
     errorCode = 0;
-    unit.exitTemp = unit.inletTemp;
-    unit.backpressure = 0.0f;
-    unit.heatRate = 0.0f;
-    const bool loadGoverns = unit.load > 0;
-    if (!loadGoverns && !(unit.resultLevel > 0.0f)) return false;  // the unit is down
+    unit.result.exitTemp = unit.result.inletTemp;
+    unit.result.backpressure = 0.0f;
+    unit.result.heatRate = 0.0f;
+    const bool loadGoverns = unit.operation.load > 0;
+    if (!loadGoverns && !(unit.result.resultLevel > 0.0f)) return false;  // the unit is down
 
     // design point and operating point
     DesignPoint design;
@@ -218,7 +227,7 @@ bool StartIteration(Unit& unit, LevelIteration& it, int16_t& errorCode)
         return false;
     }
     if ((errorCode = OperatingPointError(unit)) != 0) return false;
-    design.steamTemp = SteamSatTemperature(psiaPerInHg * unit.designBackpressure);
+    design.steamTemp = SteamSatTemperature(psiaPerInHg * unit.design.designBackpressure);
     if (!(design.steamTemp > design.exitTemp)) {
         errorCode = designInconsistent;
         return false;
@@ -226,28 +235,29 @@ bool StartIteration(Unit& unit, LevelIteration& it, int16_t& errorCode)
 
     // the heat rate is the design heat rate scaled by E(design point) / E(operating point)
     it.designFuelHeat = design.fuelHeat;
-    it.heatRateReference = HeatRateFactor(unit.designBackpressure, 1.0f) * unit.designHeatRate;
+    it.heatRateReference = HeatRateFactor(unit.design.designBackpressure, 1.0f) * unit.design.designHeatRate;
     it.effectiveness = Effectiveness(unit, design);
-    it.requestedLoad = unit.load;
+    it.requestedLoad = unit.operation.load;
     it.loadGoverns = loadGoverns;
-    it.heldLevel = unit.resultLevel;
-    it.level = loadGoverns ? static_cast<float>(double(unit.load) / unit.designLoad) : unit.resultLevel;
+    it.heldLevel = unit.result.resultLevel;
+    it.level = loadGoverns ? static_cast<float>(double(unit.operation.load) / unit.design.designLoad)
+                           : unit.result.resultLevel;
     it.curtailed = false;
     it.evaluation = 1;
-    unit.backpressure = unit.designBackpressure;
+    unit.result.backpressure = unit.design.designBackpressure;
     return true;
 }
 
 // One evaluation and, where the stop tests ask for it, an adjustment; false when the call has ended
 // (resultLevel set, or errorCode set).
-bool IterationStep(Unit& unit, LevelIteration& it, float& steamTemp, int16_t& errorCode)
+bool IterationStep(const UnitParts& unit, LevelIteration& it, float& steamTemp, int16_t& errorCode)
 {
     if ((errorCode = Evaluate(unit, it, steamTemp)) != 0) return false;
     if (MustAdjust(unit, it)) {
         Adjust(unit, it);
         if (++it.evaluation <= evaluationLimit) return true;
     }
-    unit.resultLevel = it.level;
+    unit.result.resultLevel = it.level;
     return false;
 }
 
@@ -266,8 +276,10 @@ bool IterationStep(Unit& unit, LevelIteration& it, float& steamTemp, int16_t& er
 // temperature and backpressure; each adjustment moves the level half-way to what the requested load
 // (or level) asks for, never further than the maximum backpressure allows, and curtails the unit
 // when the backpressure is above its maximum.
-void UnitResponse(Unit& unit, float& steamTemp, int16_t& errorCode)
+void UnitResponse(const UnitDesign& design, const UnitOperation& operation, UnitResult& result, float& steamTemp,
+                  int16_t& errorCode)
 {
+    const UnitParts unit{design, operation, result};
     LevelIteration it;
     if (!StartIteration(unit, it, errorCode)) return;
     while (IterationStep(unit, it, steamTemp, errorCode)) {
@@ -276,15 +288,19 @@ void UnitResponse(Unit& unit, float& steamTemp, int16_t& errorCode)
 
 // The units' iterations take their steps in turn, so that the processor overlaps their arithmetic,
 // which within one unit is a chain of dependent divisions.
-void UnitResponses(Unit* units, int count, float* steamTemps, int16_t* errorCodes)
+void UnitResponses(const UnitDesign* designs, const UnitOperation* operations, UnitResult* results, int count,
+                   float* steamTemps, int16_t* errorCodes)
 {
     LevelIteration its[maxUnits];
     bool going[maxUnits];
     bool anyGoing = false;
-    for (int j = 0; j < count; ++j) anyGoing |= going[j] = StartIteration(units[j], its[j], errorCodes[j]);
+    for (int j = 0; j < count; ++j)
+        anyGoing |= going[j] = StartIteration({designs[j], operations[j], results[j]}, its[j], errorCodes[j]);
     while (anyGoing) {
         anyGoing = false;
         for (int j = 0; j < count; ++j)
-            if (going[j]) anyGoing |= going[j] = IterationStep(units[j], its[j], steamTemps[j], errorCodes[j]);
+            if (going[j])
+                anyGoing |= going[j] =
+                    IterationStep({designs[j], operations[j], results[j]}, its[j], steamTemps[j], errorCodes[j]);
     }
 }

@@ -40,10 +40,10 @@ constexpr char promptTwoValues[] = "enter new values or blank to retain _";
 Reply EnterValues(const ValueGroup& group)
 {
     plant.errorCode = 0;
-    LineWriter line(plant.defaultLine);
+    LineWriter line(session.defaultLine);
     group.compose(line);
     line.End();
-    PutLine(plant.defaultLine);
+    PutLine(session.defaultLine);
     PutText(group.prompt);
     ReadAnswer(group.count);
     if (plant.errorCode != 0) {
@@ -87,29 +87,36 @@ bool Refuse(const char* message)
 
 // Stores values[0..count-1] into the units (or towers) in order; the first refusal is shown and
 // ends the group, the values before it stay stored.
-template <typename Item>
-bool StoreEach(Item* items, int count, const char* (*change)(Item&, float))
+bool StoreEachUnit(const char* (*change)(const UnitDesign&, UnitOperation&, float))
 {
-    for (int i = 0; i < count; ++i)
-        if (const char* message = change(items[i], plant.values[i])) return Refuse(message);
+    for (int i = 0; i < plant.design.unitCount; ++i)
+        if (const char* message = change(plant.design.units[i], plant.operation.units[i], session.values[i]))
+            return Refuse(message);
+    return true;
+}
+
+bool StoreEachTower(const char* (*change)(TowerOperation&, float))
+{
+    for (int t = 0; t < plant.design.towerCount; ++t)
+        if (const char* message = change(plant.operation.towers[t], session.values[t])) return Refuse(message);
     return true;
 }
 
 // Six slots of a fraction with 2 decimals in 5 columns, whatever the number of units or towers.
-void ComposeUnitFractions(LineWriter& line, float Unit::*field)
+void ComposeUnitFractions(LineWriter& line, float UnitOperation::*field)
 {
-    for (const Unit& unit : plant.unitTable) line.Real(unit.*field, 5, 2);
+    for (const UnitOperation& unit : plant.operation.units) line.Real(unit.*field, 5, 2);
 }
 
-void ComposeTowerFractions(LineWriter& line, float Tower::*field)
+void ComposeTowerFractions(LineWriter& line, float TowerOperation::*field)
 {
-    for (const Tower& tower : plant.towerTable) line.Real(tower.*field, 5, 2);
+    for (const TowerOperation& tower : plant.operation.towers) line.Real(tower.*field, 5, 2);
 }
 
 // Six slots of a flow as whole gpm in 8 columns.
-void ComposeFlows(LineWriter& line, float Unit::*field)
+void ComposeFlows(LineWriter& line, float UnitOperation::*field)
 {
-    for (const Unit& unit : plant.unitTable) line.Int(RoundUp(unit.*field), 8);
+    for (const UnitOperation& unit : plant.operation.units) line.Int(RoundUp(unit.*field), 8);
 }
 
 // --- loads and cleanliness
@@ -117,8 +124,8 @@ void ComposeFlows(LineWriter& line, float Unit::*field)
 // A unit's field is its level when it runs at one, otherwise its load in MW.
 void ComposeLoads(LineWriter& line)
 {
-    for (int i = 0; i < plant.unitCount; ++i) {
-        const Unit& unit = plant.unitTable[i];
+    for (int i = 0; i < plant.design.unitCount; ++i) {
+        const UnitOperation& unit = plant.operation.units[i];
         if (unit.level == 0.0f)
             line.Int(unit.load, 5);
         else
@@ -130,65 +137,65 @@ void ComposeLoads(LineWriter& line)
 
 bool StoreLoads()
 {
-    return StoreEach(plant.unitTable, plant.unitCount, ChangeUnitLoad);
+    return StoreEachUnit(ChangeUnitLoad);
 }
 
 void ComposeCleanliness(LineWriter& line)
 {
-    ComposeUnitFractions(line, &Unit::cleanliness);
+    ComposeUnitFractions(line, &UnitOperation::cleanliness);
     line.Text(" current cleanliness");
 }
 
 bool StoreCleanliness()
 {
-    return StoreEach(plant.unitTable, plant.unitCount, ChangeUnitCleanliness);
+    return StoreEachUnit(ChangeUnitCleanliness);
 }
 
 // --- flows
 
 void ComposeCondenserFlows(LineWriter& line)
 {
-    ComposeFlows(line, &Unit::ccwFlow);
+    ComposeFlows(line, &UnitOperation::ccwFlow);
     line.Text(" current condenser flow");
 }
 
 bool StoreCondenserFlows()
 {
-    return StoreEach(plant.unitTable, plant.unitCount, ChangeCondenserFlow);
+    return StoreEachUnit(ChangeCondenserFlow);
 }
 
 void ComposeMakeupFlows(LineWriter& line)
 {
-    ComposeFlows(line, &Unit::makeupFlow);
+    ComposeFlows(line, &UnitOperation::makeupFlow);
     line.Text(" current makeup flow");
 }
 
 bool StoreMakeupFlows()
 {
-    return StoreEach(plant.unitTable, plant.unitCount, ChangeMakeupFlow);
+    return StoreEachUnit(ChangeMakeupFlow);
 }
 
 // --- weather
 
 void ComposeRiver(LineWriter& line)
 {
-    line.Real(plant.riverTemp, 5, 1).Text(" current river temperature");
+    line.Real(plant.operation.riverTemp, 5, 1).Text(" current river temperature");
 }
 
 bool StoreRiver()
 {
-    const char* message = ChangeRiverTemp(plant, plant.values[0]);
+    const char* message = ChangeRiverTemp(plant.operation, session.values[0]);
     return message == nullptr || Refuse(message);
 }
 
 void ComposeAir(LineWriter& line)
 {
-    line.Real(plant.dryBulb, 5, 1).Real(plant.wetBulb, 6, 1).Text(" current Tdb,Twb");
+    line.Real(plant.operation.dryBulb, 5, 1).Real(plant.operation.wetBulb, 6, 1).Text(" current Tdb,Twb");
 }
 
 bool StoreAir()
 {
-    const char* message = ChangeAirTemps(plant, plant.values[0], plant.values[1]);
+    const char* message = ChangeAirTemps(plant.operation, session.values[0], session.values[1]);
     return message == nullptr || Refuse(message);
 }
 
@@ -200,18 +207,18 @@ void ChangeLoadAndCleanliness()
     AskUntilAccepted({"enter load in [MW]   (e.g. 250, 700, 1200)<",
                       "or input power level (e.g. 0.1, 1.0, 1.2)<",
                       "for unit down enter 0 (zero)<"},
-                     {plant.unitCount, promptValues, ComposeLoads, StoreLoads});
+                     {plant.design.unitCount, promptValues, ComposeLoads, StoreLoads});
     NewLine();
-    AskUntilAccepted({}, {plant.unitCount, promptValues, ComposeCleanliness, StoreCleanliness});
+    AskUntilAccepted({}, {plant.design.unitCount, promptValues, ComposeCleanliness, StoreCleanliness});
 }
 
 void ChangeFlows()
 {
-    bool towers = plant.towerCount != 0;
+    bool towers = plant.design.towerCount != 0;
     StartDialog(towers ? "changing CCW and makeup flows<" : "changing CCW flow<");
-    const ValueGroup makeup{plant.unitCount, promptValues, ComposeMakeupFlows, StoreMakeupFlows};
+    const ValueGroup makeup{plant.design.unitCount, promptValues, ComposeMakeupFlows, StoreMakeupFlows};
     for (;;) {
-        AskUntilAccepted({}, {plant.unitCount, promptValues, ComposeCondenserFlows, StoreCondenserFlows});
+        AskUntilAccepted({}, {plant.design.unitCount, promptValues, ComposeCondenserFlows, StoreCondenserFlows});
         if (!towers) return;
         NewLine();
         // an unreadable reply asks for the makeup again; one out of range goes back to the condenser flow
@@ -229,37 +236,37 @@ void ChangeFlows()
 void ChangeTowerSettings()
 {
     StartDialog("changing tower capability, split, and bypass<");
-    AskUntilAccepted({}, {plant.towerCount, promptValues,
+    AskUntilAccepted({}, {plant.design.towerCount, promptValues,
                           [](LineWriter& line) {
-                              ComposeTowerFractions(line, &Tower::capability);
+                              ComposeTowerFractions(line, &TowerOperation::capability);
                               line.Text(" current capability");
                           },
-                          [] { return StoreEach(plant.towerTable, plant.towerCount, ChangeTowerCapability); }});
+                          [] { return StoreEachTower(ChangeTowerCapability); }});
     NewLine();
     AskUntilAccepted({"Split is meaningless unless you have more than one<",
                       "tower connected to the same unit.<",
                       "For an even split between parallel towers enter split=1.<"},
-                     {plant.towerCount, promptValues,
+                     {plant.design.towerCount, promptValues,
                       [](LineWriter& line) {
-                          ComposeTowerFractions(line, &Tower::split);
+                          ComposeTowerFractions(line, &TowerOperation::split);
                           line.Text(" current split");
                       },
-                      [] { return StoreEach(plant.towerTable, plant.towerCount, ChangeTowerSplit); }});
+                      [] { return StoreEachTower(ChangeTowerSplit); }});
     NewLine();
     AskUntilAccepted({"Bypass is the fraction of the tower flow that bypasses<",
                       "the tower. This is typically a de-icing procedure.<",
                       "For no bypass enter 0 (zero).<"},
-                     {plant.towerCount, promptValues,
+                     {plant.design.towerCount, promptValues,
                       [](LineWriter& line) {
-                          ComposeTowerFractions(line, &Tower::bypass);
+                          ComposeTowerFractions(line, &TowerOperation::bypass);
                           line.Text(" current bypass");
                       },
-                      [] { return StoreEach(plant.towerTable, plant.towerCount, ChangeTowerBypass); }});
+                      [] { return StoreEachTower(ChangeTowerBypass); }});
 }
 
 void ChangeWeather()
 {
-    bool towers = plant.towerCount != 0;
+    bool towers = plant.design.towerCount != 0;
     StartDialog(towers ? "changing Triver, Tdb, and Twb<" : "changing Triver<");
     AskUntilAccepted({}, {1, promptOneValue, ComposeRiver, StoreRiver});
     if (!towers) return;

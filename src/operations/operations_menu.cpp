@@ -17,7 +17,7 @@ namespace {
 
 void ShowOperationsMenu()
 {
-    bool towers = plant.towerCount != 0;
+    bool towers = plant.design.towerCount != 0;
     ShowTitleScreen(false);
     PutText("<");
     PutText("change/list operations and solve for response<");
@@ -28,7 +28,7 @@ void ShowOperationsMenu()
     PutText(towers ? " 4. change Triver, Tdb, and Twb<" : " 4. change Triver<");
     PutText(" 5. list current operations<");
     PutText(" 6. solve for plant response<");
-    PutText(plant.printResults ? " P. do NOT list results to printer<" : " P. list results to printer<");
+    PutText(session.printResults ? " P. do NOT list results to printer<" : " P. list results to printer<");
     PutText("<");
     PutText("enter selection (or ENTER for main menu)_");
 }
@@ -50,7 +50,7 @@ void OperationsMenu()
             ChangeFlows();
             break;
         case '3':
-            if (plant.towerCount == 0) {
+            if (plant.design.towerCount == 0) {
                 ErrorTone();  // not offered without towers
                 continue;
             }
@@ -67,8 +67,8 @@ void OperationsMenu()
             break;
         case 'P':
             // the form feed ends the page of what was printed while the flag was on
-            if (plant.printResults) PrintFormFeed();
-            plant.printResults = !plant.printResults;
+            if (session.printResults) PrintFormFeed();
+            session.printResults = !session.printResults;
             continue;
         case keyEnter:
             return;
@@ -86,12 +86,12 @@ void OperationsMenu()
 
 void ListOperations()
 {
-    ShowTitleScreen(plant.printResults);
+    ShowTitleScreen(session.printResults);
     DisplayAndPrint("<");
     DisplayAndPrint("     load/   cond    cond   makeup<");
     DisplayAndPrint("unit level  clean     gpm     gpm<");
-    for (int i = 0; i < plant.unitCount; ++i) {
-        const Unit& unit = plant.unitTable[i];
+    for (int i = 0; i < plant.design.unitCount; ++i) {
+        const UnitOperation& unit = plant.operation.units[i];
         LineWriter line;
         line.Int(i + 1, 3).Blanks(2);
         // a unit run at a power level shows the level; one run at a load (or down) its MW
@@ -103,32 +103,32 @@ void ListOperations()
             .Int(RoundUp(unit.ccwFlow), 9)     // gpm
             .Int(RoundUp(unit.makeupFlow), 8)  // gpm
             .End();
-        DisplayAndPrintLine(plant.lineBuffer);
+        DisplayAndPrintLine(session.lineBuffer);
     }
-    if (plant.towerCount != 0) {
+    if (plant.design.towerCount != 0) {
         DisplayAndPrint("<");
         DisplayAndPrint("tower  cap   split  bpass<");
-        for (int t = 0; t < plant.towerCount; ++t) {
-            const Tower& tower = plant.towerTable[t];
+        for (int t = 0; t < plant.design.towerCount; ++t) {
+            const TowerOperation& tower = plant.operation.towers[t];
             LineWriter()
                 .Int(t + 1, 4)
                 .Real(tower.capability, 7, 3)
                 .Real(tower.split, 7, 3)
                 .Real(tower.bypass, 7, 3)
                 .End();
-            DisplayAndPrintLine(plant.lineBuffer);
+            DisplayAndPrintLine(session.lineBuffer);
         }
     }
     DisplayAndPrint("<");
     DisplayAndPrint("Triver    Tdb    Twb<");
     LineWriter weather;
-    weather.Real(plant.riverTemp, 6, 1);  // F
-    if (plant.towerCount != 0)
-        weather.Real(plant.dryBulb, 7, 1).Real(plant.wetBulb, 7, 1);
+    weather.Real(plant.operation.riverTemp, 6, 1);  // F
+    if (plant.design.towerCount != 0)
+        weather.Real(plant.operation.dryBulb, 7, 1).Real(plant.operation.wetBulb, 7, 1);
     else
         weather.Text("   -NA-   -NA-");  // no towers: the air plays no part
     weather.End();
-    DisplayAndPrintLine(plant.lineBuffer);
+    DisplayAndPrintLine(session.lineBuffer);
     DisplayAndPrint("<");
     WaitToContinue();
 }

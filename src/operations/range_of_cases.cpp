@@ -45,14 +45,14 @@ void RunCases()
 
     ShowTitleScreen(true);
     // from here the screen shows each report, and only the table goes to the printer
-    plant.printResults = false;
+    session.printResults = false;
     PrintText("<");
     PrintSink printer;
-    ComposeRangeHeading(plant.unitCount, printer);
+    ComposeRangeHeading(plant.design.unitCount, printer);
     for (int t = tablePassFrom; t <= tablePassTo; ++t) {
         if (KeyPressed()) return;
         SolveCase(t);
-        ComposeRangeRow(RangeRowOf(plant), plant.unitCount, printer);
+        ComposeRangeRow(RangeRowOf(plant), plant.design.unitCount, printer);
     }
 }
 
@@ -60,7 +60,7 @@ void RunCases()
 class EvaluatedUnits : public SolutionObserver {
 public:
     explicit EvaluatedUnits(bool* evaluated) : evaluated_(evaluated) {}
-    void UnitEvaluated(int number, const Unit& /*unit*/, float /*steamTemp*/) override
+    void UnitEvaluated(int number, const UnitResult& /*unit*/, float /*steamTemp*/) override
     {
         evaluated_[number - 1] = true;
     }
@@ -75,20 +75,20 @@ private:
 // at which that wet bulb means 60 % relative humidity.
 void SetCaseWeather(Plant& weathered, int t)
 {
-    weathered.riverTemp = static_cast<float>(t);
-    weathered.wetBulb = static_cast<float>((t - 32) * 100) / 58.0f - 10.0f;
-    weathered.dryBulb = PsyDryBulb(weathered.wetBulb, caseRelHumidity);
+    weathered.operation.riverTemp = static_cast<float>(t);
+    weathered.operation.wetBulb = static_cast<float>((t - 32) * 100) / 58.0f - 10.0f;
+    weathered.operation.dryBulb = PsyDryBulb(weathered.operation.wetBulb, caseRelHumidity);
 }
 
 RangeRow RangeRowOf(const Plant& solved)
 {
     RangeRow row{};
-    row.riverTemp = RoundHalfAway(solved.riverTemp);
-    row.dryBulb = solved.dryBulb;
-    row.wetBulb = solved.wetBulb;
+    row.riverTemp = RoundHalfAway(solved.operation.riverTemp);
+    row.dryBulb = solved.operation.dryBulb;
+    row.wetBulb = solved.operation.wetBulb;
     for (int i = 0; i < maxUnits; ++i) {
-        row.load[i] = solved.unitTable[i].resultLoad;
-        row.heatRate[i] = solved.unitTable[i].heatRate;
+        row.load[i] = solved.results.units[i].resultLoad;
+        row.heatRate[i] = solved.results.units[i].heatRate;
     }
     return row;
 }
@@ -134,10 +134,10 @@ RangeCase SolveOneRangeCase(Plant& solving, int t)
 
 // The program runs the cases one after another on its one plant, the first pass's before the
 // table's: a unit a failed solution did not reach shows the heat rate the case before it left.
-void ComposeRangeTable(const Plant& design, const std::vector<RangeCase>& cases, LineSink& sink)
+void ComposeRangeTable(const Plant& start, const std::vector<RangeCase>& cases, LineSink& sink)
 {
     float heatRates[maxUnits];  // Btu/kWh, as the program's plant holds them between cases
-    for (int i = 0; i < maxUnits; ++i) heatRates[i] = design.unitTable[i].heatRate;
+    for (int i = 0; i < maxUnits; ++i) heatRates[i] = start.results.units[i].heatRate;
     auto caseOf = [&](int t, RangeRow& row) {
         const size_t at = static_cast<size_t>(t - rangeTableFrom);
         if (at >= cases.size()) return false;
@@ -151,8 +151,9 @@ void ComposeRangeTable(const Plant& design, const std::vector<RangeCase>& cases,
 
     RangeRow row{};
     for (int t = firstPassFrom; t <= firstPassTo; t += firstPassStep) caseOf(t, row);
-    ComposeRangeHeading(design.unitCount, sink);
-    for (int t = tablePassFrom; t <= tablePassTo && caseOf(t, row); ++t) ComposeRangeRow(row, design.unitCount, sink);
+    ComposeRangeHeading(start.design.unitCount, sink);
+    for (int t = tablePassFrom; t <= tablePassTo && caseOf(t, row); ++t)
+        ComposeRangeRow(row, start.design.unitCount, sink);
 }
 
 void RunRangeOfCases()
@@ -160,8 +161,8 @@ void RunRangeOfCases()
     // the run prints whatever the print setting and never pauses; both are back on every way out
     ForcedPrintSetting printing(true);
     struct NoPause {
-        NoPause() { plant.pauseAfterReport = false; }
-        ~NoPause() { plant.pauseAfterReport = true; }
+        NoPause() { session.pauseAfterReport = false; }
+        ~NoPause() { session.pauseAfterReport = true; }
     } noPause;
     RunCases();
 }

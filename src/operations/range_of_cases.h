@@ -42,12 +42,12 @@ struct RangeCase {
 // Sets the weather of case t (F) in the plant and solves it; the plant holds the results.
 RangeCase SolveOneRangeCase(Plant& solving, int t);
 
-// The table the program prints after running the range on a plant in this design operation,
+// The table the program prints after running the range on start, a plant in its design operation,
 // composed from cases[i], the case of river temperature rangeTableFrom + i, each solved on its
 // own from the design operation (rangeTableRows of them; the table ends before a missing one):
 // the heading and one row per case, with the heat rates the program's plant holds after a failed
 // solution.
-void ComposeRangeTable(const Plant& design, const std::vector<RangeCase>& cases, LineSink& sink);
+void ComposeRangeTable(const Plant& start, const std::vector<RangeCase>& cases, LineSink& sink);
 
 // The range of cases on the program's plant: a printed report every 5 F, then the table.
 void RunRangeOfCases();

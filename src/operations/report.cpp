@@ -24,36 +24,37 @@ constexpr std::string_view towerHeadingLower = "tower type     gpm     CAP   tem
 static_assert(unitHeadingUpper.size() == 67 && unitHeadingLower.size() == 67);
 static_assert(towerHeadingUpper.size() == 47 && towerHeadingLower.size() == 47);
 
-void ComposeUnitLine(int number, const Unit& unit, LineSink& sink)
+void ComposeUnitLine(int number, const UnitOperation& unit, const UnitResult& result, LineSink& sink)
 {
     char line[lineLength];
     LineWriter(line)
         .Int(number, 3)
-        .Real(unit.resultLevel, 7, 3)
-        .Int(unit.resultLoad, 6)
+        .Real(result.resultLevel, 7, 3)
+        .Int(result.resultLoad, 6)
         .Real(unit.cleanliness, 7, 3)
         .Int(RoundUp(unit.ccwFlow), 9)      // gpm
         .Int(RoundUp(unit.makeupFlow), 8)   // gpm
-        .Real(unit.inletTemp, 7, 1)         // F
-        .Real(unit.exitTemp, 7, 1)          // F
-        .Real(unit.backpressure, 6, 2)      // in.Hg
-        .Int(RoundUp(unit.heatRate), 7)     // Btu/kWh
+        .Real(result.inletTemp, 7, 1)       // F
+        .Real(result.exitTemp, 7, 1)        // F
+        .Real(result.backpressure, 6, 2)    // in.Hg
+        .Int(RoundUp(result.heatRate), 7)   // Btu/kWh
         .End();
     SendComposedLine(line, sink);
 }
 
-void ComposeTowerLine(int number, const Tower& tower, LineSink& sink)
+void ComposeTowerLine(int number, const TowerDesign& design, const TowerOperation& tower, const TowerResult& result,
+                      LineSink& sink)
 {
     char line[lineLength];
     LineWriter(line)
         .Int(number, 4)
         .Blanks(2)
-        .Text(tower.draft == 'N' ? "natr" : "mech")
-        .Int(RoundUp(tower.flow), 9)        // gpm
+        .Text(design.draft == 'N' ? "natr" : "mech")
+        .Int(RoundUp(result.flow), 9)       // gpm
         .Real(tower.capability, 7, 3)
-        .Real(tower.inletTemp, 7, 1)        // F, hot water
-        .Real(tower.exitTemp, 7, 1)         // F, cold water
-        .Real(tower.basinTemp, 7, 1)        // F
+        .Real(result.inletTemp, 7, 1)       // F, hot water
+        .Real(result.exitTemp, 7, 1)        // F, cold water
+        .Real(result.basinTemp, 7, 1)       // F
         .End();
     SendComposedLine(line, sink);
 }
@@ -66,9 +67,9 @@ void ComposeResultsReport(const Plant& solved, LineSink& sink)
     sink.Line("");
     char line[lineLength];
     LineWriter(line)
-        .Text("Triver=").Real(solved.riverTemp, 5, 1)
-        .Text("   Tdb=").Real(solved.dryBulb, 5, 1)
-        .Text("   Twb=").Real(solved.wetBulb, 5, 1)
+        .Text("Triver=").Real(solved.operation.riverTemp, 5, 1)
+        .Text("   Tdb=").Real(solved.operation.dryBulb, 5, 1)
+        .Text("   Twb=").Real(solved.operation.wetBulb, 5, 1)
         .End();
     SendComposedLine(line, sink);
     sink.Line("");
@@ -76,14 +77,16 @@ void ComposeResultsReport(const Plant& solved, LineSink& sink)
     sink.Line(unitHeadingUpper);
     sink.Line(unitHeadingLower);
     // the record holds at most six of each; a damaged count must not run past the tables
-    for (int i = 0; i < solved.unitCount && i < maxUnits; ++i) ComposeUnitLine(i + 1, solved.unitTable[i], sink);
+    for (int i = 0; i < solved.design.unitCount && i < maxUnits; ++i)
+        ComposeUnitLine(i + 1, solved.operation.units[i], solved.results.units[i], sink);
 
-    if (solved.towerCount != 0) {
+    if (solved.design.towerCount != 0) {
         sink.Line("");
         sink.Line(towerHeadingUpper);
         sink.Line(towerHeadingLower);
-        for (int t = 0; t < solved.towerCount && t < maxTowers; ++t)
-            ComposeTowerLine(t + 1, solved.towerTable[t], sink);
+        for (int t = 0; t < solved.design.towerCount && t < maxTowers; ++t)
+            ComposeTowerLine(t + 1, solved.design.towers[t], solved.operation.towers[t], solved.results.towers[t],
+                             sink);
     }
     sink.Line("");
 }
@@ -94,5 +97,5 @@ void ShowResultsReport()
     DisplayAndPrintSink shown;
     ComposeResultsReport(plant, shown);
     // the prompt is for the screen only: WaitToContinue never prints
-    if (plant.pauseAfterReport) WaitToContinue();
+    if (session.pauseAfterReport) WaitToContinue();
 }

@@ -30,19 +30,20 @@ public:
         NewLine();
         PutText("solving for plant response, please wait...<");
     }
-    void UnitEvaluated(int number, const Unit& unit, float steamTemp) override
+    void UnitEvaluated(int number, const UnitResult& unit, float steamTemp) override
     {
         ShowUnitProgressLine(number, unit, steamTemp);
     }
-    void TowerEvaluated(int number, const Tower& tower, float bypassFlow) override
+    // the capability shown is the program's plant's, the plant these lines watch
+    void TowerEvaluated(int number, const TowerResult& tower, float bypassFlow) override
     {
-        ShowTowerProgressLine(number, tower, bypassFlow);
+        ShowTowerProgressLine(number, plant.operation.towers[number - 1], tower, bypassFlow);
     }
 };
 
 }  // namespace
 
-void ShowUnitProgressLine(int number, const Unit& unit, float steamTemp)
+void ShowUnitProgressLine(int number, const UnitResult& unit, float steamTemp)
 {
     LineWriter()
         .Text("UNIT=").Int(number, 1)
@@ -54,21 +55,21 @@ void ShowUnitProgressLine(int number, const Unit& unit, float steamTemp)
         .Text("  TS=").Real(steamTemp, 5, 1)
         .Text("  BP=").Real(unit.backpressure, 4, 2)
         .End();
-    PutLine(plant.lineBuffer);
+    PutLine(session.lineBuffer);
 }
 
-void ShowTowerProgressLine(int number, const Tower& tower, float bypassFlow)
+void ShowTowerProgressLine(int number, const TowerOperation& operation, const TowerResult& tower, float bypassFlow)
 {
     LineWriter()
         .Text("TOWER=").Int(number, 1)
-        .Text("  CAP=").Real(tower.capability, 5, 3)
+        .Text("  CAP=").Real(operation.capability, 5, 3)
         .Text("  QT=").Int(RoundUp(tower.flow), 7)
         .Text("  QB=").Int(TruncatedFlow(bypassFlow, bypassFlowRounding), 7)
         .Text("  TH=").Real(tower.inletTemp, 5, 1)
         .Text("  TC=").Real(tower.exitTemp, 5, 1)
         .Text("  TB=").Real(tower.basinTemp, 5, 1)
         .End();
-    PutLine(plant.lineBuffer);
+    PutLine(session.lineBuffer);
 }
 
 SolutionObserver& ScreenProgress()

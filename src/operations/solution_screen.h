@@ -5,11 +5,11 @@
 #include "model/solver.h"
 #include "record/plant.h"
 
-// The progress lines, composed in lineBuffer and shown on the screen only.
-void ShowUnitProgressLine(int number, const Unit& unit, float steamTemp);
-void ShowTowerProgressLine(int number, const Tower& tower, float bypassFlow);
+// The progress lines, composed in the session's lineBuffer and shown on the screen only.
+void ShowUnitProgressLine(int number, const UnitResult& unit, float steamTemp);
+void ShowTowerProgressLine(int number, const TowerOperation& operation, const TowerResult& tower, float bypassFlow);
 
-// The observer that shows them, after the waiting line.
+// The observer that shows them for the program's plant, after the waiting line.
 SolutionObserver& ScreenProgress();
 
 // SolvePlant with the progress on the screen, then the results report when errorCode is 0.

@@ -7,6 +7,7 @@
 #include "shell/console.h"
 #include "shell/format.h"
 #include "shell/numbers.h"
+#include "shell/program_plant.h"
 #include "shell/text.h"
 
 namespace {
@@ -14,12 +15,12 @@ namespace {
 // Parses count numbers from lineBuffer, one from each field's columns; numbers beyond the fields are 0.
 void ParseFields(const LineFields& fields, int count)
 {
-    for (int i = 0; i < count; ++i) plant.values[i] = 0.0f;
+    for (int i = 0; i < count; ++i) session.values[i] = 0.0f;
     for (int i = 0; i < count && i < fields.count; ++i) {
         int16_t position = 0;
         int16_t one = 1;
         int16_t error = 0;
-        ParseNumbers(plant.lineBuffer + fields.start[i], fields.width[i], position, plant.values + i, one, error);
+        ParseNumbers(session.lineBuffer + fields.start[i], fields.width[i], position, session.values + i, one, error);
         if (error != 0) {
             plant.errorCode = readError;
             return;
@@ -36,10 +37,10 @@ void ReadAnswer(int count)
         plant.errorCode = readError;
         return;
     }
-    int n = TrimmedLength(plant.lineBuffer, lineLength);
+    int n = TrimmedLength(session.lineBuffer, lineLength);
     if (n == 0) {
-        MoveBytes(plant.lineBuffer, plant.defaultLine, lineLength);
-        n = TrimmedLength(plant.lineBuffer, lineLength);
+        MoveBytes(session.lineBuffer, session.defaultLine, lineLength);
+        n = TrimmedLength(session.lineBuffer, lineLength);
         defaultFields = DefaultLineFields();
     }
     if (count == 0) return;
@@ -48,6 +49,6 @@ void ReadAnswer(int count)
         ParseFields(*defaultFields, count);
         return;
     }
-    int16_t code = ParseAnswer(plant.lineBuffer, n, count, plant.values);
+    int16_t code = ParseAnswer(session.lineBuffer, n, count, session.values);
     if (code != noError) plant.errorCode = code;
 }

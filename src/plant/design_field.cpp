@@ -43,23 +43,23 @@ float DesignField::FileSlotValue(double x) const
         x = n < 0 ? n - 0.5 : n;
     }
     const float value = std::fabs(x) <= FLT_MAX ? static_cast<float>(x) : x < 0 ? -HUGE_VALF : HUGE_VALF;
-    Unit unit{};
-    Tower tower{};
+    UnitDesign unit{};
+    TowerDesign tower{};
     Put(unit, tower, value);
     return Of(unit, tower);
 }
 
-Range MaxLoadRange(const Unit& unit, const Tower&)
+Range MaxLoadRange(const UnitDesign& unit, const TowerDesign&)
 {
     return Range{float(unit.designLoad), 2.0f * float(unit.designLoad)};
 }
 
-Range MaxBackpressureRange(const Unit& unit, const Tower&)
+Range MaxBackpressureRange(const UnitDesign& unit, const TowerDesign&)
 {
     return Range{unit.designBackpressure, 9.0f};
 }
 
-Range UnitFlowRange(const Unit& unit, const Tower&)
+Range UnitFlowRange(const UnitDesign& unit, const TowerDesign&)
 {
     return Range{200.0f * float(unit.designLoad), 1000.0f * float(unit.designLoad)};
 }
@@ -67,7 +67,7 @@ Range UnitFlowRange(const Unit& unit, const Tower&)
 // Upper limit of the design inlet temperature: the water leaving the condenser must stay more than
 // 5 F below the condensing temperature at design backpressure. The rise is the rejected heat (heat
 // rate less the electricity, times the load in kW) over the water's heat capacity flow (gpm x 60 x 8.334).
-Range InletTempRange(const Unit& unit, const Tower&)
+Range InletTempRange(const UnitDesign& unit, const TowerDesign&)
 {
     float rise = static_cast<float>(unit.designLoad * (unit.designHeatRate - btuPerKwhRounded) * 1000.0 /
                                     unit.designFlow / 60.0 / waterPoundsPerGallon);
@@ -75,19 +75,19 @@ Range InletTempRange(const Unit& unit, const Tower&)
     return Range{35.0f, condensing - rise - condenserApproach};
 }
 
-Range ColdTempRange(const Unit&, const Tower& tower)
+Range ColdTempRange(const UnitDesign&, const TowerDesign& tower)
 {
     float hot = tower.designHotTemp;
     float low = hot - 45.0f;
     return Range{low > 35.0f ? low : 35.0f, hot - 5.0f};
 }
 
-Range DryBulbRange(const Unit&, const Tower& tower)
+Range DryBulbRange(const UnitDesign&, const TowerDesign& tower)
 {
     return Range{30.0f, tower.designHotTemp};
 }
 
-Range WetBulbRange(const Unit&, const Tower& tower)
+Range WetBulbRange(const UnitDesign&, const TowerDesign& tower)
 {
     return Range{30.0f, tower.designDryBulb};
 }

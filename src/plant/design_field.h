@@ -10,7 +10,6 @@
 
 #include "properties/rounding.h"
 #include "record/plant.h"
-#include "shell/program_plant.h"
 
 class LineWriter;
 
@@ -36,13 +35,13 @@ struct ShownBound {
 
 // The range of a slot, from that slot's other values: the unit's for a unit field, the tower's for a
 // tower field (the other argument is not looked at).
-using RangeOf = Range (*)(const Unit& unit, const Tower& tower);
+using RangeOf = Range (*)(const UnitDesign& unit, const TowerDesign& tower);
 
 struct DesignField {
     const char* key;             // the value's JSON key, with its unit; a plant file fault names it
-    int16_t Unit::*unitInteger;  // exactly one of the three is set
-    float Unit::*unitReal;
-    float Tower::*towerReal;
+    int16_t UnitDesign::*unitInteger;  // exactly one of the three is set
+    float UnitDesign::*unitReal;
+    float TowerDesign::*towerReal;
     Shape shape;
     int decimals;           // Fixed only
     int editorWidth;        // columns of a slot in the editor's default line
@@ -59,7 +58,7 @@ struct DesignField {
 
     constexpr bool OfTowers() const { return towerReal != nullptr; }
 
-    float Of(const Unit& unit, const Tower& tower) const
+    float Of(const UnitDesign& unit, const TowerDesign& tower) const
     {
         if (unitInteger) return unit.*unitInteger;
         if (unitReal) return unit.*unitReal;
@@ -68,7 +67,7 @@ struct DesignField {
 
     // Integer fields take the nearest integer, halves away from zero, held to 16 bits (an answer
     // of 80 nines parses to infinity and is stored as 32767, which every range refuses).
-    void Put(Unit& unit, Tower& tower, float value) const
+    void Put(UnitDesign& unit, TowerDesign& tower, float value) const
     {
         if (unitInteger)
             unit.*unitInteger = SaturateInt16(RoundHalfAway(value));
@@ -78,11 +77,9 @@ struct DesignField {
             tower.*towerReal = value;
     }
 
-    // slot 0..5 of a plant, or of the program's plant
-    float Get(const Plant& p, int slot) const { return Of(p.unitTable[slot], p.towerTable[slot]); }
-    void Store(Plant& p, int slot, float value) const { Put(p.unitTable[slot], p.towerTable[slot], value); }
-    float Get(int slot) const { return Get(plant, slot); }
-    void Store(int slot, float value) const { Store(plant, slot, value); }
+    // slot 0..5 of a plant's design
+    float Get(const PlantDesign& p, int slot) const { return Of(p.units[slot], p.towers[slot]); }
+    void Store(PlantDesign& p, int slot, float value) const { Put(p.units[slot], p.towers[slot], value); }
 
     // One slot in width columns, as the default line and the file line show it.
     void WriteSlot(LineWriter& line, float x, int width) const;
@@ -101,13 +98,13 @@ struct DesignField {
 };
 
 // The ranges that depend on other values of the slot.
-Range MaxLoadRange(const Unit& unit, const Tower&);
-Range MaxBackpressureRange(const Unit& unit, const Tower&);
-Range UnitFlowRange(const Unit& unit, const Tower&);
-Range InletTempRange(const Unit& unit, const Tower&);
-Range ColdTempRange(const Unit&, const Tower& tower);
-Range DryBulbRange(const Unit&, const Tower& tower);
-Range WetBulbRange(const Unit&, const Tower& tower);
+Range MaxLoadRange(const UnitDesign& unit, const TowerDesign&);
+Range MaxBackpressureRange(const UnitDesign& unit, const TowerDesign&);
+Range UnitFlowRange(const UnitDesign& unit, const TowerDesign&);
+Range InletTempRange(const UnitDesign& unit, const TowerDesign&);
+Range ColdTempRange(const UnitDesign&, const TowerDesign& tower);
+Range DryBulbRange(const UnitDesign&, const TowerDesign& tower);
+Range WetBulbRange(const UnitDesign&, const TowerDesign& tower);
 
 constexpr ShownBound none{0, 0};
 
@@ -121,55 +118,57 @@ constexpr const char* unitSlotsName = "unit_slots";
 
 constexpr DesignField designFields[] = {
     {"design_load_mw",
-     &Unit::designLoad, nullptr, nullptr, Shape::Integer, 0, 5, "enter design load(s) [MW] _",
-     [](const Unit&, const Tower&) { return Range{25.0f, 2500.0f}; }, false,
+     &UnitDesign::designLoad, nullptr, nullptr, Shape::Integer, 0, 5, "enter design load(s) [MW] _",
+     [](const UnitDesign&, const TowerDesign&) { return Range{25.0f, 2500.0f}; }, false,
      " load out of range (try 25 to 2500)", none, "", none, "", " <design loads [MW]"},
     {"max_load_mw",
-     &Unit::maxLoad, nullptr, nullptr, Shape::Integer, 0, 5, "enter maximum load(s) [MW] _",
+     &UnitDesign::maxLoad, nullptr, nullptr, Shape::Integer, 0, 5, "enter maximum load(s) [MW] _",
      MaxLoadRange, false,
      " max load out of range (try ", {4, 0}, " to ", {4, 0}, ")", " <maximum loads [MW]"},
     {"design_backpressure_inhg",
-     nullptr, &Unit::designBackpressure, nullptr, Shape::Fixed, 1, 4, "enter design backpressure(s) [in.Hg] _",
-     [](const Unit&, const Tower&) { return Range{1.0f, 5.0f}; }, false,
+     nullptr, &UnitDesign::designBackpressure, nullptr, Shape::Fixed, 1, 4, "enter design backpressure(s) [in.Hg] _",
+     [](const UnitDesign&, const TowerDesign&) { return Range{1.0f, 5.0f}; }, false,
      " BP out of range (try 1 to 5 inches Hg)", none, "", none, "", " <design BP(s) [in.Hg]"},
     {"max_backpressure_inhg",
-     nullptr, &Unit::maxBackpressure, nullptr, Shape::Fixed, 1, 4, "enter maximum backpressure(s) [in.Hg] _",
+     nullptr, &UnitDesign::maxBackpressure, nullptr, Shape::Fixed, 1, 4, "enter maximum backpressure(s) [in.Hg] _",
      MaxBackpressureRange, false,
      " BPmax out of range (try ", {3, 1}, " to 9 inches Hg)", none, "", " <maximum BP(s) [in.Hg]"},
     {"design_heat_rate_btu_per_kwh",
-     nullptr, &Unit::designHeatRate, nullptr, Shape::Whole, 0, 6, "enter design condenser heatrate(s) _",
-     [](const Unit&, const Tower&) { return Range{7000.0f, 15000.0f}; }, false,
+     nullptr, &UnitDesign::designHeatRate, nullptr, Shape::Whole, 0, 6, "enter design condenser heatrate(s) _",
+     [](const UnitDesign&, const TowerDesign&) { return Range{7000.0f, 15000.0f}; }, false,
      " heatrate out of range (try 7000 to 15000)", none, "", none, "", " <design condenser heatrate(s)"},
     {"design_cleanliness",
-     nullptr, &Unit::designCleanliness, nullptr, Shape::Fixed, 2, 4, "enter design condenser cleanliness factor(s) _",
-     [](const Unit&, const Tower&) { return Range{0.50f, 0.99f}; }, false,
+     nullptr, &UnitDesign::designCleanliness, nullptr, Shape::Fixed, 2, 4,
+     "enter design condenser cleanliness factor(s) _",
+     [](const UnitDesign&, const TowerDesign&) { return Range{0.50f, 0.99f}; }, false,
      " cleanliness out of range (try .50 to .99)", none, "", none, "", " <design condenser cleanliness"},
     {"design_ccw_flow_gpm",
-     nullptr, &Unit::designFlow, nullptr, Shape::Whole, 0, 8, "enter design condenser flow(s) [gpm] _",
+     nullptr, &UnitDesign::designFlow, nullptr, Shape::Whole, 0, 8, "enter design condenser flow(s) [gpm] _",
      UnitFlowRange, false,
      " gpm out of range (try ", {6, 0}, " to ", {7, 0}, ")", " <design condenser flow(s) [gpm]"},
     {"design_inlet_temp_f",
-     nullptr, &Unit::designInletTemp, nullptr, Shape::Fixed, 1, 6, "enter design cond. inlet water temperature(s) _",
+     nullptr, &UnitDesign::designInletTemp, nullptr, Shape::Fixed, 1, 6,
+     "enter design cond. inlet water temperature(s) _",
      InletTempRange, true,
      " Tc out of range (try 35 to ", none, "", {3, 0}, ")", " <design condenser inlet temp(s)"},
     {"design_flow_gpm",
-     nullptr, nullptr, &Tower::designFlow, Shape::Whole, 0, 8, "enter design cooling tower flow(s) [gpm] _",
-     [](const Unit&, const Tower&) { return Range{10000.0f, 1000000.0f}; }, false,
+     nullptr, nullptr, &TowerDesign::designFlow, Shape::Whole, 0, 8, "enter design cooling tower flow(s) [gpm] _",
+     [](const UnitDesign&, const TowerDesign&) { return Range{10000.0f, 1000000.0f}; }, false,
      " gpm out of range (try ", {5, 0}, " to ", {7, 0}, ")", " <design tower flow(s) [gpm]"},
     {"design_hot_temp_f",
-     nullptr, nullptr, &Tower::designHotTemp, Shape::Fixed, 1, 6, "enter design tower inlet water temperature(s) _",
-     [](const Unit&, const Tower&) { return Range{45.0f, 140.0f}; }, false,
+     nullptr, nullptr, &TowerDesign::designHotTemp, Shape::Fixed, 1, 6, "enter design tower inlet water temperature(s) _",
+     [](const UnitDesign&, const TowerDesign&) { return Range{45.0f, 140.0f}; }, false,
      " Th out of range (try 45 to 140)", none, "", none, "", " <design tower inlet temp(s)"},
     {"design_cold_temp_f",
-     nullptr, nullptr, &Tower::designColdTemp, Shape::Fixed, 1, 6, "enter design tower exit water temperature(s) _",
+     nullptr, nullptr, &TowerDesign::designColdTemp, Shape::Fixed, 1, 6, "enter design tower exit water temperature(s) _",
      ColdTempRange, false,
      " Tc out of range (try ", {2, 0}, " to ", {3, 0}, ")", " <design tower exit temp(s)"},
     {"design_dry_bulb_f",
-     nullptr, nullptr, &Tower::designDryBulb, Shape::Fixed, 1, 6, "enter design tower dry-bulb temperature(s) _",
+     nullptr, nullptr, &TowerDesign::designDryBulb, Shape::Fixed, 1, 6, "enter design tower dry-bulb temperature(s) _",
      DryBulbRange, false,
      " Tdb out of range (try 30 to ", none, "", {3, 0}, ")", " <design cooling tower dry-bulb"},
     {"design_wet_bulb_f",
-     nullptr, nullptr, &Tower::designWetBulb, Shape::Fixed, 1, 6, "enter design tower wet-bulb temperature(s) _",
+     nullptr, nullptr, &TowerDesign::designWetBulb, Shape::Fixed, 1, 6, "enter design tower wet-bulb temperature(s) _",
      WetBulbRange, false,
      " Twb out of range (try 30 to ", none, "", {3, 0}, ")", " <design cooling tower wet-bulb"},
 };

@@ -36,11 +36,11 @@ bool InRange(const DesignField& field, float x, Range range)
     return field.highExcluded ? x < range.high : x <= range.high;
 }
 
-bool CheckSlot(const DesignField& field, const Unit& unit, const Tower& tower, Range& range)
+bool CheckSlot(const DesignField& field, const UnitDesign& unit, const TowerDesign& tower, Range& range)
 {
     range = field.range(unit, tower);
-    Unit filedUnit = unit;
-    Tower filedTower = tower;
+    UnitDesign filedUnit = unit;
+    TowerDesign filedTower = tower;
     FileDesignValues(filedUnit, filedTower);
     Range filed = field.range(filedUnit, filedTower);
     bool accepted = InRange(field, field.Of(unit, tower), range) &&
@@ -50,11 +50,11 @@ bool CheckSlot(const DesignField& field, const Unit& unit, const Tower& tower, R
     return accepted;
 }
 
-int StoreDesignValues(Plant& p, const DesignField& field, const float* values, int count, Range& range)
+int StoreDesignValues(PlantDesign& p, const DesignField& field, const float* values, int count, Range& range)
 {
     for (int i = 0; i < count; ++i) {
         field.Store(p, i, values[i]);
-        if (!CheckSlot(field, p.unitTable[i], p.towerTable[i], range)) return i;
+        if (!CheckSlot(field, p.units[i], p.towers[i], range)) return i;
     }
     return -1;
 }
@@ -79,20 +79,20 @@ CountAnswer StoreCount(int16_t& count, float value, int low, bool quitOnZero)
     return CountAnswer::refused;
 }
 
-void OfferDraft(Tower& tower)
+void OfferDraft(TowerDesign& tower)
 {
     if (tower.draft != 'N') tower.draft = 'M';
 }
 
-bool StoreDraft(Tower& tower, char answer)
+bool StoreDraft(TowerDesign& tower, char answer)
 {
     tower.draft = answer;
     return answer == 'M' || answer == 'N';
 }
 
-const char* StoreConnections(Plant& p, int t, const float* values)
+const char* StoreConnections(PlantDesign& p, int t, const float* values)
 {
-    Tower& tower = p.towerTable[t];
+    TowerDesign& tower = p.towers[t];
     bool named[maxUnits] = {};
     int connected = 0;
     for (int j = 0; j < p.unitCount; ++j) {
@@ -110,6 +110,6 @@ const char* StoreConnections(Plant& p, int t, const float* values)
     if (connected == 0) return "it must be connected to at least one unit";
     for (int slot = p.unitCount; slot < maxUnits; ++slot) tower.units[slot] = 0;
     for (int u = 0; u < p.unitCount; ++u)
-        if (named[u]) ++p.unitTable[u].towerLinks;
+        if (named[u]) ++p.units[u].towerLinks;
     return nullptr;
 }

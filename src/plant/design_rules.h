@@ -20,12 +20,12 @@ bool InRange(const DesignField& field, float x, Range range);
 // gives it: the file rounds the values a bound depends on (a backpressure of 2.04 in.Hg is read back
 // as 2.0, which lowers the inlet limit), and a plant accepted here must read back from its own file.
 // range receives the tighter of the two.
-bool CheckSlot(const DesignField& field, const Unit& unit, const Tower& tower, Range& range);
+bool CheckSlot(const DesignField& field, const UnitDesign& unit, const TowerDesign& tower, Range& range);
 
 // Stores values[0..count-1] into slots 1..count of the field, each checked as soon as it is stored,
 // so that later bounds see the values before it. Returns the first refused slot (0-based) with its
 // range, or -1 when every value is accepted. The refused value and those before it stay stored.
-int StoreDesignValues(Plant& p, const DesignField& field, const float* values, int count, Range& range);
+int StoreDesignValues(PlantDesign& p, const DesignField& field, const float* values, int count, Range& range);
 
 // The message for a refused slot (0-based) of a design field, e.g. "unit 1 max load out of range
 // (try 1000 to 2000)", its bounds from range.
@@ -40,14 +40,14 @@ constexpr char unitCountRefusal[] = "number of units out of range (0 to quit)";
 constexpr char towerCountRefusal[] = "number of cooling towers out of range";
 
 // The tower's kind as the question offers it: natural when it is 'N'; anything else becomes 'M'.
-void OfferDraft(Tower& tower);
+void OfferDraft(TowerDesign& tower);
 
 // Stores the answer as the tower's kind; true for 'M' and 'N'.
-bool StoreDraft(Tower& tower, char answer);
+bool StoreDraft(TowerDesign& tower, char answer);
 constexpr char draftRefusal[] = "your response must be either M or N";
 
 // Stores the answer values[0..unitCount-1] as tower t's (0-based) connection list, entry j in slot
 // j + 1 (0 = no unit). Accepted, the slots beyond unitCount become 0 and each named unit counts one
 // more tower link; refused, the entries before the faulty one stay stored and no link changes.
 // Returns nullptr when accepted, otherwise the refusal.
-const char* StoreConnections(Plant& p, int t, const float* values);
+const char* StoreConnections(PlantDesign& p, int t, const float* values);

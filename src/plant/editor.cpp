@@ -9,6 +9,7 @@
 #include "record/plant.h"
 #include "shell/console.h"
 #include "shell/format.h"
+#include "shell/program_plant.h"
 #include "shell/text.h"
 
 namespace {
@@ -17,7 +18,7 @@ constexpr char acceptThese[] = " enter blank to accept these";
 
 void ShowDefaultLine()
 {
-    PutLine(plant.defaultLine);
+    PutLine(session.defaultLine);
 }
 
 void ShowHeading()
@@ -32,22 +33,22 @@ void ShowHeading()
 
 void ShowCountQuestion(int16_t count, const char* prompt)
 {
-    LineWriter(plant.defaultLine).Int(count, 1).Text(acceptThese).End();
+    LineWriter(session.defaultLine).Int(count, 1).Text(acceptThese).End();
     ShowDefaultLine();
     LineWriter prompting;
     prompting.Text(prompt).Int(maxUnits, 1).Text(") ").End('_');
-    PutLine(plant.lineBuffer);
+    PutLine(session.lineBuffer);
 }
 
 // A question with the values of p that it offers: its default line goes into the program's
 // defaultLine, where a blank answer at the keyboard finds it.
-void ShowQuestion(PlantQuestion question, int index, const Plant& p)
+void ShowQuestion(PlantQuestion question, int index, const PlantDesign& p)
 {
     switch (question) {
     case PlantQuestion::title:
-        LineWriter(plant.defaultLine).Field(p.title, titleLength);
+        LineWriter(session.defaultLine).Field(p.title, titleLength);
         LineWriter().Literal().Field(p.title, titleLength).End();  // a '_' or '<' in it shown as itself
-        PutLine(plant.lineBuffer);
+        PutLine(session.lineBuffer);
         PutText("enter 60-character title (blank to accept)<");
         return;
     case PlantQuestion::unitCount:
@@ -57,25 +58,25 @@ void ShowQuestion(PlantQuestion question, int index, const Plant& p)
         ShowCountQuestion(p.towerCount, "enter number of cooling towers (0-");
         return;
     case PlantQuestion::draft:
-        SetField(plant.defaultLine, lineLength,
-                 p.towerTable[index].draft == 'N' ? "Natural (enter blank to accept)<"
+        SetField(session.defaultLine, lineLength,
+                 p.towers[index].draft == 'N' ? "Natural (enter blank to accept)<"
                                                   : "Mechanical (enter blank to accept)<");
         ShowDefaultLine();
         LineWriter().Text("is tower ").Int(index + 1, 1).Text(" mechanical or natural draft?(M/N)").End('_');
-        PutLine(plant.lineBuffer);
+        PutLine(session.lineBuffer);
         return;
     case PlantQuestion::connections: {
-        LineWriter line(plant.defaultLine);
-        for (int slot = 0; slot < maxUnits; ++slot) line.Int(p.towerTable[index].units[slot], 2);
+        LineWriter line(session.defaultLine);
+        for (int slot = 0; slot < maxUnits; ++slot) line.Int(p.towers[index].units[slot], 2);
         line.Text(acceptThese).End();
         ShowDefaultLine();
         LineWriter().Text("which unit(s) is(are) connected to tower ").Int(index + 1, 1).Text(" ").End('_');
-        PutLine(plant.lineBuffer);
+        PutLine(session.lineBuffer);
         return;
     }
     case PlantQuestion::designValue: {
         const DesignField& field = designFields[index];
-        LineWriter line(plant.defaultLine);
+        LineWriter line(session.defaultLine);
         for (int slot = 0; slot < maxUnits; ++slot) field.WriteSlot(line, field.Get(p, slot), field.editorWidth);
         line.Text(acceptThese).End();
         ShowDefaultLine();
@@ -97,7 +98,7 @@ void ShowRefusal(PlantQuestion question, const std::string& message)
     case PlantQuestion::designValue:
         ErrorTone();
         LineWriter().Text(message.c_str()).End();
-        PutLine(plant.lineBuffer);
+        PutLine(session.lineBuffer);
         return;
     case PlantQuestion::title:
     case PlantQuestion::draft:
@@ -113,10 +114,11 @@ bool AskCount(PlantQuestion question)
 {
     bool units = question == PlantQuestion::unitCount;
     for (;;) {
-        ShowQuestion(question, 0, plant);
+        ShowQuestion(question, 0, plant.design);
         ReadAnswer(1);
         if (plant.errorCode != 0) return false;
-        switch (StoreCount(units ? plant.unitCount : plant.towerCount, plant.values[0], units ? 1 : 0, units)) {
+        int16_t& count = units ? plant.design.unitCount : plant.design.towerCount;
+        switch (StoreCount(count, session.values[0], units ? 1 : 0, units)) {
         case CountAnswer::quit: return false;
         case CountAnswer::accepted: return true;
         case CountAnswer::refused: break;
@@ -127,15 +129,15 @@ bool AskCount(PlantQuestion question)
 
 bool AskTowerKind(int t)
 {
-    Tower& tower = plant.towerTable[t];
+    TowerDesign& tower = plant.design.towers[t];
     for (;;) {
         OfferDraft(tower);
-        ShowQuestion(PlantQuestion::draft, t, plant);
+        ShowQuestion(PlantQuestion::draft, t, plant.design);
         int key = GetKeyEcho();
         NewLine();
         char answer;
         if (key == keyEnter || key == ' ')
-            answer = plant.defaultLine[0];
+            answer = session.defaultLine[0];
         else
             answer = key >= 0 && key <= 255 ? static_cast<char>(key) : '\0';
         if (StoreDraft(tower, answer)) return true;
@@ -146,10 +148,10 @@ bool AskTowerKind(int t)
 bool AskConnections(int t)
 {
     for (;;) {
-        ShowQuestion(PlantQuestion::connections, t, plant);
-        ReadAnswer(plant.unitCount);
+        ShowQuestion(PlantQuestion::connections, t, plant.design);
+        ReadAnswer(plant.design.unitCount);
         if (plant.errorCode != 0) return false;
-        const char* refusal = StoreConnections(plant, t, plant.values);
+        const char* refusal = StoreConnections(plant.design, t, session.values);
         if (refusal == nullptr) return true;
         ShowRefusal(PlantQuestion::connections, refusal);
     }
@@ -160,13 +162,13 @@ bool AskConnections(int t)
 bool AskDesignValue(int f)
 {
     const DesignField& field = designFields[f];
-    int count = field.OfTowers() ? plant.towerCount : plant.unitCount;
+    int count = field.OfTowers() ? plant.design.towerCount : plant.design.unitCount;
     for (;;) {
-        ShowQuestion(PlantQuestion::designValue, f, plant);
+        ShowQuestion(PlantQuestion::designValue, f, plant.design);
         ReadAnswer(count);
         if (plant.errorCode != 0) return false;
         Range range{};
-        int refused = StoreDesignValues(plant, field, plant.values, count, range);
+        int refused = StoreDesignValues(plant.design, field, session.values, count, range);
         if (refused < 0) return true;
         ShowRefusal(PlantQuestion::designValue, RangeMessage(field, refused, range));
     }
@@ -179,20 +181,20 @@ void EditPlant()
     ShowHeading();
 
     // title: a blank title quits without a plant
-    ShowQuestion(PlantQuestion::title, 0, plant);
+    ShowQuestion(PlantQuestion::title, 0, plant.design);
     ReadAnswer(0);
     if (plant.errorCode != 0) return;
-    MoveBytes(plant.title, plant.lineBuffer, titleLength);
-    if (TrimmedLength(plant.title, titleLength) == 0) {
-        plant.unitCount = 0;
+    MoveBytes(plant.design.title, session.lineBuffer, titleLength);
+    if (TrimmedLength(plant.design.title, titleLength) == 0) {
+        plant.design.unitCount = 0;
         return;
     }
 
     if (!AskCount(PlantQuestion::unitCount)) return;
     if (!AskCount(PlantQuestion::towerCount)) return;
 
-    for (int u = 0; u < plant.unitCount; ++u) plant.unitTable[u].towerLinks = 0;
-    for (int t = 0; t < plant.towerCount; ++t) {
+    for (int u = 0; u < plant.design.unitCount; ++u) plant.design.units[u].towerLinks = 0;
+    for (int t = 0; t < plant.design.towerCount; ++t) {
         if (!AskTowerKind(t)) return;
         if (!AskConnections(t)) return;
     }
@@ -200,7 +202,7 @@ void EditPlant()
 
     for (int f = 0; f < unitFieldCount; ++f)
         if (!AskDesignValue(f)) return;
-    if (plant.towerCount == 0) return;
+    if (plant.design.towerCount == 0) return;
     NewLine();
     for (int f = unitFieldCount; f < static_cast<int>(std::size(designFields)); ++f)
         if (!AskDesignValue(f)) return;
@@ -216,7 +218,7 @@ void EditorScreen::ValuesBegin(bool)
     NewLine();
 }
 
-void EditorScreen::Ask(PlantQuestion question, int index, const Plant& p)
+void EditorScreen::Ask(PlantQuestion question, int index, const PlantDesign& p)
 {
     ShowQuestion(question, index, p);
 }

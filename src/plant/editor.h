@@ -18,7 +18,7 @@ class EditorScreen final : public PlantReadObserver {
 public:
     void Begin() override;
     void ValuesBegin(bool towers) override;
-    void Ask(PlantQuestion question, int index, const Plant& plant) override;
+    void Ask(PlantQuestion question, int index, const PlantDesign& design) override;
     void Answer(std::string_view line) override;
     void Refuse(PlantQuestion question, const std::string& message) override;
 };

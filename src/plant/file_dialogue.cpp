@@ -108,7 +108,7 @@ Choice TakeAnswer(FilePurpose purpose, int fileCount)
     PutText(purpose == FilePurpose::Reading
                 ? "select one of the above (name or number) or blank to quit _"
                 : "select one of the above (name or number), a new file, or blank to quit _");
-    char* answer = plant.lineBuffer;
+    char* answer = session.lineBuffer;
     if (ReadLine(answer, answerLength) != 0) return Choice::Quit;
     UpperCase(answer, answerLength);
     int length = TrimmedLength(answer, answerLength);
@@ -126,8 +126,8 @@ Choice TakeAnswer(FilePurpose purpose, int fileCount)
         int16_t position = 0;
         int16_t wanted = 1;
         int16_t error = 0;
-        ParseNumbers(answer, length, position, plant.values, wanted, error);
-        int32_t k = RoundHalfAway(plant.values[0]);
+        ParseNumbers(answer, length, position, session.values, wanted, error);
+        int32_t k = RoundHalfAway(session.values[0]);
         if (error != 0 || k < 1 || k > fileCount) {
             PutText("there is no such file (try ? for help)<");
             return Choice::AskAgain;
@@ -217,7 +217,7 @@ void ListPlantFiles(int& count)
                 .Blanks(2)
                 .Field(title, titleLength)
                 .End();
-            PutLine(plant.lineBuffer);
+            PutLine(session.lineBuffer);
         }
         if (count > 0 && p == count) return;
         FindNextFile(dialogueName);
@@ -245,7 +245,7 @@ bool ChoosePlantFile(FilePurpose purpose)
 
 void DefinePlant()
 {
-    if (plant.readingFile) {
+    if (session.readingFile) {
         if (!ChoosePlantFile(FilePurpose::Reading)) {
             ClosePlantFile();
             return;
@@ -262,13 +262,13 @@ void DefinePlant()
     }
     EditPlant();
     if (plant.errorCode != noError) {
-        plant.unitCount = 0;
+        plant.design.unitCount = 0;
         NewLine();
         WaitToContinue();
         return;
     }
     plant.errorCode = noPlant;
-    if (plant.unitCount == 0) return;
+    if (plant.design.unitCount == 0) return;
     plant.errorCode = noError;
     ResetOperationsToDesign(plant);
     NewLine();

@@ -6,6 +6,7 @@
 #include "shell/console.h"
 #include "shell/printer.h"
 #include "shell/format.h"
+#include "shell/program_plant.h"
 #include "shell/title.h"
 
 #include "shell/text.h"
@@ -14,11 +15,11 @@ namespace {
 
 void ShowUnitRow(int i)
 {
-    const Unit& u = plant.unitTable[i];
+    const UnitDesign& u = plant.design.units[i];
     char marks[maxTowers];
     FillBytes(marks, maxTowers, ' ');
-    for (int t = 0; t < plant.towerCount; ++t)
-        if (TowerServes(plant, plant.towerTable[t], i + 1)) marks[t] = '*';
+    for (int t = 0; t < plant.design.towerCount; ++t)
+        if (TowerServes(plant.design, plant.design.towers[t], i + 1)) marks[t] = '*';
     LineWriter()
         .Int(i + 1, 3)
         .Int(u.designLoad, 7)
@@ -32,17 +33,17 @@ void ShowUnitRow(int i)
         .Blanks(2)
         .Field(marks, maxTowers)
         .End();
-    DisplayAndPrintLine(plant.lineBuffer);
+    DisplayAndPrintLine(session.lineBuffer);
 }
 
 void ShowTowerRow(int t)
 {
-    const Tower& tower = plant.towerTable[t];
+    const TowerDesign& tower = plant.design.towers[t];
     char marks[maxUnits];
     FillBytes(marks, maxUnits, ' ');
     for (int slot = 0; slot < maxUnits; ++slot) {
         int u = tower.units[slot];
-        if (u >= 1 && u <= plant.unitCount) marks[u - 1] = '*';
+        if (u >= 1 && u <= plant.design.unitCount) marks[u - 1] = '*';
     }
     LineWriter()
         .Int(t + 1, 4)
@@ -56,23 +57,23 @@ void ShowTowerRow(int t)
         .Blanks(2)
         .Field(marks, maxUnits)
         .End();
-    DisplayAndPrintLine(plant.lineBuffer);
+    DisplayAndPrintLine(session.lineBuffer);
 }
 
 }  // namespace
 
 void ListPlant()
 {
-    ShowTitleScreen(plant.printResults);
+    ShowTitleScreen(session.printResults);
     DisplayAndPrint("<");
     DisplayAndPrint("             max        max    cond    cond    cond      ccw  towers<");
     DisplayAndPrint("unit  load  load   BP    BP   HRate   clean     gpm     temp  123456<");
-    for (int i = 0; i < plant.unitCount; ++i) ShowUnitRow(i);
-    if (plant.towerCount != 0) {
+    for (int i = 0; i < plant.design.unitCount; ++i) ShowUnitRow(i);
+    if (plant.design.towerCount != 0) {
         DisplayAndPrint("<");
         DisplayAndPrint("             flow    inlet   exit                 units<");
         DisplayAndPrint("tower type    gpm     temp   temp    Tdb    Twb  123456<");
-        for (int t = 0; t < plant.towerCount; ++t) ShowTowerRow(t);
+        for (int t = 0; t < plant.design.towerCount; ++t) ShowTowerRow(t);
     }
     DisplayAndPrint("<");
     WaitToContinue();

@@ -21,7 +21,7 @@ bool FillsSlot(const DesignField& field, float x)
     return text[0] != ' ';
 }
 
-void ComposeValueLine(LineWriter& writer, const Plant& p, const DesignField& field)
+void ComposeValueLine(LineWriter& writer, const PlantDesign& p, const DesignField& field)
 {
     // All six slots, those beyond the counts with whatever they hold; but a value there that fills its
     // columns (one the editor refused: accepted values leave a blank in front) is written as 0, or the
@@ -37,7 +37,7 @@ void ComposeValueLine(LineWriter& writer, const Plant& p, const DesignField& fie
 
 }  // namespace
 
-std::vector<std::string> PlantFileLines(const Plant& p)
+std::vector<std::string> PlantFileLines(const PlantDesign& p)
 {
     std::vector<std::string> lines;
     char line[lineLength];
@@ -50,7 +50,7 @@ std::vector<std::string> PlantFileLines(const Plant& p)
     take(line, lineLength);
 
     for (int t = 0; t < p.towerCount; ++t) {
-        const Tower& tower = p.towerTable[t];
+        const TowerDesign& tower = p.towers[t];
         bool mechanical = tower.draft == 'M';
         LineWriter(line)
             .Char(tower.draft)
@@ -74,7 +74,7 @@ std::vector<std::string> PlantFileLines(const Plant& p)
     return lines;
 }
 
-std::string PlantFileBytes(const Plant& p)
+std::string PlantFileBytes(const PlantDesign& p)
 {
     std::string bytes;
     for (const std::string& line : PlantFileLines(p)) bytes.append(line).append(plantLineEnd);
@@ -82,9 +82,9 @@ std::string PlantFileBytes(const Plant& p)
     return bytes;
 }
 
-int WritePlantDescription()
+int WritePlantDescription(const PlantDesign& design)
 {
-    for (const std::string& line : PlantFileLines(plant)) {
+    for (const std::string& line : PlantFileLines(design)) {
         int status = WritePlantLine(line.data(), static_cast<int>(line.size()));
         if (status != 0) return status;
     }
@@ -102,13 +102,13 @@ float FiledValue(const DesignField& field, float x)
     int16_t error = 0;
     ParseNumbers(text, fileSlotWidth, position, &value, one, error);
     if (error != 0) return NAN;
-    Unit unit{};
-    Tower tower{};
+    UnitDesign unit{};
+    TowerDesign tower{};
     field.Put(unit, tower, value);
     return field.Of(unit, tower);
 }
 
-void FileDesignValues(Unit& unit, Tower& tower)
+void FileDesignValues(UnitDesign& unit, TowerDesign& tower)
 {
     for (const DesignField& field : designFields) field.Put(unit, tower, FiledValue(field, field.Of(unit, tower)));
 }

@@ -6,21 +6,21 @@
 #include <vector>
 
 struct DesignField;
-struct Plant;
-struct Unit;
-struct Tower;
+struct PlantDesign;
+struct UnitDesign;
+struct TowerDesign;
 
 // The lines of the file of plant p, each as written (without its trailing blanks; one blank for an
 // empty line), without line ends: the title, the counts, a tower's kind and connection list for each
 // tower, then a line for each design value (the tower values only when the plant has towers).
-std::vector<std::string> PlantFileLines(const Plant& p);
+std::vector<std::string> PlantFileLines(const PlantDesign& p);
 
 // The bytes a save writes: the lines, each ended by CR LF, then byte 26.
-std::string PlantFileBytes(const Plant& p);
+std::string PlantFileBytes(const PlantDesign& p);
 
-// Writes the design description of the program's plant into the open plant file, line by line.
-// Returns 0 or the status of the first line that could not be written.
-int WritePlantDescription();
+// Writes the design into the open plant file, line by line. Returns 0 or the status of the first
+// line that could not be written.
+int WritePlantDescription(const PlantDesign& design);
 
 // The value of a design field that its plant file gives back for x: written in the file's columns
 // and read as a file line is read, then stored as the editor stores it. NaN when the written text
@@ -28,4 +28,4 @@ int WritePlantDescription();
 float FiledValue(const DesignField& field, float x);
 
 // Replaces every design value of a unit and of a tower by its FiledValue.
-void FileDesignValues(Unit& unit, Tower& tower);
+void FileDesignValues(UnitDesign& unit, TowerDesign& tower);

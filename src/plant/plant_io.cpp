@@ -22,18 +22,6 @@ void NameField(char* field, const char* name)
     MoveBytes(field, name, static_cast<int>(strnlen(name, fileNameLength)));
 }
 
-// What a reading sets in the record: the plant; the dialogue's working fields are the screen's.
-void KeepReadPlant(const Plant& read)
-{
-    MoveBytes(plant.title, read.title, titleLength);
-    plant.unitCount = read.unitCount;
-    plant.towerCount = read.towerCount;
-    std::copy(std::begin(read.unitTable), std::end(read.unitTable), std::begin(plant.unitTable));
-    std::copy(std::begin(read.towerTable), std::end(read.towerTable), std::begin(plant.towerTable));
-    plant.riverTemp = read.riverTemp;
-    plant.dryBulb = read.dryBulb;
-    plant.wetBulb = read.wetBulb;
-}
 
 }  // namespace
 
@@ -46,7 +34,9 @@ void ReadOpenPlantFile(const char* name)
     Plant read = plant;
     EditorScreen screen;
     plant.errorCode = ReadPlant(bytes, read, &screen).code;
-    KeepReadPlant(read);
+    // what a reading sets: the design and the operation made from it
+    plant.design = read.design;
+    plant.operation = read.operation;
     if (plant.errorCode == noError) NameField(plant.fileName, name);
 }
 
@@ -65,7 +55,7 @@ bool ReadPlantFile(const char* name)
 void SaveOpenPlantFile(const char* name)
 {
     plant.errorCode = noError;
-    if (WritePlantFile(PlantFileBytes(plant)) != 0) plant.errorCode = writeError;
+    if (WritePlantFile(PlantFileBytes(plant.design)) != 0) plant.errorCode = writeError;
     ClosePlantFile();
     if (plant.errorCode == noError) NameField(plant.fileName, name);
 }

@@ -9,9 +9,9 @@
 // Sets readingFile for the life of the scope, whatever way it is left: while it is set, the
 // dialogue takes the plant from a file.
 struct ReadingFileScope {
-    bool was = plant.readingFile;
-    ReadingFileScope() { plant.readingFile = true; }
-    ~ReadingFileScope() { plant.readingFile = was; }
+    bool was = session.readingFile;
+    ReadingFileScope() { session.readingFile = true; }
+    ~ReadingFileScope() { session.readingFile = was; }
     ReadingFileScope(const ReadingFileScope&) = delete;
     ReadingFileScope& operator=(const ReadingFileScope&) = delete;
 };

@@ -98,7 +98,7 @@ bool TitleFromJsonText(const std::string& text, std::string& bytes, Fault& fault
 }
 
 // The values of a unit (from designFields[0]) or a tower (from designFields[unitFieldCount]).
-json ValuesToJson(const Plant& p, int from, int to, int slot, bool spare)
+json ValuesToJson(const PlantDesign& p, int from, int to, int slot, bool spare)
 {
     json j;
     for (int f = from; f < to; ++f) {
@@ -119,7 +119,7 @@ bool AllZero(const json& object)
 // object into slot slot of p: every key present, and a number whose text leaves the blank in front
 // of it in the file's 8 columns. A kept slot must also keep its number there, to the file's
 // decimals. The tower's other keys are read by the caller.
-bool ReadValues(const json& object, bool towers, int slot, bool kept, const std::string& where, Plant& p,
+bool ReadValues(const json& object, bool towers, int slot, bool kept, const std::string& where, PlantDesign& p,
                 Fault& fault)
 {
     if (!object.is_object()) return fault.Set(where + " is not an object", std::string(), slot + 1);
@@ -148,7 +148,7 @@ bool ReadValues(const json& object, bool towers, int slot, bool kept, const std:
 }
 
 // The JSON description into p, every slot set (the spare ones from the kept slots or 0).
-bool JsonToRecord(const json& j, Plant& p, Fault& fault)
+bool JsonToRecord(const json& j, PlantDesign& p, Fault& fault)
 {
     if (!j.is_object()) return fault.Set("not a plant description (a JSON object with title, units and towers)");
     for (const auto& [key, value] : j.items()) {
@@ -196,7 +196,7 @@ bool JsonToRecord(const json& j, Plant& p, Fault& fault)
     }
     for (size_t t = 0; t < maxTowers; ++t) {
         const int slot = static_cast<int>(t);
-        Tower& tower = p.towerTable[t];
+        TowerDesign& tower = p.towers[t];
         for (int16_t& unitNumber : tower.units) unitNumber = 0;
         tower.draft = 'M';
         const std::string where = "tower " + std::to_string(t + 1);
@@ -228,7 +228,7 @@ bool JsonToRecord(const json& j, Plant& p, Fault& fault)
 
 }  // namespace
 
-nlohmann::ordered_json PlantToJson(const Plant& p)
+nlohmann::ordered_json PlantToJson(const PlantDesign& p)
 {
     const int unitCount = std::clamp<int>(p.unitCount, 0, maxUnits);
     const int towerCount = std::clamp<int>(p.towerCount, 0, maxTowers);
@@ -238,7 +238,7 @@ nlohmann::ordered_json PlantToJson(const Plant& p)
     for (int u = 0; u < unitCount; ++u) j[unitsKey].push_back(ValuesToJson(p, 0, unitFieldCount, u, false));
     j[towersKey] = json::array();
     for (int t = 0; t < towerCount; ++t) {
-        const Tower& tower = p.towerTable[t];
+        const TowerDesign& tower = p.towers[t];
         json object;
         object[draftName] = tower.draft == 'N' ? "natural" : "mechanical";
         object[unitSlotsName] = json::array();
@@ -262,7 +262,7 @@ nlohmann::ordered_json PlantToJson(const Plant& p)
     return j;
 }
 
-std::string PlantJsonText(const Plant& p)
+std::string PlantJsonText(const PlantDesign& p)
 {
     return PlantToJson(p).dump(2, ' ', false, json::error_handler_t::replace) + "\n";
 }
@@ -275,9 +275,9 @@ PlantLoad ReadJsonPlant(std::string_view text)
     Fault fault;
     if (j.is_discarded())
         fault.Set("not valid JSON");
-    else if (JsonToRecord(j, load.plant, fault))
+    else if (JsonToRecord(j, load.plant.design, fault))
         // through a plant file and the program's reader, so every range rule applies
-        return ReadPlantBytes(PlantFileBytes(load.plant), load.plant);
+        return ReadPlantBytes(PlantFileBytes(load.plant.design), load.plant);
     load.plant = StartPlant();
     load.fault = LoadFault::json;
     load.message = fault.message;

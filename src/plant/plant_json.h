@@ -22,10 +22,10 @@
 #include "record/plant.h"
 
 // The design description of p as JSON. Its dump() never throws: every text in it is UTF-8.
-nlohmann::ordered_json PlantToJson(const Plant& p);
+nlohmann::ordered_json PlantToJson(const PlantDesign& p);
 
 // The text a converted plant file holds: PlantToJson dumped with an indent of 2, and a line feed.
-std::string PlantJsonText(const Plant& p);
+std::string PlantJsonText(const PlantDesign& p);
 
 // Reads a JSON description: its structure here, then its values through the plant file they make
 // and the plant file reader, so that every range rule applies (a refusal comes back in status).

@@ -108,7 +108,7 @@ float KeptValue(const DesignField& field, double x)
 
 // The editor reads only the slots of the units and towers the plant has; the file holds all six.
 // The others are taken from the file too, as the file shows them.
-void KeepSpareSlots(std::string_view bytes, Plant& p)
+void KeepSpareSlots(std::string_view bytes, PlantDesign& p)
 {
     std::vector<std::string> lines = FileLines(bytes);
     const size_t first = 3 + 2 * static_cast<size_t>(p.towerCount);
@@ -137,7 +137,7 @@ PlantLoad ReadPlantBytes(std::string_view bytes, const Plant& start)
     PlantLoad load;
     load.plant = start;
     load.status = ReadPlant(file, load.plant);
-    if (load.status.ok()) KeepSpareSlots(file, load.plant);
+    if (load.status.ok()) KeepSpareSlots(file, load.plant.design);
     return load;
 }
 

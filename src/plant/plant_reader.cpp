@@ -10,8 +10,8 @@ namespace {
 // One reading: the bytes, how far they are read, and the question being answered.
 class Reader {
 public:
-    Reader(std::string_view bytes, Plant& p, PlantReadObserver* observer)
-        : bytes_(bytes), plant_(p), observer_(observer)
+    Reader(std::string_view bytes, PlantDesign& design, PlantReadObserver* observer)
+        : bytes_(bytes), design_(design), observer_(observer)
     {
         FillBytes(line_, lineLength, ' ');
     }
@@ -21,11 +21,10 @@ public:
         if (observer_ != nullptr) observer_->Begin();
         Dialogue();
         if (status_.code != noError) {
-            plant_.unitCount = 0;
+            design_.unitCount = 0;
             return status_;
         }
-        if (plant_.unitCount == 0) return Fault(noPlant);  // a blank title, or 0 units
-        ResetOperationsToDesign(plant_);
+        if (design_.unitCount == 0) return Fault(noPlant);  // a blank title, or 0 units
         return status_;
     }
 
@@ -36,16 +35,16 @@ private:
         At(titleName, 0);
         Ask(PlantQuestion::title, 0);
         if (!Answer(0)) return false;
-        MoveBytes(plant_.title, line_, titleLength);
-        if (TrimmedLength(plant_.title, titleLength) == 0) {
-            plant_.unitCount = 0;
+        MoveBytes(design_.title, line_, titleLength);
+        if (TrimmedLength(design_.title, titleLength) == 0) {
+            design_.unitCount = 0;
             return false;
         }
 
         At(unitCountName, 0);
         Ask(PlantQuestion::unitCount, 0);
         if (!Answer(1)) return false;
-        switch (StoreCount(plant_.unitCount, values_[0], 1, true)) {
+        switch (StoreCount(design_.unitCount, values_[0], 1, true)) {
         case CountAnswer::quit: return false;
         case CountAnswer::refused: return Refuse(PlantQuestion::unitCount, unitCountRefusal);
         case CountAnswer::accepted: break;
@@ -53,12 +52,12 @@ private:
         At(towerCountName, 0);
         Ask(PlantQuestion::towerCount, 0);
         if (!Answer(1)) return false;
-        if (StoreCount(plant_.towerCount, values_[0], 0, false) != CountAnswer::accepted)
+        if (StoreCount(design_.towerCount, values_[0], 0, false) != CountAnswer::accepted)
             return Refuse(PlantQuestion::towerCount, towerCountRefusal);
 
-        for (int u = 0; u < plant_.unitCount; ++u) plant_.unitTable[u].towerLinks = 0;
-        for (int t = 0; t < plant_.towerCount; ++t) {
-            Tower& tower = plant_.towerTable[t];
+        for (int u = 0; u < design_.unitCount; ++u) design_.units[u].towerLinks = 0;
+        for (int t = 0; t < design_.towerCount; ++t) {
+            TowerDesign& tower = design_.towers[t];
             At(draftName, t + 1);
             OfferDraft(tower);
             Ask(PlantQuestion::draft, t);
@@ -68,15 +67,15 @@ private:
 
             At(unitSlotsName, t + 1);
             Ask(PlantQuestion::connections, t);
-            if (!Answer(plant_.unitCount)) return false;
-            if (const char* refusal = StoreConnections(plant_, t, values_))
+            if (!Answer(design_.unitCount)) return false;
+            if (const char* refusal = StoreConnections(design_, t, values_))
                 return Refuse(PlantQuestion::connections, refusal);
         }
 
         if (observer_ != nullptr) observer_->ValuesBegin(false);
         for (int f = 0; f < unitFieldCount; ++f)
             if (!DesignValue(f)) return false;
-        if (plant_.towerCount == 0) return true;
+        if (design_.towerCount == 0) return true;
         if (observer_ != nullptr) observer_->ValuesBegin(true);
         for (int f = unitFieldCount; f < static_cast<int>(std::size(designFields)); ++f)
             if (!DesignValue(f)) return false;
@@ -88,10 +87,10 @@ private:
         const DesignField& field = designFields[f];
         At(field.key, 0);
         Ask(PlantQuestion::designValue, f);
-        int count = field.OfTowers() ? plant_.towerCount : plant_.unitCount;
+        int count = field.OfTowers() ? design_.towerCount : design_.unitCount;
         if (!Answer(count)) return false;
         Range range{};
-        int refused = StoreDesignValues(plant_, field, values_, count, range);
+        int refused = StoreDesignValues(design_, field, values_, count, range);
         if (refused < 0) return true;
         slot_ = refused + 1;
         return Refuse(PlantQuestion::designValue, RangeMessage(field, refused, range));
@@ -120,7 +119,7 @@ private:
 
     void Ask(PlantQuestion question, int index)
     {
-        if (observer_ != nullptr) observer_->Ask(question, index, plant_);
+        if (observer_ != nullptr) observer_->Ask(question, index, design_);
     }
 
     PlantFileStatus Fault(int16_t code)
@@ -150,7 +149,7 @@ private:
     std::string_view bytes_;
     size_t position_ = 0;  // bytes read
     int lineNumber_ = 0;   // lines read, the one being read included
-    Plant& plant_;
+    PlantDesign& design_;
     PlantReadObserver* observer_;
     char line_[lineLength];
     float values_[valueSlots] = {};
@@ -163,7 +162,9 @@ private:
 
 PlantFileStatus ReadPlant(std::string_view bytes, Plant& p, PlantReadObserver* observer)
 {
-    return Reader(bytes, p, observer).Run();
+    PlantFileStatus status = Reader(bytes, p.design, observer).Run();
+    if (status.ok()) ResetOperationsToDesign(p.design, p.operation);
+    return status;
 }
 
 PlantFileResult ParsePlantFile(std::string_view bytes)

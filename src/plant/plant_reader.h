@@ -43,24 +43,24 @@ enum class PlantQuestion {
 };
 
 // What a screen is told as a plant file is read, to show it as the editor's dialogue answered from
-// the file. plant is the plant being read, with the values stored so far.
+// the file. design is the design being read, with the values stored so far.
 class PlantReadObserver {
 public:
     virtual ~PlantReadObserver() = default;
     virtual void Begin() {}
     // The unit values (towers false) or the tower values come next.
     virtual void ValuesBegin(bool /*towers*/) {}
-    virtual void Ask(PlantQuestion /*question*/, int /*index*/, const Plant& /*plant*/) {}
+    virtual void Ask(PlantQuestion /*question*/, int /*index*/, const PlantDesign& /*design*/) {}
     // The line that answers the question, as read: its characters up to its line end (80 at most).
     virtual void Answer(std::string_view /*line*/) {}
     virtual void Refuse(PlantQuestion /*question*/, const std::string& /*message*/) {}
 };
 
-// Reads a plant file's bytes into p, whose values stand for the answers not yet read, and leaves it
-// as the program's reader leaves its record: a plant read has its operating state set from its
+// Reads a plant file's bytes into p's design, whose values stand for the answers not yet read, and
+// leaves it as the program's reader leaves its record: a plant read has its operation set from its
 // design (as a plant newly defined); a failure or a file of no plant (a blank title, 0 units) leaves
-// what was stored before the end, with unitCount 0. The dialogue's working fields (lineBuffer,
-// defaultLine, values), errorCode and fileName are not touched.
+// what was stored before the end, with unitCount 0, and the operation as it was. The results,
+// errorCode and fileName are not touched.
 PlantFileStatus ReadPlant(std::string_view bytes, Plant& p, PlantReadObserver* observer = nullptr);
 
 // The plant and the outcome of a reading.

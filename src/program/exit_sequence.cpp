@@ -17,7 +17,7 @@ int RunExitSequence()
     {
         // a signal now waits until the spool file is complete, so that it is not completed twice
         EndSignalsHeld held;
-        if (plant.printResults) PrintFormFeed();
+        if (session.printResults) PrintFormFeed();
         if (!FieldIs(printerTarget, commandWordLength, "PRN")) SetPrinterDestination("PRN");
     }
     PutText("Stop - Program terminated.<");

@@ -74,17 +74,17 @@ void ShowMainMenu()
         PutText("to spool printer output to file use: BRONA FILE<");
     else {
         LineWriter().Literal().Text("printer output spooled to: ").Field(printerTarget, commandWordLength).End();
-        PutLine(plant.lineBuffer);
+        PutLine(session.lineBuffer);
     }
     PutText("<");
     PutText(" 1. read description of plant from a file<");
     PutText(" 2. interactively describe/modify plant<");
-    if (plant.unitCount != 0) {
+    if (plant.design.unitCount != 0) {
         PutText(" 3. list description of plant<");
         PutText(" 4. change operations and solve for response<");
         PutText(" 5. run through a range of cases<");
     }
-    if (plant.printResults)
+    if (session.printResults)
         PutText(" P. do not print results<");
     else
         PutText(" P. print results (select BEFORE anything you want printed)<");
@@ -109,15 +109,15 @@ void MainMenu()
         } else if (key == '2') {
             DefinePlant();
             defined = true;
-        } else if (plant.unitCount != 0 && key == '3') {
+        } else if (plant.design.unitCount != 0 && key == '3') {
             ListPlant();
-        } else if (plant.unitCount != 0 && key == '4') {
+        } else if (plant.design.unitCount != 0 && key == '4') {
             OperationsMenu();
-        } else if (plant.unitCount != 0 && key == '5') {
+        } else if (plant.design.unitCount != 0 && key == '5') {
             RunRangeOfCases();
         } else if (key == 'P') {
-            if (plant.printResults) PrintFormFeed();
-            plant.printResults = !plant.printResults;
+            if (session.printResults) PrintFormFeed();
+            session.printResults = !session.printResults;
             continue;
         } else if (key == keyEnter) {
             return;
@@ -125,7 +125,7 @@ void MainMenu()
             ErrorTone();
             continue;
         }
-        if (defined && plant.errorCode == 0 && plant.unitCount != 0) ListPlant();
+        if (defined && plant.errorCode == 0 && plant.design.unitCount != 0) ListPlant();
         if (plant.errorCode != 0) {
             PutText("<");
             ShowErrorMessage();

@@ -5,16 +5,14 @@
 Plant StartPlant()
 {
     Plant p{};
-    std::memset(p.lineBuffer, ' ', sizeof p.lineBuffer);
-    std::memset(p.defaultLine, ' ', sizeof p.defaultLine);
-    std::memset(p.title, ' ', sizeof p.title);
+    PlantDesign& d = p.design;
+    std::memset(d.title, ' ', sizeof d.title);
     std::memset(p.fileName, ' ', sizeof p.fileName);
-    p.unitCount = 0;
-    p.towerCount = 1;
-    p.pauseAfterReport = true;
-    std::memcpy(p.version, "V2.5", 4);
+    d.unitCount = 0;
+    d.towerCount = 1;
+    std::memcpy(d.version, "V2.5", 4);
 
-    Unit& u = p.unitTable[0];
+    UnitDesign& u = d.units[0];
     u.designLoad = 1000;
     u.maxLoad = 1200;
     u.designBackpressure = 2.0f;
@@ -24,7 +22,7 @@ Plant StartPlant()
     u.designFlow = 500000.0f;
     u.designInletTemp = 70.0f;
 
-    Tower& t = p.towerTable[0];
+    TowerDesign& t = d.towers[0];
     t.draft = '\0';  // never set: counts as mechanical
     t.units[0] = 1;
     t.designFlow = 500000.0f;
@@ -35,24 +33,25 @@ Plant StartPlant()
     return p;
 }
 
-void ResetOperationsToDesign(Plant& plant)
+void ResetOperationsToDesign(const PlantDesign& design, PlantOperation& operation)
 {
-    for (int i = 0; i < plant.unitCount; ++i) {
-        Unit& u = plant.unitTable[i];
-        u.load = u.designLoad;
+    for (int i = 0; i < design.unitCount; ++i) {
+        const UnitDesign& d = design.units[i];
+        UnitOperation& u = operation.units[i];
+        u.load = d.designLoad;
         u.level = 0.0f;
-        u.ccwFlow = u.designFlow;
+        u.ccwFlow = d.designFlow;
         u.makeupFlow = u.ccwFlow;
         // a recirculating unit starts with 5 % makeup, a once-through unit takes all its water from the river
-        if (u.towerLinks != 0) u.makeupFlow = 0.05f * u.ccwFlow;
-        u.cleanliness = u.designCleanliness;
+        if (d.towerLinks != 0) u.makeupFlow = 0.05f * u.ccwFlow;
+        u.cleanliness = d.designCleanliness;
     }
-    plant.riverTemp = plant.unitTable[0].designInletTemp;
-    if (plant.towerCount != 0) {
-        plant.dryBulb = plant.towerTable[0].designDryBulb;
-        plant.wetBulb = plant.towerTable[0].designWetBulb;
-        for (int t = 0; t < plant.towerCount; ++t) {
-            Tower& tw = plant.towerTable[t];
+    operation.riverTemp = design.units[0].designInletTemp;
+    if (design.towerCount != 0) {
+        operation.dryBulb = design.towers[0].designDryBulb;
+        operation.wetBulb = design.towers[0].designWetBulb;
+        for (int t = 0; t < design.towerCount; ++t) {
+            TowerOperation& tw = operation.towers[t];
             tw.capability = 1.0f;
             tw.split = 1.0f;
             tw.bypass = 0.0f;

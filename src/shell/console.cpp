@@ -317,8 +317,8 @@ int ReadConsoleLine()
         if (key == keyEnter) {
             CursorAt(field, static_cast<int>(text.size()));
             LineDown();
-            FillBytes(plant.lineBuffer, lineLength, ' ');
-            MoveBytes(plant.lineBuffer, text.data(), static_cast<int>(text.size()));
+            FillBytes(session.lineBuffer, lineLength, ' ');
+            MoveBytes(session.lineBuffer, text.data(), static_cast<int>(text.size()));
             if (TrimmedLength(text.data(), static_cast<int>(text.size())) > 0 &&
                 (lineHistory.empty() || lineHistory.back() != text)) {
                 lineHistory.push_back(text);

@@ -16,6 +16,6 @@ void ComposeErrorLine(int code, char* line)
 void ShowErrorMessage()
 {
     if (plant.errorCode == noError) return;
-    ComposeErrorLine(plant.errorCode, plant.lineBuffer);
-    DisplayAndPrintLine(plant.lineBuffer);
+    ComposeErrorLine(plant.errorCode, session.lineBuffer);
+    DisplayAndPrintLine(session.lineBuffer);
 }

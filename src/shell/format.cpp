@@ -182,7 +182,7 @@ void GeneralReal(char* out, double value, int width, int decimals)
 
 const LineFields* DefaultLineFields()
 {
-    if (std::memcmp(composedDefault, plant.defaultLine, lineLength) != 0) return nullptr;
+    if (std::memcmp(composedDefault, session.defaultLine, lineLength) != 0) return nullptr;
     return &defaultFields;
 }
 
@@ -202,7 +202,9 @@ void FormatReal(char* out, double value, int width, int decimals)
         GeneralReal(out, value, width, decimals);
 }
 
-LineWriter::LineWriter(char* line) : line_(line), composingDefault_(line == plant.defaultLine)
+LineWriter::LineWriter() : LineWriter(session.lineBuffer) {}
+
+LineWriter::LineWriter(char* line) : line_(line), composingDefault_(line == session.defaultLine)
 {
     std::memset(line_, ' ', lineLength);
     if (composingDefault_) {

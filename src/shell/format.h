@@ -6,13 +6,13 @@
 
 #include "properties/rounding.h"
 #include "record/plant.h"
-#include "shell/program_plant.h"
 
 // Composes a line from left to right. The constructor blank-fills the 80 characters; fields that
 // would run past column 80 are cut. Numbers too wide for their field show as w asterisks.
 class LineWriter {
 public:
-    explicit LineWriter(char* line = plant.lineBuffer);
+    LineWriter();  // into the program session's lineBuffer
+    explicit LineWriter(char* line);
     LineWriter& Int(int32_t value, int width);                 // right-aligned integer
     LineWriter& Real(double value, int width, int decimals);   // right-aligned, rounded to decimals;
                                                                // decimals 0 keeps the point ("8000.")
@@ -44,10 +44,10 @@ private:
     char* line_;
     int column_ = 0;
     bool literal_ = false;
-    bool composingDefault_ = false;  // line_ is plant.defaultLine
+    bool composingDefault_ = false;  // line_ is session.defaultLine
 };
 
-// The columns of the numbers LineWriter last composed into plant.defaultLine, so that a blank answer
+// The columns of the numbers LineWriter last composed into session.defaultLine, so that a blank answer
 // is read number by number: a value that fills its field touches its neighbour (0.85 and 1.50 show
 // as "0.851.50", which as one text reads 0.851 and .50).
 struct LineFields {

@@ -260,16 +260,16 @@ void PrintFormFeed()
 volatile sig_atomic_t forcedScopes = 0;
 volatile sig_atomic_t chosenPrinting = 0;
 
-ForcedPrintSetting::ForcedPrintSetting(bool printing) : chosen_(plant.printResults)
+ForcedPrintSetting::ForcedPrintSetting(bool printing) : chosen_(session.printResults)
 {
-    if (forcedScopes == 0) chosenPrinting = plant.printResults;
+    if (forcedScopes == 0) chosenPrinting = session.printResults;
     forcedScopes = forcedScopes + 1;
-    plant.printResults = printing;
+    session.printResults = printing;
 }
 
 ForcedPrintSetting::~ForcedPrintSetting()
 {
-    plant.printResults = chosen_;
+    session.printResults = chosen_;
     forcedScopes = forcedScopes - 1;
 }
 
@@ -277,7 +277,7 @@ void AbandonSpoolFile()
 {
     EndSignalsHeld held;
     if (mode == modeSpool && spoolFd >= 0) {
-        bool printing = forcedScopes > 0 ? chosenPrinting != 0 : plant.printResults;
+        bool printing = forcedScopes > 0 ? chosenPrinting != 0 : session.printResults;
         if (printing) SpoolByte('\f');  // the exit sequence's form feed
         CloseSpool();
         mode = modeNone;
@@ -315,7 +315,7 @@ void ResetPrinterForTest()
 void DisplayAndPrint(std::string_view text)
 {
     PutText(text);
-    if (plant.printResults) PrintText(text);
+    if (session.printResults) PrintText(text);
 }
 
 void DisplayAndPrintLine(const char* line)

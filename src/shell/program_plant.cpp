@@ -1,8 +1,10 @@
 #include "shell/program_plant.h"
 
 Plant plant = StartPlant();
+Session session = FreshSession();
 
 void ResetPlantForTest()
 {
     plant = StartPlant();
+    session = FreshSession();
 }

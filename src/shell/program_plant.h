@@ -1,11 +1,13 @@
-// The interactive program's one plant record. The console, the printer routing, the screens and
-// the dialogs read and write it directly; they hand it to the model, which takes a plant by
-// reference and never names this one.
+// The interactive program's one plant and its one session. The console, the printer routing, the
+// screens and the dialogs read and write them directly; they hand the plant to the model, which
+// takes a plant by reference and never names this one.
 #pragma once
 
 #include "record/plant.h"
+#include "shell/session.h"
 
 extern Plant plant;
+extern Session session;
 
-// Puts the start record into it (tests call it between cases).
+// Puts the start record and the start session into them (tests call it between cases).
 void ResetPlantForTest();

@@ -21,7 +21,7 @@ static_assert(sizeof credit - 1 == 78, "the credit line holds 78 characters");
 void ComposeTitleLines(const Plant& shown, LineSink& sink)
 {
     char line[lineLength];
-    LineWriter(line).Text("BRONA/").Field(shown.version, 4).Text(": ").Text(description).End();
+    LineWriter(line).Text("BRONA/").Field(shown.design.version, 4).Text(": ").Text(description).End();
     SendComposedLine(line, sink);
     LineWriter(line).Text(credit).End();
     SendComposedLine(line, sink);
@@ -29,10 +29,10 @@ void ComposeTitleLines(const Plant& shown, LineSink& sink)
     LineWriter file(line);
     file.Literal();  // a title may hold the marker characters
     int nameLength = TrimmedLength(shown.fileName, fileNameLength);
-    if (shown.unitCount == 0 || nameLength == 0)
+    if (shown.design.unitCount == 0 || nameLength == 0)
         file.Text("no system specified (select or define one)");
     else
-        file.Field(shown.fileName, nameLength).Text(": ").Field(shown.title, titleLength);
+        file.Field(shown.fileName, nameLength).Text(": ").Field(shown.design.title, titleLength);
     file.End();
     SendComposedLine(line, sink);
 }
@@ -40,7 +40,7 @@ void ComposeTitleLines(const Plant& shown, LineSink& sink)
 void StartTitlePage()
 {
     ClearScreen();
-    if (plant.printResults) PrintFormFeed();
+    if (session.printResults) PrintFormFeed();
 }
 
 void ShowTitleScreen(bool printToo)

@@ -69,51 +69,54 @@ std::string Joined(const char* message)
 }
 
 // The MW a unit is asked for: its load, or its level of the design load as the solver takes it.
-int AskedMw(const Unit& unit)
+int AskedMw(const UnitDesign& design, const UnitOperation& unit)
 {
     if (unit.load != 0) return unit.load;
-    return SaturateInt16(RoundHalfAway(double(unit.designLoad) * unit.level));
+    return SaturateInt16(RoundHalfAway(double(design.designLoad) * unit.level));
 }
 
 // The operating state and results in the record, as the results report shows them.
 void Collect(const Plant& state, Outcome& out, bool solved)
 {
-    out.weather = {Number(state.riverTemp, 1), Number(state.dryBulb, 1), Number(state.wetBulb, 1)};
+    const PlantOperation& operation = state.operation;
+    out.weather = {Number(operation.riverTemp, 1), Number(operation.dryBulb, 1), Number(operation.wetBulb, 1)};
     const Value none;
-    for (int u = 0; u < state.unitCount; ++u) {
-        const Unit& unit = state.unitTable[u];
+    for (int u = 0; u < state.design.unitCount; ++u) {
+        const UnitOperation& unit = operation.units[u];
+        const UnitResult& result = state.results.units[u];
         bool down = UnitIsDown(unit);
-        int asked = down ? 0 : AskedMw(unit);
+        int asked = down ? 0 : AskedMw(state.design.units[u], unit);
         // a unit curtailed by its backpressure limit reaches less than it is asked
         bool curtailed = solved && !down &&
-                         (unit.load != 0 ? unit.resultLoad < unit.load : unit.resultLevel < unit.level - 0.0005f);
-        out.units.push_back({solved ? Number(unit.resultLevel, 3) : none,
-                             solved ? Whole(unit.resultLoad) : none,
-                             solved ? Whole(RoundUp(unit.heatRate)) : none,
-                             solved ? Number(unit.backpressure, 2) : none,
-                             solved ? Number(unit.inletTemp, 1) : none,
-                             solved ? Number(unit.exitTemp, 1) : none,
+                         (unit.load != 0 ? result.resultLoad < unit.load : result.resultLevel < unit.level - 0.0005f);
+        out.units.push_back({solved ? Number(result.resultLevel, 3) : none,
+                             solved ? Whole(result.resultLoad) : none,
+                             solved ? Whole(RoundUp(result.heatRate)) : none,
+                             solved ? Number(result.backpressure, 2) : none,
+                             solved ? Number(result.inletTemp, 1) : none,
+                             solved ? Number(result.exitTemp, 1) : none,
                              Whole(RoundUp(unit.ccwFlow)),
                              Whole(RoundUp(unit.makeupFlow)),
                              Number(unit.cleanliness, 3),
                              solved ? Flag(curtailed) : none,
                              Flag(down)});
         out.askedMw.push_back(asked);
-        out.reachedMw.push_back(solved ? unit.resultLoad : 0);
-        out.heatRate.push_back(solved ? unit.heatRate : 0.0);
+        out.reachedMw.push_back(solved ? result.resultLoad : 0);
+        out.heatRate.push_back(solved ? result.heatRate : 0.0);
         out.curtailed.push_back(curtailed);
         out.down.push_back(down);
     }
-    for (int t = 0; t < state.towerCount; ++t) {
-        const Tower& tower = state.towerTable[t];
-        out.towers.push_back({Text(tower.draft == 'N' ? "natr" : "mech"),
-                              solved ? Whole(RoundUp(tower.flow)) : none,
+    for (int t = 0; t < state.design.towerCount; ++t) {
+        const TowerOperation& tower = operation.towers[t];
+        const TowerResult& result = state.results.towers[t];
+        out.towers.push_back({Text(state.design.towers[t].draft == 'N' ? "natr" : "mech"),
+                              solved ? Whole(RoundUp(result.flow)) : none,
                               Number(tower.capability, 3),
                               Number(tower.split, 2),
                               Number(tower.bypass, 2),
-                              solved ? Number(tower.inletTemp, 1) : none,
-                              solved ? Number(tower.exitTemp, 1) : none,
-                              solved ? Number(tower.basinTemp, 1) : none});
+                              solved ? Number(result.inletTemp, 1) : none,
+                              solved ? Number(result.exitTemp, 1) : none,
+                              solved ? Number(result.basinTemp, 1) : none});
     }
 }
 
@@ -206,49 +209,56 @@ bool ApplyCells(Plant& state, const std::vector<InputColumn>& columns, const Cas
         if (const char* why = change(v)) return refuse(at, Joined(why));
         return true;
     };
-    for (int u = 0; u < state.unitCount; ++u) {
-        Unit& unit = state.unitTable[u];
+    for (int u = 0; u < state.design.unitCount; ++u) {
+        const UnitDesign& design = state.design.units[u];
+        UnitOperation& unit = state.operation.units[u];
         size_t a = 0, b = 0;
         if (Cell(columns, cells, InputColumn::load, u, a) && Cell(columns, cells, InputColumn::level, u, b))
             return refuse(b, "a unit has a load or a level, not both");
-        if (!apply(InputColumn::load, u, [&](float v) { return ChangeUnitLoad(unit, v); })) return false;
-        if (!apply(InputColumn::level, u, [&](float v) { return ChangeUnitLevel(unit, v); })) return false;
+        if (!apply(InputColumn::load, u, [&](float v) { return ChangeUnitLoad(design, unit, v); })) return false;
+        if (!apply(InputColumn::level, u, [&](float v) { return ChangeUnitLevel(design, unit, v); })) return false;
     }
-    for (int u = 0; u < state.unitCount; ++u) {
-        Unit& unit = state.unitTable[u];
-        if (!apply(InputColumn::cleanliness, u, [&](float v) { return ChangeUnitCleanliness(unit, v); }))
+    for (int u = 0; u < state.design.unitCount; ++u) {
+        const UnitDesign& design = state.design.units[u];
+        UnitOperation& unit = state.operation.units[u];
+        if (!apply(InputColumn::cleanliness, u, [&](float v) { return ChangeUnitCleanliness(design, unit, v); }))
             return false;
     }
-    for (int u = 0; u < state.unitCount; ++u) {
-        Unit& unit = state.unitTable[u];
-        if (!apply(InputColumn::ccwFlow, u, [&](float v) { return ChangeCondenserFlow(unit, v); })) return false;
+    for (int u = 0; u < state.design.unitCount; ++u) {
+        const UnitDesign& design = state.design.units[u];
+        UnitOperation& unit = state.operation.units[u];
+        if (!apply(InputColumn::ccwFlow, u, [&](float v) { return ChangeCondenserFlow(design, unit, v); }))
+            return false;
     }
     // the makeup is asked only of a plant with towers, after all the condenser flows
-    for (int u = 0; u < state.unitCount && state.towerCount != 0; ++u) {
-        Unit& unit = state.unitTable[u];
-        if (!apply(InputColumn::makeupFlow, u, [&](float v) { return ChangeMakeupFlow(unit, v); })) return false;
+    for (int u = 0; u < state.design.unitCount && state.design.towerCount != 0; ++u) {
+        const UnitDesign& design = state.design.units[u];
+        UnitOperation& unit = state.operation.units[u];
+        if (!apply(InputColumn::makeupFlow, u, [&](float v) { return ChangeMakeupFlow(design, unit, v); }))
+            return false;
     }
-    using Change = const char* (*)(Tower&, float);
+    using Change = const char* (*)(TowerOperation&, float);
     const std::pair<InputColumn::Kind, Change> towerChanges[] = {{InputColumn::capability, ChangeTowerCapability},
                                                                  {InputColumn::split, ChangeTowerSplit},
                                                                  {InputColumn::bypass, ChangeTowerBypass}};
     for (const auto& towerChange : towerChanges)
-        for (int t = 0; t < state.towerCount; ++t) {
-            Tower& tower = state.towerTable[t];
+        for (int t = 0; t < state.design.towerCount; ++t) {
+            TowerOperation& tower = state.operation.towers[t];
             Change change = towerChange.second;
             if (!apply(towerChange.first, t, [&](float v) { return change(tower, v); })) return false;
         }
-    if (!apply(InputColumn::river, -1, [&](float v) { return ChangeRiverTemp(state, v); })) return false;
+    if (!apply(InputColumn::river, -1, [&](float v) { return ChangeRiverTemp(state.operation, v); })) return false;
     // the air is asked only of a plant with towers, both values together
-    if (state.towerCount != 0) {
+    if (state.design.towerCount != 0) {
         size_t a = 0, b = 0;
         const std::string* dry = Cell(columns, cells, InputColumn::dryBulb, -1, a);
         const std::string* wet = Cell(columns, cells, InputColumn::wetBulb, -1, b);
         if (dry != nullptr || wet != nullptr) {
-            float db = state.dryBulb, wb = state.wetBulb;
+            float db = state.operation.dryBulb, wb = state.operation.wetBulb;
             if (dry != nullptr && !CellNumber(*dry, db)) return refuse(a, "\"" + *dry + "\" is not a number");
             if (wet != nullptr && !CellNumber(*wet, wb)) return refuse(b, "\"" + *wet + "\" is not a number");
-            if (const char* why = ChangeAirTemps(state, db, wb)) return refuse(dry != nullptr ? a : b, Joined(why));
+            if (const char* why = ChangeAirTemps(state.operation, db, wb))
+                return refuse(dry != nullptr ? a : b, Joined(why));
         }
     }
     return true;
@@ -351,7 +361,7 @@ bool ParseColumn(const Plant& state, const std::string& name, InputColumn& colum
             return false;
         };
         if (isUnit ? find(unitColumns) : find(towerColumns)) {
-            const int have = isUnit ? state.unitCount : state.towerCount;
+            const int have = isUnit ? state.design.unitCount : state.design.towerCount;
             if (index < have) return true;
             message = "column " + name + ": the plant has " + std::to_string(have) + (isUnit ? " unit" : " tower") +
                       (have == 1 ? "" : "s");
@@ -381,11 +391,8 @@ bool ParseHeader(const Plant& state, const CaseCells& header, std::vector<InputC
 
 Plant DesignOperation(const Plant& loaded)
 {
-    // the batch tool composes its reports and tables and never prints
-    Plant design = loaded;
-    design.printResults = false;
-    design.pauseAfterReport = false;
-    return design;
+    // printing and waiting are the interactive program's, not the plant's: the plant as read
+    return loaded;
 }
 
 namespace {
@@ -499,9 +506,9 @@ CaseCells CsvHeader(const Plant& state, const std::vector<InputColumn>& columns,
     header.push_back("error_code");
     header.push_back("error_message");
     for (std::string_view k : weatherKeys) header.emplace_back(k);
-    for (int u = 0; u < state.unitCount; ++u)
+    for (int u = 0; u < state.design.unitCount; ++u)
         for (std::string_view k : unitKeys) header.push_back(SlotColumn('u', u, k));
-    for (int t = 0; t < state.towerCount; ++t)
+    for (int t = 0; t < state.design.towerCount; ++t)
         for (std::string_view k : towerKeys) header.push_back(SlotColumn('t', t, k));
     return header;
 }
@@ -522,9 +529,9 @@ CaseCells CsvCells(const Plant& state, const Outcome& out, bool caseList)
         for (size_t i = 0; i < n; ++i) row.push_back(i < values.size() ? values[i].text : std::string());
     };
     put(out.weather, weatherKeys.size());
-    for (size_t u = 0; u < static_cast<size_t>(state.unitCount); ++u)
+    for (size_t u = 0; u < static_cast<size_t>(state.design.unitCount); ++u)
         put(u < out.units.size() ? out.units[u] : none, unitKeys.size());
-    for (size_t t = 0; t < static_cast<size_t>(state.towerCount); ++t)
+    for (size_t t = 0; t < static_cast<size_t>(state.design.towerCount); ++t)
         put(t < out.towers.size() ? out.towers[t] : none, towerKeys.size());
     return row;
 }
@@ -548,7 +555,7 @@ nlohmann::ordered_json JsonRecord(const Plant& state, const Outcome& out, const 
     for (size_t i = 0; i < weatherKeys.size(); ++i)
         j[weatherKeys[i]] = i < out.weather.size() ? JsonValue(out.weather[i]) : json(nullptr);
     j["units"] = json::array();
-    for (size_t u = 0; u < static_cast<size_t>(state.unitCount); ++u) {
+    for (size_t u = 0; u < static_cast<size_t>(state.design.unitCount); ++u) {
         json unit;
         unit["unit"] = u + 1;
         for (size_t i = 0; i < unitKeys.size(); ++i)
@@ -556,7 +563,7 @@ nlohmann::ordered_json JsonRecord(const Plant& state, const Outcome& out, const 
         j["units"].push_back(unit);
     }
     j["towers"] = json::array();
-    for (size_t t = 0; t < static_cast<size_t>(state.towerCount); ++t) {
+    for (size_t t = 0; t < static_cast<size_t>(state.design.towerCount); ++t) {
         json tower;
         tower["tower"] = t + 1;
         for (size_t i = 0; i < towerKeys.size(); ++i)

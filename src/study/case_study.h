@@ -68,7 +68,7 @@ inline constexpr std::array<std::string_view, 11> unitKeys = {
 inline constexpr std::array<std::string_view, 8> towerKeys = {"type", "flow_gpm", "capability", "split", "bypass",
                                                                "inlet_f", "exit_f", "basin_f"};
 
-// The design operation every case starts from: the plant as read, without printing or waiting.
+// The design operation every case starts from: the plant as read.
 Plant DesignOperation(const Plant& loaded);
 
 // Applies the cells to the design operation itself, so that later cases start from them.

@@ -33,42 +33,44 @@ TEST(OperationChanges, EveryRefusalLeavesTheRecordAsItWas)
         std::function<const char*()> change;
         const char* message;
     };
-    Unit& unit = plant.unitTable[0];    // 1000 MW design, 1200 MW maximum, on the tower
-    Unit& alone = plant.unitTable[1];   // once-through
-    Tower& tower = plant.towerTable[0];
+    const UnitDesign& design = plant.design.units[0];  // 1000 MW design, 1200 MW maximum, on the tower
+    UnitOperation& unit = plant.operation.units[0];
+    const UnitDesign& aloneDesign = plant.design.units[1];  // once-through
+    UnitOperation& alone = plant.operation.units[1];
+    TowerOperation& tower = plant.operation.towers[0];
     const char* load = "load outside allowable range";
     const char* flow = "Qcond must be between 1000 and 1000000 gpm";
     const char* air = "Tdb must be between 5 and 140\nTwb must be between 5 and Tdb";
     const Case cases[] = {
-        {"load NaN", [&] { return ChangeUnitLoad(unit, notANumber); }, load},
-        {"load 2 MW", [&] { return ChangeUnitLoad(unit, 2.0f); }, load},
-        {"load 119.4 MW, under a tenth of the maximum", [&] { return ChangeUnitLoad(unit, 119.4f); }, load},
-        {"load 1200.5 MW", [&] { return ChangeUnitLoad(unit, 1200.5f); }, load},
-        {"load 1e30 MW", [&] { return ChangeUnitLoad(unit, 1e30f); }, load},
-        {"level NaN", [&] { return ChangeUnitLevel(unit, notANumber); }, load},
-        {"level 1.21", [&] { return ChangeUnitLevel(unit, 1.21f); }, load},
-        {"level 500", [&] { return ChangeUnitLevel(unit, 500.0f); }, load},
-        {"cleanliness 0.49", [&] { return ChangeUnitCleanliness(unit, 0.49f); },
+        {"load NaN", [&] { return ChangeUnitLoad(design, unit, notANumber); }, load},
+        {"load 2 MW", [&] { return ChangeUnitLoad(design, unit, 2.0f); }, load},
+        {"load 119.4 MW, under a tenth of the maximum", [&] { return ChangeUnitLoad(design, unit, 119.4f); }, load},
+        {"load 1200.5 MW", [&] { return ChangeUnitLoad(design, unit, 1200.5f); }, load},
+        {"load 1e30 MW", [&] { return ChangeUnitLoad(design, unit, 1e30f); }, load},
+        {"level NaN", [&] { return ChangeUnitLevel(design, unit, notANumber); }, load},
+        {"level 1.21", [&] { return ChangeUnitLevel(design, unit, 1.21f); }, load},
+        {"level 500", [&] { return ChangeUnitLevel(design, unit, 500.0f); }, load},
+        {"cleanliness 0.49", [&] { return ChangeUnitCleanliness(design, unit, 0.49f); },
          "cleanliness must be between .50 and .99"},
-        {"cleanliness NaN", [&] { return ChangeUnitCleanliness(unit, notANumber); },
+        {"cleanliness NaN", [&] { return ChangeUnitCleanliness(design, unit, notANumber); },
          "cleanliness must be between .50 and .99"},
-        {"condenser flow 999", [&] { return ChangeCondenserFlow(unit, 999.0f); }, flow},
-        {"condenser flow 0 for a running unit", [&] { return ChangeCondenserFlow(unit, 0.0f); }, flow},
-        {"condenser flow NaN", [&] { return ChangeCondenserFlow(unit, notANumber); }, flow},
-        {"makeup above the condenser flow", [&] { return ChangeMakeupFlow(unit, unit.ccwFlow + 1.0f); },
+        {"condenser flow 999", [&] { return ChangeCondenserFlow(design, unit, 999.0f); }, flow},
+        {"condenser flow 0 for a running unit", [&] { return ChangeCondenserFlow(design, unit, 0.0f); }, flow},
+        {"condenser flow NaN", [&] { return ChangeCondenserFlow(design, unit, notANumber); }, flow},
+        {"makeup above the condenser flow", [&] { return ChangeMakeupFlow(design, unit, unit.ccwFlow + 1.0f); },
          "makeup flow must be between 0 and Qcond"},
-        {"makeup NaN", [&] { return ChangeMakeupFlow(unit, notANumber); }, "makeup flow must be between 0 and Qcond"},
-        {"makeup of a once-through unit", [&] { return ChangeMakeupFlow(alone, 5.0f); }, nullptr},
+        {"makeup NaN", [&] { return ChangeMakeupFlow(design, unit, notANumber); }, "makeup flow must be between 0 and Qcond"},
+        {"makeup of a once-through unit", [&] { return ChangeMakeupFlow(aloneDesign, alone, 5.0f); }, nullptr},
         {"capability 1.51", [&] { return ChangeTowerCapability(tower, 1.51f); },
          "capability must be between .5 and 1.5"},
         {"split NaN", [&] { return ChangeTowerSplit(tower, notANumber); }, "split must be between 0.1 and 1.0"},
         {"bypass -0.01", [&] { return ChangeTowerBypass(tower, -0.01f); },
          "bypass fraction must be between 0 and 1"},
-        {"river 31.9", [] { return ChangeRiverTemp(plant, 31.9f); }, "Triver must be between 32 and 120"},
-        {"river NaN", [] { return ChangeRiverTemp(plant, notANumber); }, "Triver must be between 32 and 120"},
-        {"wet bulb above the dry bulb", [] { return ChangeAirTemps(plant, 80.0f, 80.5f); }, air},
-        {"dry bulb 140.1", [] { return ChangeAirTemps(plant, 140.1f, 60.0f); }, air},
-        {"wet bulb NaN", [] { return ChangeAirTemps(plant, 80.0f, notANumber); }, air},
+        {"river 31.9", [] { return ChangeRiverTemp(plant.operation, 31.9f); }, "Triver must be between 32 and 120"},
+        {"river NaN", [] { return ChangeRiverTemp(plant.operation, notANumber); }, "Triver must be between 32 and 120"},
+        {"wet bulb above the dry bulb", [] { return ChangeAirTemps(plant.operation, 80.0f, 80.5f); }, air},
+        {"dry bulb 140.1", [] { return ChangeAirTemps(plant.operation, 140.1f, 60.0f); }, air},
+        {"wet bulb NaN", [] { return ChangeAirTemps(plant.operation, 80.0f, notANumber); }, air},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -102,11 +104,12 @@ TEST(OperationChanges, TheLoadEntryReadsALevelOrALoadAndRoundsHalvesAway)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "max " << c.maxLoad << ", value " << c.value);
-        Unit unit{};
-        unit.maxLoad = c.maxLoad;
+        UnitDesign design{};
+        design.maxLoad = c.maxLoad;
+        UnitOperation unit{};
         unit.load = 7;
         unit.level = 0.7f;
-        const char* message = ChangeUnitLoad(unit, c.value);
+        const char* message = ChangeUnitLoad(design, unit, c.value);
         if (c.load < 0) {
             EXPECT_NE(message, nullptr);
             EXPECT_EQ(unit.load, 7);

@@ -26,19 +26,19 @@ void StartOnPlant(int units, const std::vector<std::vector<int16_t>>& links)
 // Every call of a solution in order ("start", "U1", "T2", ...) with the figures it was given.
 struct Recorder : SolutionObserver {
     std::vector<std::string> steps;
-    std::vector<Unit> units;
+    std::vector<UnitResult> units;
     std::vector<float> steamTemps;
-    std::vector<Tower> towers;
+    std::vector<TowerResult> towers;
     std::vector<float> bypassFlows;
 
     void Started() override { steps.push_back("start"); }
-    void UnitEvaluated(int number, const Unit& unit, float steamTemp) override
+    void UnitEvaluated(int number, const UnitResult& unit, float steamTemp) override
     {
         steps.push_back({'U', static_cast<char>('0' + number)});
         units.push_back(unit);
         steamTemps.push_back(steamTemp);
     }
-    void TowerEvaluated(int number, const Tower& tower, float bypassFlow) override
+    void TowerEvaluated(int number, const TowerResult& tower, float bypassFlow) override
     {
         steps.push_back({'T', static_cast<char>('0' + number)});
         towers.push_back(tower);
@@ -46,7 +46,7 @@ struct Recorder : SolutionObserver {
     }
 };
 
-void ExpectSameResults(const Unit& a, const Unit& b)
+void ExpectSameResults(const UnitResult& a, const UnitResult& b)
 {
     EXPECT_EQ(a.resultLoad, b.resultLoad);
     EXPECT_EQ(a.resultLevel, b.resultLevel);
@@ -56,7 +56,7 @@ void ExpectSameResults(const Unit& a, const Unit& b)
     EXPECT_EQ(a.exitTemp, b.exitTemp);
 }
 
-void ExpectSameResults(const Tower& a, const Tower& b)
+void ExpectSameResults(const TowerResult& a, const TowerResult& b)
 {
     EXPECT_EQ(a.flow, b.flow);
     EXPECT_EQ(a.inletTemp, b.inletTemp);
@@ -75,34 +75,34 @@ TEST(Solver, OnceThroughUnitsGetRiverWaterAndTowersStayIdle)
     for (int towers : {0, 2}) {
         SCOPED_TRACE(towers);
         StartOnPlant(2, {});
-        plant.towerCount = static_cast<int16_t>(towers);  // towers naming no unit
-        plant.towerTable[0].units[0] = 0;
-        plant.riverTemp = 80.0f;
-        plant.unitTable[1].load = 0;
-        plant.unitTable[1].level = 0.8f;
-        plant.unitTable[1].resultLevel = 0.3f;  // left from an earlier solution
-        for (int t = 0; t < towers; ++t) plant.towerTable[t].flow = 1234.0f;
+        plant.design.towerCount = static_cast<int16_t>(towers);  // towers naming no unit
+        plant.design.towers[0].units[0] = 0;
+        plant.operation.riverTemp = 80.0f;
+        plant.operation.units[1].load = 0;
+        plant.operation.units[1].level = 0.8f;
+        plant.results.units[1].resultLevel = 0.3f;  // left from an earlier solution
+        for (int t = 0; t < towers; ++t) plant.results.towers[t].flow = 1234.0f;
 
-        Unit expected = plant.unitTable[1];
-        expected.inletTemp = 80.0f;
-        expected.resultLevel = 0.8f;
+        UnitValues expected = UnitValuesOf(plant, 1);
+        expected.result.inletTemp = 80.0f;
+        expected.result.resultLevel = 0.8f;
         float steamTemp;
         int16_t code;
-        UnitResponse(expected, steamTemp, code);
+        UnitResponse(expected.design, expected.operation, expected.result, steamTemp, code);
 
         plant.errorCode = SolvePlant(plant, nullptr);
         ASSERT_EQ(plant.errorCode, 0);
-        for (int i = 0; i < 2; ++i) EXPECT_EQ(plant.unitTable[i].inletTemp, 80.0f);
-        EXPECT_EQ(plant.unitTable[0].resultLoad, 1000);
-        EXPECT_EQ(plant.unitTable[1].resultLevel, 0.8f);  // restarted from the level, not the old result
-        EXPECT_EQ(plant.unitTable[1].resultLoad, expected.resultLoad);
-        EXPECT_EQ(plant.unitTable[1].backpressure, expected.backpressure);
+        for (int i = 0; i < 2; ++i) EXPECT_EQ(plant.results.units[i].inletTemp, 80.0f);
+        EXPECT_EQ(plant.results.units[0].resultLoad, 1000);
+        EXPECT_EQ(plant.results.units[1].resultLevel, 0.8f);  // restarted from the level, not the old result
+        EXPECT_EQ(plant.results.units[1].resultLoad, expected.result.resultLoad);
+        EXPECT_EQ(plant.results.units[1].backpressure, expected.result.backpressure);
         for (int t = 0; t < towers; ++t) {
-            const Tower& tw = plant.towerTable[t];
-            EXPECT_EQ(tw.flow, 0.0f);
-            EXPECT_EQ(tw.inletTemp, 80.0f);
-            EXPECT_EQ(tw.exitTemp, 80.0f);
-            EXPECT_EQ(tw.basinTemp, 80.0f);
+            const TowerView tw = TowerOf(plant, t);
+            EXPECT_EQ(tw.result.flow, 0.0f);
+            EXPECT_EQ(tw.result.inletTemp, 80.0f);
+            EXPECT_EQ(tw.result.exitTemp, 80.0f);
+            EXPECT_EQ(tw.result.basinTemp, 80.0f);
         }
     }
 }
@@ -110,91 +110,93 @@ TEST(Solver, OnceThroughUnitsGetRiverWaterAndTowersStayIdle)
 TEST(Solver, SplitDividesAUnitsFlowAmongItsTowers)
 {
     StartOnPlant(1, {{1}, {1}});
-    plant.towerTable[1].split = 0.5f;
+    plant.operation.towers[1].split = 0.5f;
     plant.errorCode = SolvePlant(plant, nullptr);
     ASSERT_EQ(plant.errorCode, 0);
-    const Unit& u = plant.unitTable[0];
-    EXPECT_FLOAT_EQ(plant.towerTable[0].flow, u.ccwFlow * 2.0f / 3.0f);
-    EXPECT_FLOAT_EQ(plant.towerTable[1].flow, u.ccwFlow / 3.0f);
-    for (int t = 0; t < 2; ++t) EXPECT_NEAR(plant.towerTable[t].inletTemp, u.exitTemp, 1e-3f);
+    const UnitView u = UnitOf(plant, 0);
+    EXPECT_FLOAT_EQ(plant.results.towers[0].flow, u.operation.ccwFlow * 2.0f / 3.0f);
+    EXPECT_FLOAT_EQ(plant.results.towers[1].flow, u.operation.ccwFlow / 3.0f);
+    for (int t = 0; t < 2; ++t) EXPECT_NEAR(plant.results.towers[t].inletTemp, u.result.exitTemp, 1e-3f);
     // the less loaded tower cools further
-    EXPECT_LT(plant.towerTable[1].exitTemp, plant.towerTable[0].exitTemp);
+    EXPECT_LT(plant.results.towers[1].exitTemp, plant.results.towers[0].exitTemp);
 }
 
 TEST(Solver, TwoUnitsIntoOneTowerMixByFlow)
 {
     StartOnPlant(2, {{1, 2}});
-    Unit& second = plant.unitTable[1];
-    second.designFlow = second.ccwFlow = 300000.0f;  // design rise 30.6 F
-    second.makeupFlow = 0.05f * second.ccwFlow;
-    plant.towerTable[0].designFlow = 800000.0f;
+    UnitView second = UnitOf(plant, 1);
+    second.design.designFlow = second.operation.ccwFlow = 300000.0f;  // design rise 30.6 F
+    second.operation.makeupFlow = 0.05f * second.operation.ccwFlow;
+    plant.design.towers[0].designFlow = 800000.0f;
     plant.errorCode = SolvePlant(plant, nullptr);
     ASSERT_EQ(plant.errorCode, 0);
-    const Unit& first = plant.unitTable[0];
-    const Tower& tower = plant.towerTable[0];
-    EXPECT_FLOAT_EQ(tower.flow, 800000.0f);
-    const float mixed = (first.ccwFlow * first.exitTemp + second.ccwFlow * second.exitTemp) / 800000.0f;
-    EXPECT_NEAR(tower.inletTemp, mixed, 1e-3f);
-    EXPECT_GT(second.exitTemp, first.exitTemp + 5.0f);  // the mix is a real one
+    const UnitView first = UnitOf(plant, 0);
+    const TowerView tower = TowerOf(plant, 0);
+    EXPECT_FLOAT_EQ(tower.result.flow, 800000.0f);
+    const float mixed =
+        (first.operation.ccwFlow * first.result.exitTemp + second.operation.ccwFlow * second.result.exitTemp) / 800000.0f;
+    EXPECT_NEAR(tower.result.inletTemp, mixed, 1e-3f);
+    EXPECT_GT(second.result.exitTemp, first.result.exitTemp + 5.0f);  // the mix is a real one
     // both units draw the same basin water with the same share of makeup
-    EXPECT_NEAR(first.inletTemp, second.inletTemp, 1e-3f);
+    EXPECT_NEAR(first.result.inletTemp, second.result.inletTemp, 1e-3f);
 }
 
 TEST(Solver, BypassAndMakeup)
 {
     // no bypass: the basin holds the cooled water; recirculation without makeup returns basin water
     StartOnPlant(1, {{1}});
-    plant.unitTable[0].makeupFlow = 0.0f;
+    plant.operation.units[0].makeupFlow = 0.0f;
     plant.errorCode = SolvePlant(plant, nullptr);
     ASSERT_EQ(plant.errorCode, 0);
-    const Tower& tower = plant.towerTable[0];
-    EXPECT_EQ(tower.basinTemp, tower.exitTemp);
-    EXPECT_LT(tower.exitTemp, tower.inletTemp);
-    EXPECT_NEAR(plant.unitTable[0].inletTemp, tower.basinTemp, settled);
+    const TowerView tower = TowerOf(plant, 0);
+    EXPECT_EQ(tower.result.basinTemp, tower.result.exitTemp);
+    EXPECT_LT(tower.result.exitTemp, tower.result.inletTemp);
+    EXPECT_NEAR(plant.results.units[0].inletTemp, tower.result.basinTemp, settled);
 
     // all water bypassed: no cooling, the basin holds the hot water; half makeup keeps it settled
     StartOnPlant(1, {{1}});
-    plant.towerTable[0].bypass = 1.0f;
-    plant.unitTable[0].makeupFlow = 0.5f * plant.unitTable[0].ccwFlow;
+    plant.operation.towers[0].bypass = 1.0f;
+    plant.operation.units[0].makeupFlow = 0.5f * plant.operation.units[0].ccwFlow;
     plant.errorCode = SolvePlant(plant, nullptr);
     ASSERT_EQ(plant.errorCode, 0);
-    EXPECT_EQ(tower.exitTemp, tower.inletTemp);
-    EXPECT_EQ(tower.basinTemp, tower.inletTemp);
-    EXPECT_NEAR(plant.unitTable[0].inletTemp, (tower.basinTemp + plant.riverTemp) / 2.0f, settled);
+    EXPECT_EQ(tower.result.exitTemp, tower.result.inletTemp);
+    EXPECT_EQ(tower.result.basinTemp, tower.result.inletTemp);
+    EXPECT_NEAR(plant.results.units[0].inletTemp, (tower.result.basinTemp + plant.operation.riverTemp) / 2.0f, settled);
 
     // makeup equal to the CCW flow: pure river water whatever the tower does
     StartOnPlant(1, {{1}});
-    plant.riverTemp = 85.0f;
-    plant.towerTable[0].bypass = 0.3f;
-    plant.unitTable[0].makeupFlow = plant.unitTable[0].ccwFlow;
+    plant.operation.riverTemp = 85.0f;
+    plant.operation.towers[0].bypass = 0.3f;
+    plant.operation.units[0].makeupFlow = plant.operation.units[0].ccwFlow;
     plant.errorCode = SolvePlant(plant, nullptr);
     ASSERT_EQ(plant.errorCode, 0);
-    EXPECT_FLOAT_EQ(plant.unitTable[0].inletTemp, 85.0f);
-    EXPECT_GT(tower.inletTemp, 85.0f);
+    EXPECT_FLOAT_EQ(plant.results.units[0].inletTemp, 85.0f);
+    EXPECT_GT(tower.result.inletTemp, 85.0f);
 }
 
 TEST(Solver, CapabilityScalesTheTowersEffectiveFlow)
 {
     StartOnPlant(1, {{1}});
-    plant.towerTable[0].capability = 0.5f;
-    plant.towerTable[0].bypass = 0.2f;
+    plant.operation.towers[0].capability = 0.5f;
+    plant.operation.towers[0].bypass = 0.2f;
     plant.errorCode = SolvePlant(plant, nullptr);
     ASSERT_EQ(plant.errorCode, 0);
     // the last tower evaluation, done again by hand on the same water at twice the effective flow
-    Tower again = plant.towerTable[0];
+    TowerValues again = TowerValuesOf(plant, 0);
     int16_t code = 0;
-    TowerResponse(again, 2.0f * 0.8f * again.flow, plant.dryBulb, plant.wetBulb, code);
+    TowerResponse(again.design, again.result, 2.0f * 0.8f * again.result.flow, plant.operation.dryBulb,
+                  plant.operation.wetBulb, code);
     EXPECT_EQ(code, 0);
-    EXPECT_EQ(again.exitTemp, plant.towerTable[0].exitTemp);
-    EXPECT_FLOAT_EQ(again.basinTemp, 0.8f * again.exitTemp + 0.2f * again.inletTemp);
+    EXPECT_EQ(again.result.exitTemp, plant.results.towers[0].exitTemp);
+    EXPECT_FLOAT_EQ(again.result.basinTemp, 0.8f * again.result.exitTemp + 0.2f * again.result.inletTemp);
 
     // a tower of half its capability returns warmer water than a whole one
-    const float halfTowerBasin = plant.towerTable[0].basinTemp;
+    const float halfTowerBasin = plant.results.towers[0].basinTemp;
     StartOnPlant(1, {{1}});
-    plant.towerTable[0].bypass = 0.2f;
+    plant.operation.towers[0].bypass = 0.2f;
     plant.errorCode = SolvePlant(plant, nullptr);
     ASSERT_EQ(plant.errorCode, 0);
-    EXPECT_LT(plant.towerTable[0].basinTemp, halfTowerBasin);
+    EXPECT_LT(plant.results.towers[0].basinTemp, halfTowerBasin);
 }
 
 // Unit 1 feeds a mechanical tower shared with unit 2 and a natural draft tower of half the split, with
@@ -205,49 +207,49 @@ TEST(Solver, CapabilityScalesTheTowersEffectiveFlow)
 TEST(Solver, SharedAndSplitTowersSettleWhereTheStepByStepEvaluationDoes)
 {
     StartOnPlant(2, {{1, 2}, {1}});
-    Unit& second = plant.unitTable[1];
-    second.designFlow = second.ccwFlow = 300000.0f;
-    second.makeupFlow = 15000.0f;
-    second.load = 0;
-    second.level = 0.9f;
-    plant.towerTable[0].designFlow = 800000.0f;
-    Tower& natural = plant.towerTable[1];
-    natural.draft = 'N';
-    natural.split = 0.5f;
-    natural.bypass = 0.2f;
-    natural.capability = 0.8f;
+    UnitView second = UnitOf(plant, 1);
+    second.design.designFlow = second.operation.ccwFlow = 300000.0f;
+    second.operation.makeupFlow = 15000.0f;
+    second.operation.load = 0;
+    second.operation.level = 0.9f;
+    plant.design.towers[0].designFlow = 800000.0f;
+    TowerView natural = TowerOf(plant, 1);
+    natural.design.draft = 'N';
+    natural.operation.split = 0.5f;
+    natural.operation.bypass = 0.2f;
+    natural.operation.capability = 0.8f;
     plant.errorCode = SolvePlant(plant, nullptr);
     ASSERT_EQ(plant.errorCode, 0);
 
-    const Unit& first = plant.unitTable[0];
-    EXPECT_NEAR(first.inletTemp, 64.64016f, 2e-4f);
-    EXPECT_NEAR(first.exitTemp, 82.91321f, 2e-4f);
-    EXPECT_NEAR(first.resultLevel, 0.997011f, 2e-6f);
-    EXPECT_EQ(first.resultLoad, 1000);
-    EXPECT_NEAR(second.inletTemp, 65.88793f, 2e-4f);
-    EXPECT_NEAR(second.exitTemp, 93.64013f, 2e-4f);
-    EXPECT_EQ(second.resultLoad, 891);
-    const Tower& shared = plant.towerTable[0];
-    EXPECT_FLOAT_EQ(shared.flow, 500000.0f * 2.0f / 3.0f + 300000.0f);
-    EXPECT_NEAR(shared.inletTemp, 87.99439f, 2e-4f);
-    EXPECT_NEAR(shared.exitTemp, 65.58364f, 2e-4f);
-    EXPECT_FLOAT_EQ(natural.flow, 500000.0f / 3.0f);
-    EXPECT_NEAR(natural.inletTemp, 82.91321f, 2e-4f);
-    EXPECT_NEAR(natural.exitTemp, 56.36408f, 2e-4f);
-    EXPECT_NEAR(natural.basinTemp, 61.67391f, 2e-4f);
+    const UnitView first = UnitOf(plant, 0);
+    EXPECT_NEAR(first.result.inletTemp, 64.64016f, 2e-4f);
+    EXPECT_NEAR(first.result.exitTemp, 82.91321f, 2e-4f);
+    EXPECT_NEAR(first.result.resultLevel, 0.997011f, 2e-6f);
+    EXPECT_EQ(first.result.resultLoad, 1000);
+    EXPECT_NEAR(second.result.inletTemp, 65.88793f, 2e-4f);
+    EXPECT_NEAR(second.result.exitTemp, 93.64013f, 2e-4f);
+    EXPECT_EQ(second.result.resultLoad, 891);
+    const TowerView shared = TowerOf(plant, 0);
+    EXPECT_FLOAT_EQ(shared.result.flow, 500000.0f * 2.0f / 3.0f + 300000.0f);
+    EXPECT_NEAR(shared.result.inletTemp, 87.99439f, 2e-4f);
+    EXPECT_NEAR(shared.result.exitTemp, 65.58364f, 2e-4f);
+    EXPECT_FLOAT_EQ(natural.result.flow, 500000.0f / 3.0f);
+    EXPECT_NEAR(natural.result.inletTemp, 82.91321f, 2e-4f);
+    EXPECT_NEAR(natural.result.exitTemp, 56.36408f, 2e-4f);
+    EXPECT_NEAR(natural.result.basinTemp, 61.67391f, 2e-4f);
 }
 
 TEST(Solver, RecirculatingUnitWithoutPositiveSplitGivesCode11)
 {
     StartOnPlant(1, {{1}});
-    plant.towerTable[0].units[0] = 0;  // linked, but named by no tower
+    plant.design.towers[0].units[0] = 0;  // linked, but named by no tower
     Recorder seen;
     plant.errorCode = SolvePlant(plant, &seen);
     EXPECT_EQ(plant.errorCode, 11);
     EXPECT_EQ(seen.steps, (std::vector<std::string>{"start", "U1"}));
 
     StartOnPlant(1, {{1}});
-    plant.towerTable[0].split = 0.0f;
+    plant.operation.towers[0].split = 0.0f;
     plant.errorCode = SolvePlant(plant, nullptr);
     EXPECT_EQ(plant.errorCode, 11);
 }
@@ -258,16 +260,16 @@ TEST(Solver, RecirculatingUnitWithoutPositiveSplitGivesCode11)
 TEST(Solver, DriftingRecirculationFailsWithCode12)
 {
     StartOnPlant(1, {{1}});
-    Unit& u = plant.unitTable[0];
-    u.load = 0;
-    u.level = 0.2f;
-    u.ccwFlow = 10.0f * u.designFlow;
-    u.makeupFlow = 0.0f;
-    plant.towerTable[0].bypass = 1.0f;
+    UnitView u = UnitOf(plant, 0);
+    u.operation.load = 0;
+    u.operation.level = 0.2f;
+    u.operation.ccwFlow = 10.0f * u.design.designFlow;
+    u.operation.makeupFlow = 0.0f;
+    plant.operation.towers[0].bypass = 1.0f;
     plant.errorCode = SolvePlant(plant, nullptr);
     EXPECT_EQ(plant.errorCode, 12);
-    EXPECT_GT(u.inletTemp, 70.0f + 98 * 0.05f);
-    EXPECT_LT(u.inletTemp, 120.0f);
+    EXPECT_GT(u.result.inletTemp, 70.0f + 98 * 0.05f);
+    EXPECT_LT(u.result.inletTemp, 120.0f);
     EXPECT_STREQ(ErrorMessageText(12), "unstable recirculation - may be due to unstable operation");
 }
 
@@ -275,7 +277,7 @@ TEST(Solver, ModelFailureStopsThePassAfterItsProgressLine)
 {
     // unit 1 not down but without water: code 2; unit 2 is not evaluated
     StartOnPlant(2, {});
-    plant.unitTable[0].ccwFlow = 0.5f;
+    plant.operation.units[0].ccwFlow = 0.5f;
     Recorder units;
     plant.errorCode = SolvePlant(plant, &units);
     EXPECT_EQ(plant.errorCode, 2);
@@ -283,7 +285,7 @@ TEST(Solver, ModelFailureStopsThePassAfterItsProgressLine)
 
     // tower 1 with impossible design weather: code 13; tower 2 is not evaluated
     StartOnPlant(1, {{1}, {1}});
-    plant.towerTable[0].designWetBulb = 75.0f;
+    plant.design.towers[0].designWetBulb = 75.0f;
     Recorder towers;
     plant.errorCode = SolvePlant(plant, &towers);
     EXPECT_EQ(plant.errorCode, 13);
@@ -296,18 +298,18 @@ TEST(Solver, ModelFailureStopsThePassAfterItsProgressLine)
 TEST(Solver, AnObserverSeesEveryEvaluationInOrderAndChangesNothing)
 {
     StartOnPlant(2, {{1, 2}, {1}});
-    plant.towerTable[1].bypass = 0.25f;
+    plant.operation.towers[1].bypass = 0.25f;
     plant.errorCode = SolvePlant(plant, nullptr);
     ASSERT_EQ(plant.errorCode, 0);
     const Plant unwatched = plant;
 
     StartOnPlant(2, {{1, 2}, {1}});
-    plant.towerTable[1].bypass = 0.25f;
+    plant.operation.towers[1].bypass = 0.25f;
     Recorder seen;
     plant.errorCode = SolvePlant(plant, &seen);
     ASSERT_EQ(plant.errorCode, 0);
-    for (int i = 0; i < 2; ++i) ExpectSameResults(plant.unitTable[i], unwatched.unitTable[i]);
-    for (int t = 0; t < 2; ++t) ExpectSameResults(plant.towerTable[t], unwatched.towerTable[t]);
+    for (int i = 0; i < 2; ++i) ExpectSameResults(plant.results.units[i], unwatched.results.units[i]);
+    for (int t = 0; t < 2; ++t) ExpectSameResults(plant.results.towers[t], unwatched.results.towers[t]);
 
     // "start", then U1 U2 T1 T2 for every pass
     const size_t passes = seen.units.size() / 2;
@@ -319,13 +321,13 @@ TEST(Solver, AnObserverSeesEveryEvaluationInOrderAndChangesNothing)
 
     const size_t lastPass = 2 * (passes - 1);  // index of its first unit, and of its first tower
     for (size_t i = 0; i < 2; ++i) {
-        Unit last = seen.units[lastPass + i];
+        UnitResult last = seen.units[lastPass + i];
         EXPECT_GT(seen.steamTemps[lastPass + i], last.exitTemp);  // the steam heats the water
-        last.inletTemp = plant.unitTable[i].inletTemp;
-        ExpectSameResults(last, plant.unitTable[i]);
+        last.inletTemp = plant.results.units[i].inletTemp;
+        ExpectSameResults(last, plant.results.units[i]);
     }
     for (size_t t = 0; t < 2; ++t) {
-        ExpectSameResults(seen.towers[lastPass + t], plant.towerTable[t]);
-        EXPECT_EQ(seen.bypassFlows[lastPass + t], plant.towerTable[t].bypass * plant.towerTable[t].flow);
+        ExpectSameResults(seen.towers[lastPass + t], plant.results.towers[t]);
+        EXPECT_EQ(seen.bypassFlows[lastPass + t], plant.operation.towers[t].bypass * plant.results.towers[t].flow);
     }
 }

@@ -35,14 +35,14 @@ void Append(std::string& bytes, const T& value)
 // The figures of every evaluation as the progress lines have them, as bytes.
 struct Trace : SolutionObserver {
     std::string bytes;
-    void UnitEvaluated(int number, const Unit& unit, float steamTemp) override
+    void UnitEvaluated(int number, const UnitResult& unit, float steamTemp) override
     {
         Append(bytes, number);
         for (float f : {unit.resultLevel, unit.heatRate, unit.inletTemp, unit.exitTemp, steamTemp, unit.backpressure})
             Append(bytes, f);
         Append(bytes, unit.resultLoad);
     }
-    void TowerEvaluated(int number, const Tower& tower, float bypassFlow) override
+    void TowerEvaluated(int number, const TowerResult& tower, float bypassFlow) override
     {
         Append(bytes, -number);
         for (float f : {tower.flow, tower.inletTemp, tower.exitTemp, tower.basinTemp, bypassFlow}) Append(bytes, f);
@@ -56,11 +56,11 @@ std::string Solve(Plant p)
     const int16_t code = SolvePlant(p, &trace);
     std::string bytes;
     Append(bytes, code);
-    for (const Unit& u : p.unitTable) {
+    for (const UnitResult& u : p.results.units) {
         Append(bytes, u.resultLoad);
         for (float f : {u.resultLevel, u.backpressure, u.heatRate, u.inletTemp, u.exitTemp}) Append(bytes, f);
     }
-    for (const Tower& t : p.towerTable)
+    for (const TowerResult& t : p.results.towers)
         for (float f : {t.flow, t.inletTemp, t.exitTemp, t.basinTemp}) Append(bytes, f);
     return bytes + trace.bytes;
 }
@@ -85,18 +85,18 @@ void Accepted(const char* refusal)
 
 void Weather(Plant& p, float river, float dryBulb, float wetBulb)
 {
-    Accepted(ChangeRiverTemp(p, river));
-    Accepted(ChangeAirTemps(p, dryBulb, wetBulb));
+    Accepted(ChangeRiverTemp(p.operation, river));
+    Accepted(ChangeAirTemps(p.operation, dryBulb, wetBulb));
 }
 
 // Every unit or tower of the plant.
-void EachUnit(Plant& p, const std::function<void(Unit&, int)>& change)
+void EachUnit(Plant& p, const std::function<void(const UnitDesign&, UnitOperation&, int)>& change)
 {
-    for (int i = 0; i < p.unitCount; ++i) change(p.unitTable[i], i);
+    for (int i = 0; i < p.design.unitCount; ++i) change(p.design.units[i], p.operation.units[i], i);
 }
-void EachTower(Plant& p, const std::function<void(Tower&, int)>& change)
+void EachTower(Plant& p, const std::function<void(TowerOperation&, int)>& change)
 {
-    for (int t = 0; t < p.towerCount; ++t) change(p.towerTable[t], t);
+    for (int t = 0; t < p.design.towerCount; ++t) change(p.operation.towers[t], t);
 }
 
 // The operating states: each loading in each weather, then changes of flows and towers.
@@ -104,10 +104,18 @@ std::vector<Plant> Variants(const Plant& base)
 {
     const Change loadings[] = {
         [](Plant&) {},  // design loads
-        [](Plant& p) { EachUnit(p, [](Unit& u, int) { Accepted(ChangeUnitLoad(u, u.maxLoad)); }); },
-        [](Plant& p) { EachUnit(p, [](Unit& u, int i) { Accepted(ChangeUnitLevel(u, 0.4f + 0.15f * static_cast<float>(i))); }); },
         [](Plant& p) {
-            EachUnit(p, [](Unit& u, int i) { Accepted(ChangeUnitLoad(u, i == 0 ? 0.0f : 0.7f * u.maxLoad)); });
+            EachUnit(p, [](const UnitDesign& d, UnitOperation& u, int) { Accepted(ChangeUnitLoad(d, u, d.maxLoad)); });
+        },
+        [](Plant& p) {
+            EachUnit(p, [](const UnitDesign& d, UnitOperation& u, int i) {
+                Accepted(ChangeUnitLevel(d, u, 0.4f + 0.15f * static_cast<float>(i)));
+            });
+        },
+        [](Plant& p) {
+            EachUnit(p, [](const UnitDesign& d, UnitOperation& u, int i) {
+                Accepted(ChangeUnitLoad(d, u, i == 0 ? 0.0f : 0.7f * d.maxLoad));
+            });
         },
     };
     const Change weathers[] = {
@@ -118,22 +126,24 @@ std::vector<Plant> Variants(const Plant& base)
     };
     const Change operations[] = {
         [](Plant& p) {
-            EachUnit(p, [](Unit& u, int) {
-                Accepted(ChangeCondenserFlow(u, 0.7f * u.designFlow));
-                Accepted(ChangeMakeupFlow(u, 0.02f * u.ccwFlow));
-                Accepted(ChangeUnitCleanliness(u, 0.7f));
+            EachUnit(p, [](const UnitDesign& d, UnitOperation& u, int) {
+                Accepted(ChangeCondenserFlow(d, u, 0.7f * d.designFlow));
+                Accepted(ChangeMakeupFlow(d, u, 0.02f * u.ccwFlow));
+                Accepted(ChangeUnitCleanliness(d, u, 0.7f));
             });
         },
-        [](Plant& p) { EachUnit(p, [](Unit& u, int) { Accepted(ChangeMakeupFlow(u, u.ccwFlow)); }); },
         [](Plant& p) {
-            EachTower(p, [](Tower& t, int i) {
+            EachUnit(p, [](const UnitDesign& d, UnitOperation& u, int) { Accepted(ChangeMakeupFlow(d, u, u.ccwFlow)); });
+        },
+        [](Plant& p) {
+            EachTower(p, [](TowerOperation& t, int i) {
                 Accepted(ChangeTowerCapability(t, 0.6f));
                 Accepted(ChangeTowerBypass(t, 0.25f));
                 if (i % 2 == 1) Accepted(ChangeTowerSplit(t, 0.5f));
             });
         },
         // a tenth of its design flow is the least a unit takes: code 2
-        [](Plant& p) { Accepted(ChangeCondenserFlow(p.unitTable[0], 1000.0f)); },
+        [](Plant& p) { Accepted(ChangeCondenserFlow(p.design.units[0], p.operation.units[0], 1000.0f)); },
     };
     std::vector<Plant> variants;
     for (const Change& loading : loadings)

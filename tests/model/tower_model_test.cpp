@@ -12,14 +12,14 @@ namespace {
 
 // The start-up tower of the editor: 500000 gpm cooled from 100 F to 70 F at 60 F dry bulb and
 // 50 F wet bulb, receiving water at its design hot water temperature.
-Tower DesignTower(char draft)
+TowerValues DesignTower(char draft)
 {
-    Tower t{};
-    SetStartDesign(t);
-    t.draft = draft;
-    t.inletTemp = 100.0f;
-    t.capability = 1.0f;
-    t.split = 1.0f;
+    TowerValues t{};
+    SetStartDesign(t.design);
+    t.design.draft = draft;
+    t.result.inletTemp = 100.0f;
+    t.operation.capability = 1.0f;
+    t.operation.split = 1.0f;
     return t;
 }
 
@@ -28,11 +28,11 @@ struct Outcome {
     float coldTemp;
 };
 
-Outcome Cool(Tower t, float flow, float dryBulb = 60.0f, float wetBulb = 50.0f)
+Outcome Cool(TowerValues t, float flow, float dryBulb = 60.0f, float wetBulb = 50.0f)
 {
     Outcome out{0, 0.0f};
-    TowerResponse(t, flow, dryBulb, wetBulb, out.errorCode);
-    out.coldTemp = t.exitTemp;
+    TowerResponse(t.design, t.result, flow, dryBulb, wetBulb, out.errorCode);
+    out.coldTemp = t.result.exitTemp;
     return out;
 }
 
@@ -79,10 +79,10 @@ TEST(TowerModel, NoCoolingReturnsHotWater)
     for (char draft : drafts) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(1, draft) + ": " + c.name);
-            Tower t = DesignTower(draft);
-            t.designFlow = c.designFlow;
-            t.designWetBulb = 99.0f;  // bad design data, never reached
-            t.inletTemp = c.hotTemp;
+            TowerValues t = DesignTower(draft);
+            t.design.designFlow = c.designFlow;
+            t.design.designWetBulb = 99.0f;  // bad design data, never reached
+            t.result.inletTemp = c.hotTemp;
             Outcome r = Cool(t, c.flow, 60.0f, c.wetBulb);
             EXPECT_EQ(r.errorCode, 0);
             EXPECT_EQ(r.coldTemp, c.hotTemp);
@@ -94,32 +94,32 @@ TEST(TowerModel, RangeFailuresGiveCode13)
 {
     struct Case {
         const char* name;
-        std::function<void(Tower&)> change;
+        std::function<void(TowerValues&)> change;
         float flow, dryBulb;
         int16_t mechanical, natural;  // expected codes
     };
     const Case cases[] = {
-        {"50 gpm through a 2000 gpm tower", [](Tower& t) { t.designFlow = 2000.0f; }, 50.0f, 60.0f, 13, 13},
-        {"hot water 141 F", [](Tower& t) { t.inletTemp = 141.0f; }, 500000.0f, 60.0f, 13, 13},
-        {"flow above 2000000 gpm", [](Tower&) {}, 2000001.0f, 60.0f, 13, 13},
-        {"design hot water 141 F", [](Tower& t) { t.designHotTemp = 141.0f; }, 500000.0f, 60.0f, 13, 13},
-        {"design flow 99 gpm", [](Tower& t) { t.designFlow = 99.0f; }, 500000.0f, 60.0f, 13, 13},
-        {"design hot not above design cold", [](Tower& t) { t.designColdTemp = 100.0f; }, 500000.0f, 60.0f, 13,
+        {"50 gpm through a 2000 gpm tower", [](TowerValues& t) { t.design.designFlow = 2000.0f; }, 50.0f, 60.0f, 13, 13},
+        {"hot water 141 F", [](TowerValues& t) { t.result.inletTemp = 141.0f; }, 500000.0f, 60.0f, 13, 13},
+        {"flow above 2000000 gpm", [](TowerValues&) {}, 2000001.0f, 60.0f, 13, 13},
+        {"design hot water 141 F", [](TowerValues& t) { t.design.designHotTemp = 141.0f; }, 500000.0f, 60.0f, 13, 13},
+        {"design flow 99 gpm", [](TowerValues& t) { t.design.designFlow = 99.0f; }, 500000.0f, 60.0f, 13, 13},
+        {"design hot not above design cold", [](TowerValues& t) { t.design.designColdTemp = 100.0f; }, 500000.0f, 60.0f, 13,
          13},
-        {"design wet bulb at design cold", [](Tower& t) { t.designWetBulb = 70.0f; }, 500000.0f, 60.0f, 13, 13},
-        {"design dry bulb below design wet bulb", [](Tower& t) { t.designDryBulb = 45.0f; }, 500000.0f, 60.0f, 0,
+        {"design wet bulb at design cold", [](TowerValues& t) { t.design.designWetBulb = 70.0f; }, 500000.0f, 60.0f, 13, 13},
+        {"design dry bulb below design wet bulb", [](TowerValues& t) { t.design.designDryBulb = 45.0f; }, 500000.0f, 60.0f, 0,
          13},
-        {"dry bulb below wet bulb", [](Tower&) {}, 500000.0f, 45.0f, 0, 13},
+        {"dry bulb below wet bulb", [](TowerValues&) {}, 500000.0f, 45.0f, 0, 13},
     };
     for (const Case& c : cases) {
         for (char draft : drafts) {
             SCOPED_TRACE(std::string(1, draft) + ": " + c.name);
-            Tower t = DesignTower(draft);
+            TowerValues t = DesignTower(draft);
             c.change(t);
             Outcome r = Cool(t, c.flow, c.dryBulb, 50.0f);
             EXPECT_EQ(r.errorCode, draft == 'N' ? c.natural : c.mechanical);
             if (r.errorCode != 0) {
-                EXPECT_EQ(r.coldTemp, t.inletTemp);  // failed before the bisection
+                EXPECT_EQ(r.coldTemp, t.result.inletTemp);  // failed before the bisection
             }
         }
     }
@@ -127,11 +127,11 @@ TEST(TowerModel, RangeFailuresGiveCode13)
 
 TEST(TowerModel, ErrorCodeIsLeftAloneOnSuccess)
 {
-    Tower t = DesignTower('M');
+    TowerValues t = DesignTower('M');
     int16_t errorCode = 4;
-    TowerResponse(t, 500000.0f, 60.0f, 50.0f, errorCode);
+    TowerResponse(t.design, t.result, 500000.0f, 60.0f, 50.0f, errorCode);
     EXPECT_EQ(errorCode, 4);
-    EXPECT_LT(t.exitTemp, 100.0f);
+    EXPECT_LT(t.result.exitTemp, 100.0f);
 }
 
 TEST(TowerModel, MerkelSumNeedsAPositiveDrivingForce)
@@ -201,8 +201,8 @@ TEST(TowerModel, OffDesignColdWaterOfTheStepByStepEvaluation)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(1, c.draft) + " flow " + std::to_string(c.flow));
-        Tower t = DesignTower(c.draft);
-        t.inletTemp = c.hotTemp;
+        TowerValues t = DesignTower(c.draft);
+        t.result.inletTemp = c.hotTemp;
         Outcome r = Cool(t, c.flow, c.dryBulb, c.wetBulb);
         ASSERT_EQ(r.errorCode, 0);
         EXPECT_NEAR(r.coldTemp, c.coldTemp, 1e-4f);
@@ -218,8 +218,8 @@ TEST(TowerModel, ResultStaysBetweenWetBulbAndHotWater)
             for (float hot : {56.0f, 80.0f, 120.0f, 140.0f}) {
                 SCOPED_TRACE(std::string(1, draft) + " flow " + std::to_string(flow) + " hot " +
                              std::to_string(hot));
-                Tower t = DesignTower(draft);
-                t.inletTemp = hot;
+                TowerValues t = DesignTower(draft);
+                t.result.inletTemp = hot;
                 Outcome r = Cool(t, flow);
                 ASSERT_EQ(r.errorCode, 0);
                 EXPECT_GE(r.coldTemp, 50.0f);
@@ -233,29 +233,33 @@ TEST(TowerModel, ResultStaysBetweenWetBulbAndHotWater)
 // both drafts, a tower that does not cool despite a bad design, a failing one and a hot one.
 TEST(TowerModel, SideBySideResponsesEqualSingleOnes)
 {
-    Tower towers[6] = {DesignTower('M'), DesignTower('N'), DesignTower('M'),
+    TowerValues towers[6] = {DesignTower('M'), DesignTower('N'), DesignTower('M'),
                        DesignTower('N'), DesignTower('M'), DesignTower('N')};
     const float flows[6] = {400000.0f, 600000.0f, 500000.0f, 50.0f, 700000.0f, 300000.0f};
-    towers[2].inletTemp = 52.0f;  // within 5 F of the wet bulb
-    towers[2].designWetBulb = 99.0f;
-    towers[3].designFlow = 2000.0f;  // 50 gpm is above its 1 %, below 100 gpm
-    towers[4].inletTemp = 120.0f;
-    towers[5].designColdTemp = 80.0f;
+    towers[2].result.inletTemp = 52.0f;  // within 5 F of the wet bulb
+    towers[2].design.designWetBulb = 99.0f;
+    towers[3].design.designFlow = 2000.0f;  // 50 gpm is above its 1 %, below 100 gpm
+    towers[4].result.inletTemp = 120.0f;
+    towers[5].design.designColdTemp = 80.0f;
     TowerDesign designs[6];
-    for (int t = 0; t < 6; ++t) designs[t] = TowerDesignPoint(towers[t]);
-    Tower together[6];
-    std::copy(towers, towers + 6, together);
+    DesignCharacteristic points[6];
+    TowerResult together[6];
+    for (int t = 0; t < 6; ++t) {
+        designs[t] = towers[t].design;
+        points[t] = TowerDesignPoint(towers[t].design);
+        together[t] = towers[t].result;
+    }
     int16_t errorCodes[6] = {};
-    TowerResponses(together, designs, flows, 6, 60.0f, 50.0f, errorCodes);
+    TowerResponses(designs, together, points, flows, 6, 60.0f, 50.0f, errorCodes);
     for (int t = 0; t < 6; ++t) {
         SCOPED_TRACE(t);
-        Tower alone = towers[t];
+        TowerValues alone = towers[t];
         int16_t errorCode = 0;
-        TowerResponse(alone, flows[t], 60.0f, 50.0f, errorCode);
+        TowerResponse(alone.design, alone.result, flows[t], 60.0f, 50.0f, errorCode);
         EXPECT_EQ(errorCodes[t], errorCode);
-        EXPECT_EQ(together[t].exitTemp, alone.exitTemp);
+        EXPECT_EQ(together[t].exitTemp, alone.result.exitTemp);
     }
-    EXPECT_EQ(designs[2].errorCode, 13);
+    EXPECT_EQ(points[2].errorCode, 13);
     EXPECT_EQ(errorCodes[2], 0);
     EXPECT_EQ(errorCodes[3], 13);  // 50 gpm
 }

@@ -14,35 +14,35 @@ namespace {
 
 // The test unit: the start unit at 9000 Btu/kWh, so 1000 MW at 2.0 in.Hg (limit 5.0), 500000 gpm of
 // 70 F water, cleanliness 0.85, asked for its design load.
-Unit TestUnit()
+UnitValues TestUnit()
 {
-    Unit u{};
-    SetStartDesign(u);
-    u.designHeatRate = 9000.0f;  // the start design but for its heat rate
-    u.load = 1000;
-    u.ccwFlow = 500000.0f;
-    u.cleanliness = 0.85f;
-    u.inletTemp = 70.0f;
+    UnitValues u{};
+    SetStartDesign(u.design);
+    u.design.designHeatRate = 9000.0f;  // the start design but for its heat rate
+    u.operation.load = 1000;
+    u.operation.ccwFlow = 500000.0f;
+    u.operation.cleanliness = 0.85f;
+    u.result.inletTemp = 70.0f;
     return u;
 }
 
 struct Outcome {
     int16_t errorCode;
     float steamTemp;
-    Unit unit;
+    UnitValues unit;
 };
 
-Outcome Respond(Unit u)
+Outcome Respond(UnitValues u)
 {
     Outcome out{-1, -1.0f, u};
-    UnitResponse(out.unit, out.steamTemp, out.errorCode);
+    UnitResponse(out.unit.design, out.unit.operation, out.unit.result, out.steamTemp, out.errorCode);
     return out;
 }
 
-Outcome RespondAtLevel(Unit u, float level)
+Outcome RespondAtLevel(UnitValues u, float level)
 {
-    u.load = 0;
-    u.resultLevel = level;
+    u.operation.load = 0;
+    u.result.resultLevel = level;
     return Respond(u);
 }
 
@@ -59,11 +59,11 @@ TEST(UnitModel, DesignPointReproducesDesignValues)
         SCOPED_TRACE(levelGoverns ? "level 1" : "load 1000");
         Outcome r = levelGoverns ? RespondAtLevel(TestUnit(), 1.0f) : Respond(TestUnit());
         ASSERT_EQ(r.errorCode, 0);
-        EXPECT_EQ(r.unit.resultLoad, 1000);
-        EXPECT_NEAR(r.unit.resultLevel, 1.0f, 1e-4f);
-        EXPECT_NEAR(r.unit.backpressure, 2.0f, roundTripBackpressure);
-        EXPECT_NEAR(r.unit.heatRate, 9000.0f, 1.0f);       // E(1.9988, 1) against E(2.0, 1)
-        EXPECT_NEAR(r.unit.exitTemp, 92.33f, 0.005f);      // design rise 22.33 F
+        EXPECT_EQ(r.unit.result.resultLoad, 1000);
+        EXPECT_NEAR(r.unit.result.resultLevel, 1.0f, 1e-4f);
+        EXPECT_NEAR(r.unit.result.backpressure, 2.0f, roundTripBackpressure);
+        EXPECT_NEAR(r.unit.result.heatRate, 9000.0f, 1.0f);       // E(1.9988, 1) against E(2.0, 1)
+        EXPECT_NEAR(r.unit.result.exitTemp, 92.33f, 0.005f);      // design rise 22.33 F
         EXPECT_NEAR(r.steamTemp, designSteamTemp, 0.01f);  // TS equals the design condensing temperature
         EXPECT_NEAR(designSteamTemp, 101.1f, 0.05f);
     }
@@ -73,40 +73,40 @@ TEST(UnitModel, DesignPointReproducesDesignValues)
 // (tests/reference/reference.py) rounded to the digits shown.
 TEST(UnitModel, WarmInletLoadGovernedRaisesLevelToHoldTheLoad)
 {
-    Unit u = TestUnit();
-    u.inletTemp = 85.0f;
+    UnitValues u = TestUnit();
+    u.result.inletTemp = 85.0f;
     Outcome r = Respond(u);
     ASSERT_EQ(r.errorCode, 0);
-    EXPECT_NEAR(r.unit.resultLevel, 1.016f, 0.0005f);
-    EXPECT_EQ(r.unit.resultLoad, 1000);
-    EXPECT_NEAR(r.unit.heatRate, 9145.3f, 0.5f);
-    EXPECT_NEAR(r.unit.backpressure, 3.07f, 0.005f);
-    EXPECT_NEAR(r.unit.exitTemp, 107.9f, 0.05f);
+    EXPECT_NEAR(r.unit.result.resultLevel, 1.016f, 0.0005f);
+    EXPECT_EQ(r.unit.result.resultLoad, 1000);
+    EXPECT_NEAR(r.unit.result.heatRate, 9145.3f, 0.5f);
+    EXPECT_NEAR(r.unit.result.backpressure, 3.07f, 0.005f);
+    EXPECT_NEAR(r.unit.result.exitTemp, 107.9f, 0.05f);
 }
 
 TEST(UnitModel, WarmInletLevelGovernedLosesLoad)
 {
-    Unit u = TestUnit();
-    u.inletTemp = 85.0f;
+    UnitValues u = TestUnit();
+    u.result.inletTemp = 85.0f;
     Outcome r = RespondAtLevel(u, 1.0f);
     ASSERT_EQ(r.errorCode, 0);
-    EXPECT_EQ(r.unit.resultLevel, 1.0f);  // below the maximum backpressure the level is held exactly
-    EXPECT_EQ(r.unit.resultLoad, 981);
-    EXPECT_NEAR(r.unit.backpressure, 3.04f, 0.005f);
+    EXPECT_EQ(r.unit.result.resultLevel, 1.0f);  // below the maximum backpressure the level is held exactly
+    EXPECT_EQ(r.unit.result.resultLoad, 981);
+    EXPECT_NEAR(r.unit.result.backpressure, 3.04f, 0.005f);
 }
 
 TEST(UnitModel, CurtailedToMaximumBackpressure)
 {
-    Unit u = TestUnit();
-    u.maxBackpressure = 3.0f;
-    u.cleanliness = 0.75f;
-    u.inletTemp = 95.0f;
+    UnitValues u = TestUnit();
+    u.design.maxBackpressure = 3.0f;
+    u.operation.cleanliness = 0.75f;
+    u.result.inletTemp = 95.0f;
     Outcome r = Respond(u);
     ASSERT_EQ(r.errorCode, 0);
-    EXPECT_NEAR(r.unit.resultLevel, 0.60f, 0.005f);
-    EXPECT_EQ(r.unit.resultLoad, 558);
-    EXPECT_GT(r.unit.backpressure, 3.0f);
-    EXPECT_LE(r.unit.backpressure, 3.0f + 0.001f);
+    EXPECT_NEAR(r.unit.result.resultLevel, 0.60f, 0.005f);
+    EXPECT_EQ(r.unit.result.resultLoad, 558);
+    EXPECT_GT(r.unit.result.backpressure, 3.0f);
+    EXPECT_LE(r.unit.result.backpressure, 3.0f + 0.001f);
 }
 
 TEST(UnitModel, CurtailmentStaysWithinToleranceForLoadAndLevel)
@@ -123,16 +123,16 @@ TEST(UnitModel, CurtailmentStaysWithinToleranceForLoadAndLevel)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Unit u = TestUnit();
-        u.maxBackpressure = c.maxBackpressure;
-        u.inletTemp = c.inletTemp;
-        u.cleanliness = c.cleanliness;
+        UnitValues u = TestUnit();
+        u.design.maxBackpressure = c.maxBackpressure;
+        u.result.inletTemp = c.inletTemp;
+        u.operation.cleanliness = c.cleanliness;
         Outcome r = c.level > 0.0f ? RespondAtLevel(u, c.level) : Respond(u);
         const float startLevel = c.level > 0.0f ? c.level : 1.0f;
         ASSERT_EQ(r.errorCode, 0);
-        EXPECT_LE(r.unit.backpressure, c.maxBackpressure + 0.001f);
-        EXPECT_LT(r.unit.resultLevel, startLevel);
-        EXPECT_LT(r.unit.resultLoad, static_cast<int>(std::lround(1000.0 * startLevel)));
+        EXPECT_LE(r.unit.result.backpressure, c.maxBackpressure + 0.001f);
+        EXPECT_LT(r.unit.result.resultLevel, startLevel);
+        EXPECT_LT(r.unit.result.resultLoad, static_cast<int>(std::lround(1000.0 * startLevel)));
     }
 }
 
@@ -165,33 +165,33 @@ TEST(UnitModel, OffDesignFiguresOfTheStepByStepEvaluation)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Unit u = TestUnit();
-        u.maxBackpressure = c.maxBackpressure;
-        u.ccwFlow = c.ccwFlow;
-        u.cleanliness = c.cleanliness;
-        u.inletTemp = c.inletTemp;
-        u.load = c.load;
-        u.resultLevel = c.level;
+        UnitValues u = TestUnit();
+        u.design.maxBackpressure = c.maxBackpressure;
+        u.operation.ccwFlow = c.ccwFlow;
+        u.operation.cleanliness = c.cleanliness;
+        u.result.inletTemp = c.inletTemp;
+        u.operation.load = c.load;
+        u.result.resultLevel = c.level;
         Outcome r = Respond(u);
         ASSERT_EQ(r.errorCode, 0);
-        EXPECT_NEAR(r.unit.resultLevel, c.resultLevel, 5e-6f);
-        EXPECT_EQ(r.unit.resultLoad, c.resultLoad);
-        EXPECT_NEAR(r.unit.heatRate, c.heatRate, 0.01f);
-        EXPECT_NEAR(r.unit.backpressure, c.backpressure, 2e-5f);
-        EXPECT_NEAR(r.unit.exitTemp, c.exitTemp, 3e-4f);
+        EXPECT_NEAR(r.unit.result.resultLevel, c.resultLevel, 5e-6f);
+        EXPECT_EQ(r.unit.result.resultLoad, c.resultLoad);
+        EXPECT_NEAR(r.unit.result.heatRate, c.heatRate, 0.01f);
+        EXPECT_NEAR(r.unit.result.backpressure, c.backpressure, 2e-5f);
+        EXPECT_NEAR(r.unit.result.exitTemp, c.exitTemp, 3e-4f);
         EXPECT_NEAR(r.steamTemp, c.steamTemp, 3e-4f);
     }
 }
 
 TEST(UnitModel, LevelCeilingWhenTheLoadCannotBeReached)
 {
-    Unit u = TestUnit();
-    u.load = 1400;
+    UnitValues u = TestUnit();
+    u.operation.load = 1400;
     Outcome r = Respond(u);
     EXPECT_EQ(r.errorCode, 0);
-    EXPECT_EQ(r.unit.resultLevel, 1.2f);
-    EXPECT_LT(r.unit.resultLoad, 1400);
-    EXPECT_GT(r.unit.resultLoad, 1200);  // higher efficiency at the cool design inlet
+    EXPECT_EQ(r.unit.result.resultLevel, 1.2f);
+    EXPECT_LT(r.unit.result.resultLoad, 1400);
+    EXPECT_GT(r.unit.result.resultLoad, 1200);  // higher efficiency at the cool design inlet
 }
 
 TEST(UnitModel, WorseConditionsRaiseBackpressureAndHeatRateButHoldTheLoad)
@@ -200,50 +200,50 @@ TEST(UnitModel, WorseConditionsRaiseBackpressureAndHeatRateButHoldTheLoad)
     struct Series {
         const char* name;
         std::vector<float> values;
-        std::function<void(Unit&, float)> set;
+        std::function<void(UnitValues&, float)> set;
     };
     const Series series[] = {
-        {"inlet", {60.0f, 70.0f, 80.0f, 90.0f, 100.0f}, [](Unit& u, float v) { u.inletTemp = v; }},
+        {"inlet", {60.0f, 70.0f, 80.0f, 90.0f, 100.0f}, [](UnitValues& u, float v) { u.result.inletTemp = v; }},
         {"cleanliness at 85 F inlet", {1.0f, 0.85f, 0.7f, 0.5f},
-         [](Unit& u, float v) { u.inletTemp = 85.0f; u.cleanliness = v; }},
+         [](UnitValues& u, float v) { u.result.inletTemp = 85.0f; u.operation.cleanliness = v; }},
     };
     for (const Series& s : series) {
         SCOPED_TRACE(s.name);
         float lastBackpressure = 0.0f;
         float lastHeatRate = 0.0f;
         for (float value : s.values) {
-            Unit u = TestUnit();
+            UnitValues u = TestUnit();
             s.set(u, value);
             Outcome r = Respond(u);
             SCOPED_TRACE(value);
             ASSERT_EQ(r.errorCode, 0);
-            EXPECT_EQ(r.unit.resultLoad, 1000);
-            EXPECT_GT(r.unit.backpressure, lastBackpressure);
-            EXPECT_GT(r.unit.heatRate, lastHeatRate);
-            lastBackpressure = r.unit.backpressure;
-            lastHeatRate = r.unit.heatRate;
+            EXPECT_EQ(r.unit.result.resultLoad, 1000);
+            EXPECT_GT(r.unit.result.backpressure, lastBackpressure);
+            EXPECT_GT(r.unit.result.heatRate, lastHeatRate);
+            lastBackpressure = r.unit.result.backpressure;
+            lastHeatRate = r.unit.result.heatRate;
         }
     }
 }
 
 TEST(UnitModel, DownUnitReturnsAtOnceWhateverItsDesignData)
 {
-    Unit u = TestUnit();
-    u.designLoad = 5;          // would be code 9
-    u.designHeatRate = 100.0f;
-    u.ccwFlow = 0.0f;          // would be code 2
-    u.inletTemp = 130.0f;      // would be code 5
-    u.exitTemp = 1.0f;
-    u.backpressure = 7.0f;
-    u.heatRate = 7.0f;
-    u.resultLoad = 77;
+    UnitValues u = TestUnit();
+    u.design.designLoad = 5;          // would be code 9
+    u.design.designHeatRate = 100.0f;
+    u.operation.ccwFlow = 0.0f;          // would be code 2
+    u.result.inletTemp = 130.0f;      // would be code 5
+    u.result.exitTemp = 1.0f;
+    u.result.backpressure = 7.0f;
+    u.result.heatRate = 7.0f;
+    u.result.resultLoad = 77;
     Outcome r = RespondAtLevel(u, 0.0f);
     EXPECT_EQ(r.errorCode, 0);
-    EXPECT_EQ(r.unit.exitTemp, 130.0f);
-    EXPECT_EQ(r.unit.backpressure, 0.0f);
-    EXPECT_EQ(r.unit.heatRate, 0.0f);
-    EXPECT_EQ(r.unit.resultLoad, 77);
-    EXPECT_EQ(r.unit.resultLevel, 0.0f);
+    EXPECT_EQ(r.unit.result.exitTemp, 130.0f);
+    EXPECT_EQ(r.unit.result.backpressure, 0.0f);
+    EXPECT_EQ(r.unit.result.heatRate, 0.0f);
+    EXPECT_EQ(r.unit.result.resultLoad, 77);
+    EXPECT_EQ(r.unit.result.resultLevel, 0.0f);
 }
 
 // Range checks: each case changes the test unit; the first failing check gives the code, and a
@@ -252,109 +252,115 @@ TEST(UnitModel, RangeChecksInTheirOrder)
 {
     struct Case {
         const char* name;
-        std::function<void(Unit&)> change;
+        std::function<void(UnitValues&)> change;
         int16_t errorCode;
     };
     const Case cases[] = {
-        {"design heat rate 6824", [](Unit& u) { u.designHeatRate = 6824.0f; }, 9},
-        {"design heat rate 6824.28", [](Unit& u) { u.designHeatRate = 6824.28f; }, 0},
-        {"design backpressure 0.49", [](Unit& u) { u.designBackpressure = 0.49f; }, 9},
-        {"design backpressure 5.01", [](Unit& u) { u.designBackpressure = 5.01f; }, 9},
-        {"design load 99", [](Unit& u) { u.designLoad = 99; }, 9},
-        {"design load 1501", [](Unit& u) { u.designLoad = 1501; }, 9},
-        {"design flow 99 gpm", [](Unit& u) { u.designFlow = 99.0f; }, 9},
-        {"design inlet 31 F", [](Unit& u) { u.designInletTemp = 31.0f; }, 9},
-        {"design inlet 121 F", [](Unit& u) { u.designInletTemp = 121.0f; }, 9},
-        {"design cleanliness 0.49", [](Unit& u) { u.designCleanliness = 0.49f; }, 9},
-        {"design cleanliness 1.01", [](Unit& u) { u.designCleanliness = 1.01f; }, 9},
-        {"design rise below 10 F", [](Unit& u) { u.designFlow = u.ccwFlow = 2000000.0f; }, 9},
-        {"design rise above 50 F", [](Unit& u) { u.designFlow = u.ccwFlow = 200000.0f; }, 9},
+        {"design heat rate 6824", [](UnitValues& u) { u.design.designHeatRate = 6824.0f; }, 9},
+        {"design heat rate 6824.28", [](UnitValues& u) { u.design.designHeatRate = 6824.28f; }, 0},
+        {"design backpressure 0.49", [](UnitValues& u) { u.design.designBackpressure = 0.49f; }, 9},
+        {"design backpressure 5.01", [](UnitValues& u) { u.design.designBackpressure = 5.01f; }, 9},
+        {"design load 99", [](UnitValues& u) { u.design.designLoad = 99; }, 9},
+        {"design load 1501", [](UnitValues& u) { u.design.designLoad = 1501; }, 9},
+        {"design flow 99 gpm", [](UnitValues& u) { u.design.designFlow = 99.0f; }, 9},
+        {"design inlet 31 F", [](UnitValues& u) { u.design.designInletTemp = 31.0f; }, 9},
+        {"design inlet 121 F", [](UnitValues& u) { u.design.designInletTemp = 121.0f; }, 9},
+        {"design cleanliness 0.49", [](UnitValues& u) { u.design.designCleanliness = 0.49f; }, 9},
+        {"design cleanliness 1.01", [](UnitValues& u) { u.design.designCleanliness = 1.01f; }, 9},
+        {"design rise below 10 F", [](UnitValues& u) { u.design.designFlow = u.operation.ccwFlow = 2000000.0f; }, 9},
+        {"design rise above 50 F", [](UnitValues& u) { u.design.designFlow = u.operation.ccwFlow = 200000.0f; }, 9},
         {"design condensing below design exit",
-         [](Unit& u) { u.designInletTemp = u.inletTemp = 90.0f; u.designBackpressure = 2.0f; }, 9},
-        {"flow 9 % of design", [](Unit& u) { u.ccwFlow = 45000.0f; }, 2},
-        {"flow 11 times design", [](Unit& u) { u.ccwFlow = 5500000.0f; }, 2},
-        {"flow below 1 gpm", [](Unit& u) { u.ccwFlow = 0.5f; }, 2},
-        {"inlet 121 F", [](Unit& u) { u.inletTemp = 121.0f; }, 5},
-        {"inlet 31 F", [](Unit& u) { u.inletTemp = 31.0f; }, 5},
-        {"cleanliness 0.49", [](Unit& u) { u.cleanliness = 0.49f; }, 9},
-        {"design data before flow", [](Unit& u) { u.designLoad = 99; u.ccwFlow = 1.0f; }, 9},
-        {"flow before inlet", [](Unit& u) { u.ccwFlow = 1.0f; u.inletTemp = 121.0f; }, 2},
-        {"inlet before cleanliness", [](Unit& u) { u.inletTemp = 121.0f; u.cleanliness = 0.4f; }, 5},
-        {"NaN heat rate", [](Unit& u) { u.designHeatRate = std::nanf(""); }, 9},
-        {"NaN flow", [](Unit& u) { u.ccwFlow = std::nanf(""); }, 2},
+         [](UnitValues& u) { u.design.designInletTemp = u.result.inletTemp = 90.0f; u.design.designBackpressure = 2.0f; }, 9},
+        {"flow 9 % of design", [](UnitValues& u) { u.operation.ccwFlow = 45000.0f; }, 2},
+        {"flow 11 times design", [](UnitValues& u) { u.operation.ccwFlow = 5500000.0f; }, 2},
+        {"flow below 1 gpm", [](UnitValues& u) { u.operation.ccwFlow = 0.5f; }, 2},
+        {"inlet 121 F", [](UnitValues& u) { u.result.inletTemp = 121.0f; }, 5},
+        {"inlet 31 F", [](UnitValues& u) { u.result.inletTemp = 31.0f; }, 5},
+        {"cleanliness 0.49", [](UnitValues& u) { u.operation.cleanliness = 0.49f; }, 9},
+        {"design data before flow", [](UnitValues& u) { u.design.designLoad = 99; u.operation.ccwFlow = 1.0f; }, 9},
+        {"flow before inlet", [](UnitValues& u) { u.operation.ccwFlow = 1.0f; u.result.inletTemp = 121.0f; }, 2},
+        {"inlet before cleanliness", [](UnitValues& u) { u.result.inletTemp = 121.0f; u.operation.cleanliness = 0.4f; }, 5},
+        {"NaN heat rate", [](UnitValues& u) { u.design.designHeatRate = std::nanf(""); }, 9},
+        {"NaN flow", [](UnitValues& u) { u.operation.ccwFlow = std::nanf(""); }, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Unit u = TestUnit();
+        UnitValues u = TestUnit();
         c.change(u);
         Outcome r = Respond(u);
         EXPECT_EQ(r.errorCode, c.errorCode);
         if (c.errorCode != 0) {
-            EXPECT_EQ(r.unit.exitTemp, u.inletTemp);
-            EXPECT_EQ(r.unit.backpressure, 0.0f);
-            EXPECT_EQ(r.unit.heatRate, 0.0f);
+            EXPECT_EQ(r.unit.result.exitTemp, u.result.inletTemp);
+            EXPECT_EQ(r.unit.result.backpressure, 0.0f);
+            EXPECT_EQ(r.unit.result.heatRate, 0.0f);
         }
     }
 }
 
 TEST(UnitModel, ComputedRiseAboveFiftyGivesCode2)
 {
-    Unit u = TestUnit();
-    u.designFlow = 400000.0f;  // design rise 27.9 F
-    u.ccwFlow = 200000.0f;     // half of it: about 56 F
+    UnitValues u = TestUnit();
+    u.design.designFlow = 400000.0f;  // design rise 27.9 F
+    u.operation.ccwFlow = 200000.0f;     // half of it: about 56 F
     Outcome r = Respond(u);
     EXPECT_EQ(r.errorCode, 2);
-    EXPECT_EQ(r.unit.exitTemp, u.inletTemp);  // the rise is refused before it is stored
-    EXPECT_GT(r.unit.heatRate, 0.0f);          // the heat rate of the first evaluation was stored
+    EXPECT_EQ(r.unit.result.exitTemp, u.result.inletTemp);  // the rise is refused before it is stored
+    EXPECT_GT(r.unit.result.heatRate, 0.0f);          // the heat rate of the first evaluation was stored
 }
 
 TEST(UnitModel, ComputedCondensingAbove212GivesCode5)
 {
     // a condenser of very few transfer units at design (cold design water, high design
     // backpressure, large flow), run on 120 F water at half its cleanliness
-    Unit u = TestUnit();
-    u.designInletTemp = 32.0f;
-    u.designBackpressure = 5.0f;
-    u.designCleanliness = 1.0f;
-    u.designFlow = u.ccwFlow = 1000000.0f;
-    u.inletTemp = 120.0f;
-    u.cleanliness = 0.5f;
+    UnitValues u = TestUnit();
+    u.design.designInletTemp = 32.0f;
+    u.design.designBackpressure = 5.0f;
+    u.design.designCleanliness = 1.0f;
+    u.design.designFlow = u.operation.ccwFlow = 1000000.0f;
+    u.result.inletTemp = 120.0f;
+    u.operation.cleanliness = 0.5f;
     Outcome r = Respond(u);
     EXPECT_EQ(r.errorCode, 5);
     EXPECT_GT(r.steamTemp, 212.0f);
-    EXPECT_GT(r.unit.exitTemp, u.inletTemp);  // the rise of that evaluation was stored
+    EXPECT_GT(r.unit.result.exitTemp, u.result.inletTemp);  // the rise of that evaluation was stored
 }
 
 // Units evaluated side by side give what each gives alone: a unit that stops early (down, an
 // error) and one that iterates long (curtailed, at the level ceiling) among others.
 TEST(UnitModel, SideBySideResponsesEqualSingleOnes)
 {
-    Unit units[6];
-    for (Unit& u : units) u = TestUnit();
-    units[0].inletTemp = 85.0f;
-    units[1].load = 0;
-    units[1].resultLevel = 0.0f;  // down
-    units[2].maxBackpressure = 3.0f;
-    units[2].cleanliness = 0.75f;
-    units[2].inletTemp = 95.0f;  // curtailed
-    units[3].inletTemp = 121.0f;  // code 5
-    units[4].load = 1300;         // held at the level ceiling for 50 evaluations
-    units[5].load = 0;
-    units[5].resultLevel = 0.7f;
-    Unit together[6];
-    std::copy(units, units + 6, together);
+    UnitValues units[6];
+    for (UnitValues& u : units) u = TestUnit();
+    units[0].result.inletTemp = 85.0f;
+    units[1].operation.load = 0;
+    units[1].result.resultLevel = 0.0f;  // down
+    units[2].design.maxBackpressure = 3.0f;
+    units[2].operation.cleanliness = 0.75f;
+    units[2].result.inletTemp = 95.0f;  // curtailed
+    units[3].result.inletTemp = 121.0f;  // code 5
+    units[4].operation.load = 1300;         // held at the level ceiling for 50 evaluations
+    units[5].operation.load = 0;
+    units[5].result.resultLevel = 0.7f;
+    UnitDesign designs[6];
+    UnitOperation operations[6];
+    UnitResult together[6];
+    for (int j = 0; j < 6; ++j) {
+        designs[j] = units[j].design;
+        operations[j] = units[j].operation;
+        together[j] = units[j].result;
+    }
     float steamTemps[6] = {-1, -1, -1, -1, -1, -1};
     int16_t errorCodes[6];
-    UnitResponses(together, 6, steamTemps, errorCodes);
+    UnitResponses(designs, operations, together, 6, steamTemps, errorCodes);
     for (int j = 0; j < 6; ++j) {
         SCOPED_TRACE(j);
         const Outcome alone = Respond(units[j]);
         EXPECT_EQ(errorCodes[j], alone.errorCode);
-        EXPECT_EQ(together[j].resultLevel, alone.unit.resultLevel);
-        EXPECT_EQ(together[j].resultLoad, alone.unit.resultLoad);
-        EXPECT_EQ(together[j].heatRate, alone.unit.heatRate);
-        EXPECT_EQ(together[j].backpressure, alone.unit.backpressure);
-        EXPECT_EQ(together[j].exitTemp, alone.unit.exitTemp);
+        EXPECT_EQ(together[j].resultLevel, alone.unit.result.resultLevel);
+        EXPECT_EQ(together[j].resultLoad, alone.unit.result.resultLoad);
+        EXPECT_EQ(together[j].heatRate, alone.unit.result.heatRate);
+        EXPECT_EQ(together[j].backpressure, alone.unit.result.backpressure);
+        EXPECT_EQ(together[j].exitTemp, alone.unit.result.exitTemp);
         EXPECT_EQ(steamTemps[j], alone.steamTemp);
     }
     EXPECT_EQ(errorCodes[3], 5);

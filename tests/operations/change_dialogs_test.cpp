@@ -50,12 +50,12 @@ TEST(ChangeLoad, LoadsLevelsAndDownAgainstTheMaximumLoad)
         SCOPED_TRACE(std::string(c.typed) + " with maximum " + std::to_string(c.maxLoad));
         StartSession();
         MakePlant(1, {{1}});
-        plant.unitTable[0].maxLoad = static_cast<int16_t>(c.maxLoad);
+        plant.design.units[0].maxLoad = static_cast<int16_t>(c.maxLoad);
         // a refused load is followed by 0 (unit down); the cleanliness is kept
         RunDialog(ChangeLoadAndCleanliness, std::string(c.typed) + "\n" + (c.accepted ? "" : "0\n") + "\n");
         EXPECT_EQ(Count(Memory().transcript, "load outside allowable range") > 0, !c.accepted);
-        EXPECT_EQ(plant.unitTable[0].load, c.load);
-        EXPECT_EQ(plant.unitTable[0].level, c.level);
+        EXPECT_EQ(plant.operation.units[0].load, c.load);
+        EXPECT_EQ(plant.operation.units[0].level, c.level);
     }
 }
 
@@ -64,10 +64,10 @@ TEST(ChangeLoad, OneValueForThreeUnitsTakesTheOthersDown)
     StartSession();
     MakePlant(3, {{1, 2}});
     RunDialog(ChangeLoadAndCleanliness, "500\n\n");
-    EXPECT_EQ(plant.unitTable[0].load, 500);
+    EXPECT_EQ(plant.operation.units[0].load, 500);
     for (int i : {1, 2}) {
-        EXPECT_EQ(plant.unitTable[i].load, 0);
-        EXPECT_EQ(plant.unitTable[i].level, 0.0f);
+        EXPECT_EQ(plant.operation.units[i].load, 0);
+        EXPECT_EQ(plant.operation.units[i].level, 0.0f);
     }
 }
 
@@ -75,13 +75,13 @@ TEST(ChangeLoad, ValuesBeforeARefusedOneStayStoredAndTheDefaultLineShowsThem)
 {
     StartSession();
     MakePlant(3, {{1, 2}});
-    plant.unitTable[2].level = 0.8f;
-    plant.unitTable[2].load = 0;
+    plant.operation.units[2].level = 0.8f;
+    plant.operation.units[2].load = 0;
     RunDialog(ChangeLoadAndCleanliness, "500 2.0 700\n\n\n");
-    EXPECT_EQ(plant.unitTable[0].load, 500);
-    EXPECT_EQ(plant.unitTable[1].load, 1000);   // refused: the blank reply kept the old value
-    EXPECT_EQ(plant.unitTable[2].level, 0.8f);  // never reached
-    EXPECT_EQ(plant.unitTable[2].load, 0);
+    EXPECT_EQ(plant.operation.units[0].load, 500);
+    EXPECT_EQ(plant.operation.units[1].load, 1000);   // refused: the blank reply kept the old value
+    EXPECT_EQ(plant.operation.units[2].level, 0.8f);  // never reached
+    EXPECT_EQ(plant.operation.units[2].load, 0);
     const std::string& t = Memory().transcript;
     EXPECT_NE(t.find(" 1000  1000 0.800 current load/level"), std::string::npos);
     EXPECT_NE(t.find("  500  1000 0.800 current load/level"), std::string::npos);
@@ -91,7 +91,7 @@ TEST(ChangeLoad, ScreenTextsInOrder)
 {
     StartSession();
     MakePlant(2, {{1, 2}});
-    plant.unitTable[1].cleanliness = 0.857f;
+    plant.operation.units[1].cleanliness = 0.857f;
     RunDialog(ChangeLoadAndCleanliness, "\n\n");
     const std::vector<std::string> expected = {
         "changing load and condenser cleanliness",
@@ -108,8 +108,8 @@ TEST(ChangeLoad, ScreenTextsInOrder)
     };
     EXPECT_EQ(ui_test::ScreenLines(11), expected);
     // a blank reply is the default line read back: 0.857 becomes the 0.86 it showed
-    EXPECT_FLOAT_EQ(plant.unitTable[1].cleanliness, 0.86f);
-    EXPECT_EQ(plant.unitTable[0].load, 1000);
+    EXPECT_FLOAT_EQ(plant.operation.units[1].cleanliness, 0.86f);
+    EXPECT_EQ(plant.operation.units[0].load, 1000);
 }
 
 TEST(ChangeCleanliness, RangeAndAnUnreadableReplyAskAgain)
@@ -119,8 +119,8 @@ TEST(ChangeCleanliness, RangeAndAnUnreadableReplyAskAgain)
     // refused, then a line that is not numbers, then good
     RunDialog(ChangeLoadAndCleanliness, "\n0.9 0.995\nabc\n0.50 0.99\n");
     EXPECT_EQ(Count(ScreenText(), "cleanliness must be between .50 and .99"), 1);
-    EXPECT_EQ(plant.unitTable[0].cleanliness, 0.50f);
-    EXPECT_EQ(plant.unitTable[1].cleanliness, 0.99f);
+    EXPECT_EQ(plant.operation.units[0].cleanliness, 0.50f);
+    EXPECT_EQ(plant.operation.units[1].cleanliness, 0.99f);
     // the unreadable reply gave no message, just the line and the prompt again
     EXPECT_EQ(Count(ScreenText(), " current cleanliness"), 3);
     EXPECT_EQ(Count(ScreenText(), "cleanliness must be"), 1);
@@ -128,7 +128,7 @@ TEST(ChangeCleanliness, RangeAndAnUnreadableReplyAskAgain)
     StartSession();
     MakePlant(1, {{1}});
     RunDialog(ChangeLoadAndCleanliness, "\n0.49\n0.75\n");
-    EXPECT_EQ(plant.unitTable[0].cleanliness, 0.75f);
+    EXPECT_EQ(plant.operation.units[0].cleanliness, 0.75f);
 }
 
 TEST(ChangeFlows, CondenserFlowRangeAndZeroOnlyForAUnitThatIsDown)
@@ -145,12 +145,12 @@ TEST(ChangeFlows, CondenserFlowRangeAndZeroOnlyForAUnitThatIsDown)
         SCOPED_TRACE(c.typed);
         StartSession();
         MakePlant(1, {});
-        if (c.unitDown) plant.unitTable[0].load = 0;
+        if (c.unitDown) plant.operation.units[0].load = 0;
         RunDialog(ChangeFlows, std::string(c.typed) + "\n" + (c.accepted ? "" : "500000\n"));
         EXPECT_EQ(Count(Memory().transcript, "Qcond must be between 1000 and 1000000 gpm") > 0, !c.accepted);
         float expected = c.accepted ? std::stof(c.typed) : 500000.0f;
-        EXPECT_EQ(plant.unitTable[0].ccwFlow, expected);
-        EXPECT_EQ(plant.unitTable[0].makeupFlow, expected);  // once-through: all from the river
+        EXPECT_EQ(plant.operation.units[0].ccwFlow, expected);
+        EXPECT_EQ(plant.operation.units[0].makeupFlow, expected);  // once-through: all from the river
     }
 }
 
@@ -162,17 +162,17 @@ TEST(ChangeFlows, WithoutTowersOnlyTheCondenserFlowIsAsked)
     EXPECT_EQ(ScreenLine(1), "changing CCW flow");
     EXPECT_EQ(ScreenLine(4), "  500000  500000       0       0       0       0 current condenser flow");
     EXPECT_EQ(FindOnScreen("makeup"), 0);
-    EXPECT_FLOAT_EQ(plant.unitTable[0].makeupFlow, 300000.4f);
-    EXPECT_EQ(plant.unitTable[1].makeupFlow, 400000.0f);
+    EXPECT_FLOAT_EQ(plant.operation.units[0].makeupFlow, 300000.4f);
+    EXPECT_EQ(plant.operation.units[1].makeupFlow, 400000.0f);
 }
 
 TEST(ChangeFlows, MakeupFollowsTheCondenserFlowAndOnceThroughUnitsIgnoreTheirTypedValue)
 {
     StartSession();
     MakePlant(3, {{1, 2}});  // units 1 and 2 on the tower, unit 3 once-through
-    plant.unitTable[1].load = 0;  // unit 2 down
+    plant.operation.units[1].load = 0;  // unit 2 down
     RunDialog(ChangeFlows, "20000 0 400000\n1000 0 5\n");
-    const Unit* u = plant.unitTable;
+    const UnitOperation* u = plant.operation.units;
     EXPECT_EQ(u[0].ccwFlow, 20000.0f);
     EXPECT_EQ(u[0].makeupFlow, 1000.0f);
     EXPECT_EQ(u[1].ccwFlow, 0.0f);
@@ -201,8 +201,8 @@ TEST(ChangeFlows, MakeupAboveTheCondenserFlowGoesBackToTheCondenserFlow)
     StartSession();
     MakePlant(1, {{1}});
     RunDialog(ChangeFlows, "\n500001\n400000\n\n");
-    EXPECT_EQ(plant.unitTable[0].ccwFlow, 400000.0f);
-    EXPECT_EQ(plant.unitTable[0].makeupFlow, 25000.0f);
+    EXPECT_EQ(plant.operation.units[0].ccwFlow, 400000.0f);
+    EXPECT_EQ(plant.operation.units[0].makeupFlow, 25000.0f);
     std::string screenText = ScreenText();
     size_t message = screenText.find("makeup flow must be between 0 and Qcond");
     ASSERT_NE(message, std::string::npos);
@@ -230,7 +230,7 @@ TEST(ChangeTowers, RangesAndRestartPoints)
         "0.49 1\n0.5 1.5\n"       // capability
         "0.09 1\n1 1.01\n0.1 1\n"  // split
         "-0.01 0\n0 1.01\n0 1\n"); // bypass
-    const Tower* t = plant.towerTable;
+    const TowerOperation* t = plant.operation.towers;
     EXPECT_EQ(t[0].capability, 0.5f);
     EXPECT_EQ(t[1].capability, 1.5f);
     EXPECT_EQ(t[0].split, 0.1f);
@@ -280,9 +280,9 @@ TEST(ChangeWeather, RiverRangeAndTheAirTogether)
     MakePlant(1, {{1}});
     RunDialog(ChangeWeather, "31\n121\n32\n80 80\n");
     EXPECT_EQ(Count(ScreenText(), "Triver must be between 32 and 120"), 2);
-    EXPECT_EQ(plant.riverTemp, 32.0f);
-    EXPECT_EQ(plant.dryBulb, 80.0f);
-    EXPECT_EQ(plant.wetBulb, 80.0f);
+    EXPECT_EQ(plant.operation.riverTemp, 32.0f);
+    EXPECT_EQ(plant.operation.dryBulb, 80.0f);
+    EXPECT_EQ(plant.operation.wetBulb, 80.0f);
     const std::vector<std::string> start = {
         "changing Triver, Tdb, and Twb",
         "you must hit ENTER after number(s)",
@@ -302,9 +302,9 @@ TEST(ChangeWeather, ARefusedAirShowsBothRulesAndStoresNeither)
         StartSession();
         MakePlant(1, {{1}});
         RunDialog(ChangeWeather, std::string("120\n") + typed + "\n\n");
-        EXPECT_EQ(plant.riverTemp, 120.0f);
-        EXPECT_EQ(plant.dryBulb, 60.0f);
-        EXPECT_EQ(plant.wetBulb, 50.0f);
+        EXPECT_EQ(plant.operation.riverTemp, 120.0f);
+        EXPECT_EQ(plant.operation.dryBulb, 60.0f);
+        EXPECT_EQ(plant.operation.wetBulb, 50.0f);
         std::string screenText = ScreenText();
         EXPECT_NE(screenText.find("Tdb must be between 5 and 140\nTwb must be between 5 and Tdb\n"
                                   " 60.0  50.0 current Tdb,Twb"),
@@ -316,11 +316,11 @@ TEST(ChangeWeather, WithoutTowersOnlyTheRiver)
 {
     StartSession();
     MakePlant(1, {});
-    plant.dryBulb = 12.0f;
+    plant.operation.dryBulb = 12.0f;
     RunDialog(ChangeWeather, "99.5\n");
     EXPECT_EQ(ScreenLine(1), "changing Triver");
-    EXPECT_EQ(plant.riverTemp, 99.5f);
-    EXPECT_EQ(plant.dryBulb, 12.0f);
+    EXPECT_EQ(plant.operation.riverTemp, 99.5f);
+    EXPECT_EQ(plant.operation.dryBulb, 12.0f);
 }
 
 TEST(ChangeDialogs, TheEndOfTheConsoleInputEndsTheRunInsteadOfAskingForever)

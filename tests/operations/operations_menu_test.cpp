@@ -75,7 +75,7 @@ TEST(OperationsMenu, PrintingTogglesAndTurningItOffSendsOneFormFeed)
     StartSession("pP\n");
     MakePlant(1, {{1}});
     OperationsMenu();
-    EXPECT_FALSE(plant.printResults);
+    EXPECT_FALSE(session.printResults);
     EXPECT_EQ(Printed(), "\f");
     EXPECT_EQ(Memory().tones, 0);
 }
@@ -104,7 +104,7 @@ TEST(OperationsMenu, AFailedSolutionShowsItsErrorLineAndWaits)
 {
     StartSession("6 \n");
     MakePlant(1, {{1}});
-    plant.unitTable[0].ccwFlow = 0.5f;  // almost no cooling water: the unit model refuses it
+    plant.operation.units[0].ccwFlow = 0.5f;  // almost no cooling water: the unit model refuses it
     OperationsMenu();
     const std::string& shown = Memory().transcript;
     size_t error = shown.find("error code:  2  condenser rise is unreasonable (increase CCW flow)\n"
@@ -130,7 +130,7 @@ TEST(OperationsMenu, ASolutionShowsTheReportAndComesBackWithoutAnErrorLine)
 void SetOperations()
 {
     MakePlant(3, {{1, 2}});
-    Unit* u = plant.unitTable;
+    UnitOperation* u = plant.operation.units;
     u[0].level = 0.8f;
     u[0].load = 0;
     u[0].ccwFlow = 250000.4f;  // 250000
@@ -144,12 +144,12 @@ void SetOperations()
     u[2].cleanliness = 0.99f;
     u[2].ccwFlow = 400000.0f;
     u[2].makeupFlow = 400000.0f;
-    plant.towerTable[0].capability = 1.25f;
-    plant.towerTable[0].split = 0.5f;
-    plant.towerTable[0].bypass = 0.125f;
-    plant.riverTemp = 70.0f;
-    plant.dryBulb = 60.04f;
-    plant.wetBulb = 49.95f;
+    plant.operation.towers[0].capability = 1.25f;
+    plant.operation.towers[0].split = 0.5f;
+    plant.operation.towers[0].bypass = 0.125f;
+    plant.operation.riverTemp = 70.0f;
+    plant.operation.dryBulb = 60.04f;
+    plant.operation.wetBulb = 49.95f;
 }
 
 const std::vector<std::string> listingBody = {
@@ -185,7 +185,7 @@ TEST(ListOperations, WithoutTowersTheAirIsNotApplicable)
 {
     StartSession(" ");
     SetOperations();
-    plant.towerCount = 0;
+    plant.design.towerCount = 0;
     ListOperations();
     EXPECT_EQ(ScreenLine(12), "Triver    Tdb    Twb");
     EXPECT_EQ(ScreenLine(13), "  70.0   -NA-   -NA-");
@@ -196,7 +196,7 @@ TEST(ListOperations, PrintingCopiesTheTitleAndEveryLineButThePrompt)
 {
     StartSession(" ");
     SetOperations();
-    plant.printResults = true;
+    session.printResults = true;
     ListOperations();
     std::vector<std::string> expected = titleLines;
     expected[0] = "\f" + expected[0];

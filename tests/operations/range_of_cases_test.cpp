@@ -81,27 +81,27 @@ TEST_F(RangeOfCases, FirstPassReportsArePrintedAndTheTableFollowsATitleScreen)
 TEST_F(RangeOfCases, WeatherAfterTheRunIsTheLastCase)
 {
     RunRangeOfCases();
-    EXPECT_EQ(plant.riverTemp, 99.0f);
-    EXPECT_NEAR(plant.wetBulb, 105.5f, 0.05f);
-    EXPECT_NEAR(plant.dryBulb, 121.0f, 0.1f);
+    EXPECT_EQ(plant.operation.riverTemp, 99.0f);
+    EXPECT_NEAR(plant.operation.wetBulb, 105.5f, 0.05f);
+    EXPECT_NEAR(plant.operation.dryBulb, 121.0f, 0.1f);
     // loads and flows are untouched
-    EXPECT_EQ(plant.unitTable[0].load, 1000);
-    EXPECT_EQ(plant.unitTable[1].ccwFlow, 500000.0f);
+    EXPECT_EQ(plant.operation.units[0].load, 1000);
+    EXPECT_EQ(plant.operation.units[1].ccwFlow, 500000.0f);
 }
 
 TEST_F(RangeOfCases, FlagsAreRestoredAndTheOutputIsTheSameWithPrintingOn)
 {
     RunRangeOfCases();
     std::string printedWithPrintingOff = Printed();
-    EXPECT_FALSE(plant.printResults);
-    EXPECT_TRUE(plant.pauseAfterReport);
+    EXPECT_FALSE(session.printResults);
+    EXPECT_TRUE(session.pauseAfterReport);
 
     StartSession();
     MakePlant(2, {{1, 2}});
-    plant.printResults = true;
+    session.printResults = true;
     RunRangeOfCases();
-    EXPECT_TRUE(plant.printResults);
-    EXPECT_TRUE(plant.pauseAfterReport);
+    EXPECT_TRUE(session.printResults);
+    EXPECT_TRUE(session.pauseAfterReport);
     // the second-pass reports are not printed even so
     EXPECT_EQ(Printed(), printedWithPrintingOff);
 }
@@ -109,22 +109,22 @@ TEST_F(RangeOfCases, FlagsAreRestoredAndTheOutputIsTheSameWithPrintingOn)
 TEST_F(RangeOfCases, AKeyInTheFirstPassStopsWithoutATable)
 {
     Memory().keyWaitingFromCall = 3;  // two cases, then the key
-    plant.printResults = true;
+    session.printResults = true;
     RunRangeOfCases();
     EXPECT_EQ(Count(Printed(), "Triver="), 2);
     EXPECT_TRUE(TableLines().empty());
     EXPECT_EQ(Printed().find("Tr Tdb Twb"), std::string::npos);
-    EXPECT_EQ(plant.riverTemp, 40.0f);
-    EXPECT_TRUE(plant.printResults);
-    EXPECT_TRUE(plant.pauseAfterReport);
+    EXPECT_EQ(plant.operation.riverTemp, 40.0f);
+    EXPECT_TRUE(session.printResults);
+    EXPECT_TRUE(session.pauseAfterReport);
 
     StartSession();
     MakePlant(2, {{1, 2}});
     Memory().keyWaitingFromCall = 1;  // before the first case: nothing at all
     RunRangeOfCases();
     EXPECT_TRUE(Printed().empty());
-    EXPECT_FALSE(plant.printResults);
-    EXPECT_TRUE(plant.pauseAfterReport);
+    EXPECT_FALSE(session.printResults);
+    EXPECT_TRUE(session.pauseAfterReport);
 }
 
 TEST_F(RangeOfCases, AKeyInTheSecondPassLeavesATableOfCompleteRows)
@@ -134,15 +134,15 @@ TEST_F(RangeOfCases, AKeyInTheSecondPassLeavesATableOfCompleteRows)
     std::vector<std::string> table = TableLines();
     ASSERT_EQ(table.size(), 2u + 10u);
     EXPECT_EQ(table.back().substr(0, 2), "41");
-    EXPECT_EQ(plant.riverTemp, 41.0f);
-    EXPECT_FALSE(plant.printResults);
+    EXPECT_EQ(plant.operation.riverTemp, 41.0f);
+    EXPECT_FALSE(session.printResults);
 }
 
 TEST_F(RangeOfCases, FailingCasesStillGiveTheirRowsAndTheLastErrorStays)
 {
     // a unit that runs with almost no cooling water fails in the unit model in every case
-    plant.unitTable[1].ccwFlow = 0.5f;
-    plant.unitTable[1].makeupFlow = 0.5f;
+    plant.operation.units[1].ccwFlow = 0.5f;
+    plant.operation.units[1].makeupFlow = 0.5f;
     RunRangeOfCases();
     EXPECT_EQ(TableLines().size(), 2u + 68u);
     EXPECT_EQ(Count(Printed(), "Triver="), 0);  // no report after a failed solution
@@ -159,7 +159,7 @@ TEST_F(RangeOfCases, TableOfCasesSolvedApartIsTheTableTheRunPrints)
         SCOPED_TRACE(flow);
         StartSession();
         MakePlant(2, {});
-        plant.unitTable[0].ccwFlow = flow;  // gpm
+        plant.operation.units[0].ccwFlow = flow;  // gpm
         const Plant design = plant;
         std::vector<RangeCase> cases;
         int failed = 0, unreached = 0;

@@ -26,37 +26,40 @@ using ui_test::titleLines;
 void SetResults()
 {
     MakePlant(2, {{1, 2}, {1, 2}, {1, 2}});
-    plant.riverTemp = 70.0f;
-    plant.dryBulb = 61.25f;
-    plant.wetBulb = 50.04f;
-    Unit& one = plant.unitTable[0];
-    one.resultLevel = 0.9f;
-    one.resultLoad = 900;
-    one.cleanliness = 0.857f;
-    one.ccwFlow = 500000.5f;    // shows 500001: flows take the value plus 0.5, truncated
-    one.makeupFlow = 25000.4f;  // 25000
-    one.inletTemp = 78.34f;
-    one.exitTemp = 98.76f;
-    one.backpressure = 2.156f;
-    one.heatRate = 8123.5f;     // 8124
-    Unit& two = plant.unitTable[1];
-    two.load = 0;
-    two.level = 0.0f;
-    two.resultLevel = 0.0f;
-    two.resultLoad = 0;
-    two.cleanliness = 0.9f;
-    two.ccwFlow = 300000.0f;
-    two.makeupFlow = 15000.0f;
-    two.inletTemp = 70.0f;
-    two.exitTemp = 70.0f;
-    two.backpressure = 0.0f;
-    two.heatRate = 0.0f;
-    plant.towerTable[0] = {'N', {1, 2}, 500000.0f, 100.0f, 70.0f, 60.0f, 50.0f,
-                           1.0f, 1.0f, 0.0f, 333333.5f, 98.76f, 78.21f, 78.21f};
-    plant.towerTable[1] = {'M', {1, 2}, 500000.0f, 100.0f, 70.0f, 60.0f, 50.0f,
-                           0.5f, 0.5f, 0.25f, 166666.4f, 98.76f, 82.0f, 86.19f};
-    plant.towerTable[2] = {'\0', {0}, 500000.0f, 100.0f, 70.0f, 60.0f, 50.0f,
-                           1.0f, 1.0f, 0.0f, 0.0f, 70.0f, 70.0f, 70.0f};
+    plant.operation.riverTemp = 70.0f;
+    plant.operation.dryBulb = 61.25f;
+    plant.operation.wetBulb = 50.04f;
+    UnitView one = UnitOf(plant, 0);
+    one.result.resultLevel = 0.9f;
+    one.result.resultLoad = 900;
+    one.operation.cleanliness = 0.857f;
+    one.operation.ccwFlow = 500000.5f;    // shows 500001: flows take the value plus 0.5, truncated
+    one.operation.makeupFlow = 25000.4f;  // 25000
+    one.result.inletTemp = 78.34f;
+    one.result.exitTemp = 98.76f;
+    one.result.backpressure = 2.156f;
+    one.result.heatRate = 8123.5f;                // 8124
+    UnitView two = UnitOf(plant, 1);
+    two.operation.load = 0;
+    two.operation.level = 0.0f;
+    two.result.resultLevel = 0.0f;
+    two.result.resultLoad = 0;
+    two.operation.cleanliness = 0.9f;
+    two.operation.ccwFlow = 300000.0f;
+    two.operation.makeupFlow = 15000.0f;
+    two.result.inletTemp = 70.0f;
+    two.result.exitTemp = 70.0f;
+    two.result.backpressure = 0.0f;
+    two.result.heatRate = 0.0f;
+    plant.design.towers[0] = {'N', {1, 2}, 500000.0f, 100.0f, 70.0f, 60.0f, 50.0f};
+    plant.operation.towers[0] = {1.0f, 1.0f, 0.0f};
+    plant.results.towers[0] = {333333.5f, 98.76f, 78.21f, 78.21f};
+    plant.design.towers[1] = {'M', {1, 2}, 500000.0f, 100.0f, 70.0f, 60.0f, 50.0f};
+    plant.operation.towers[1] = {0.5f, 0.5f, 0.25f};
+    plant.results.towers[1] = {166666.4f, 98.76f, 82.0f, 86.19f};
+    plant.design.towers[2] = {'\0', {0}, 500000.0f, 100.0f, 70.0f, 60.0f, 50.0f};
+    plant.operation.towers[2] = {1.0f, 1.0f, 0.0f};
+    plant.results.towers[2] = {0.0f, 70.0f, 70.0f, 70.0f};
 }
 
 // The lines of a text in which each ends with a line feed.
@@ -109,7 +112,7 @@ TEST(ResultsReport, PlantWithoutTowersEndsWithOneBlankAfterTheUnits)
 {
     StartSession(" ");
     SetResults();
-    plant.towerCount = 0;
+    plant.design.towerCount = 0;
     ShowResultsReport();
     std::vector<std::string> expected(reportWithTowers.begin(), reportWithTowers.begin() + 11);
     expected.push_back("");
@@ -125,9 +128,9 @@ TEST(ResultsReport, PrintingCopiesEveryLineButThePrompt)
 {
     StartSession(" ");
     SetResults();
-    plant.printResults = true;
+    session.printResults = true;
     ShowResultsReport();
-    EXPECT_TRUE(plant.printResults);
+    EXPECT_TRUE(session.printResults);
     std::vector<std::string> printed = PrintedLines();
     std::vector<std::string> expected = reportWithTowers;
     expected[0] = "\f" + expected[0];  // the title screen starts a new page
@@ -139,7 +142,7 @@ TEST(ResultsReport, WithoutThePauseItWaitsForNoKey)
 {
     StartSession("");
     SetResults();
-    plant.pauseAfterReport = false;
+    session.pauseAfterReport = false;
     ShowResultsReport();  // no key read: the end of input would have ended the run
     std::vector<std::string> expected = reportWithTowers;
     expected.push_back("");
@@ -160,27 +163,27 @@ TEST(ResultsReport, ComposedLinesAreTheLinesShownAndPrinted)
         StartSession();
         if (solve) {
             MakePlant(2, {{1, 2}});
-            plant.unitTable[0].maxBackpressure = 2.1f;  // in.Hg, below what the design load needs
+            plant.design.units[0].maxBackpressure = 2.1f;  // in.Hg, below what the design load needs
             ASSERT_EQ(SolvePlant(plant, nullptr), 0);
-            ASSERT_LT(plant.unitTable[0].resultLoad, plant.unitTable[0].load);
+            ASSERT_LT(plant.results.units[0].resultLoad, plant.operation.units[0].load);
         } else {
             SetResults();
         }
-        std::memset(plant.title, ' ', titleLength);
-        std::memcpy(plant.title, title, sizeof title - 1);
-        plant.pauseAfterReport = false;
-        const std::string lineBuffer(plant.lineBuffer, lineLength);
+        std::memset(plant.design.title, ' ', titleLength);
+        std::memcpy(plant.design.title, title, sizeof title - 1);
+        session.pauseAfterReport = false;
+        const std::string lineBuffer(session.lineBuffer, lineLength);
 
         TextLines composed;
         ComposeResultsReport(plant, composed);
         EXPECT_TRUE(Printed().empty());
         EXPECT_EQ(ScreenText(), std::string(screenRows - 1, '\n'));
-        EXPECT_EQ(std::string(plant.lineBuffer, lineLength), lineBuffer);
+        EXPECT_EQ(std::string(session.lineBuffer, lineLength), lineBuffer);
         std::vector<std::string> lines = LinesOf(composed.Text());
         ASSERT_EQ(lines.size(), solve ? 16u : 18u);
         EXPECT_EQ(lines[3], "TEST.PCS: _<a\x01\x02" "b c$" + std::string(titleLength - (sizeof title - 1), ' '));
 
-        plant.printResults = true;
+        session.printResults = true;
         ShowResultsReport();
         std::string printed = "\f";
         for (const std::string& line : lines) printed += line + "\r\n";

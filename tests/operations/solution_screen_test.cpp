@@ -25,9 +25,9 @@ void StartOnPlant(int units, const std::vector<std::vector<int16_t>>& links)
 TEST(SolutionScreen, ProgressLines)
 {
     StartOnPlant(1, {{1}});
-    plant.unitTable[0].ccwFlow = 500001.1f;
-    plant.towerTable[0].bypass = 0.5f;
-    plant.towerTable[0].designWetBulb = 75.0f;
+    plant.operation.units[0].ccwFlow = 500001.1f;
+    plant.operation.towers[0].bypass = 0.5f;
+    plant.design.towers[0].designWetBulb = 75.0f;
     SolveAndShowReport();
     ASSERT_EQ(plant.errorCode, 13);
     const int row = FindOnScreen("solving for plant response, please wait...");
@@ -41,8 +41,8 @@ TEST(SolutionScreen, ProgressLines)
 TEST(SolutionScreen, ProgressFieldsTooWideShowAsterisks)
 {
     StartOnPlant(1, {{1}});
-    plant.towerTable[0].designWetBulb = 75.0f;  // stop after the tower line
-    plant.towerTable[0].capability = 12.5f;     // "12.500" needs six columns
+    plant.design.towers[0].designWetBulb = 75.0f;  // stop after the tower line
+    plant.operation.towers[0].capability = 12.5f;     // "12.500" needs six columns
     SolveAndShowReport();
     ASSERT_EQ(plant.errorCode, 13);
     const int row = FindOnScreen("TOWER=1");

@@ -23,7 +23,7 @@ void Keys(const std::string& keys)
 // The six cleanliness slots of the operation dialog (5 columns, 2 decimals) and its label.
 void ComposeCleanliness(const float (&slots)[maxUnits])
 {
-    LineWriter line(plant.defaultLine);
+    LineWriter line(session.defaultLine);
     for (float x : slots) line.Real(x, 5, 2);
     line.Text(" current cleanliness").End();
 }
@@ -34,19 +34,19 @@ TEST(ReadAnswer, BlankAnswerReadsEachNumberFromItsOwnColumns)
     Keys("\n");
     ComposeCleanliness({0.85f, 0.9f, 10.0f, 0.0f, 0.0f, 0.0f});
     ReadAnswer(2);
-    EXPECT_EQ(std::string(plant.lineBuffer, 16), " 0.85 0.9010.00 ");
+    EXPECT_EQ(std::string(session.lineBuffer, 16), " 0.85 0.9010.00 ");
     EXPECT_EQ(plant.errorCode, noError);
-    EXPECT_FLOAT_EQ(plant.values[0], 0.85f);
-    EXPECT_FLOAT_EQ(plant.values[1], 0.90f);
+    EXPECT_FLOAT_EQ(session.values[0], 0.85f);
+    EXPECT_FLOAT_EQ(session.values[1], 0.90f);
 
     // more numbers wanted than the line holds: the others are 0, as for a short typed line
     Keys("\n");
-    LineWriter(plant.defaultLine).Int(4, 2).Text(" enter blank to accept these").End();
+    LineWriter(session.defaultLine).Int(4, 2).Text(" enter blank to accept these").End();
     ReadAnswer(3);
     EXPECT_EQ(plant.errorCode, noError);
-    EXPECT_EQ(plant.values[0], 4.0f);
-    EXPECT_EQ(plant.values[1], 0.0f);
-    EXPECT_EQ(plant.values[2], 0.0f);
+    EXPECT_EQ(session.values[0], 4.0f);
+    EXPECT_EQ(session.values[1], 0.0f);
+    EXPECT_EQ(session.values[2], 0.0f);
 
     // a field of asterisks cannot be read
     Keys("\n");
@@ -60,15 +60,15 @@ TEST(ReadAnswer, TypedLinesAndDefaultLinesWrittenOtherwiseAreReadAsOneText)
     Keys("1 2 3\n");
     ReadAnswer(3);
     EXPECT_EQ(plant.errorCode, noError);
-    EXPECT_EQ(plant.values[2], 3.0f);
+    EXPECT_EQ(session.values[2], 3.0f);
 
     Keys("\n");
     ComposeCleanliness({0.85f, 0.9f, 0.0f, 0.0f, 0.0f, 0.0f});
-    SetField(plant.defaultLine, lineLength, "5 6 enter blank to accept these<");
+    SetField(session.defaultLine, lineLength, "5 6 enter blank to accept these<");
     ReadAnswer(2);
     EXPECT_EQ(plant.errorCode, noError);
-    EXPECT_EQ(plant.values[0], 5.0f);
-    EXPECT_EQ(plant.values[1], 6.0f);
+    EXPECT_EQ(session.values[0], 5.0f);
+    EXPECT_EQ(session.values[1], 6.0f);
 }
 
 }  // namespace

@@ -98,13 +98,13 @@ TEST_F(Editor, BlankAnswersGiveTheStartValues)
     RunEditor("FIRST\n1\n\n\r" + Blanks(1 + 13));
     EXPECT_EQ(plant.errorCode, 0);
     EXPECT_EQ(Tones(), 0);
-    EXPECT_EQ(plant.unitCount, 1);
-    EXPECT_EQ(plant.towerCount, 1);
-    EXPECT_EQ(std::string(plant.title, 5), "FIRST");
-    const Unit& u = plant.unitTable[0];
+    EXPECT_EQ(plant.design.unitCount, 1);
+    EXPECT_EQ(plant.design.towerCount, 1);
+    EXPECT_EQ(std::string(plant.design.title, 5), "FIRST");
+    const UnitDesign& u = plant.design.units[0];
     ExpectStartDesign(u);
     EXPECT_EQ(u.towerLinks, 1);
-    const Tower& t = plant.towerTable[0];
+    const TowerDesign& t = plant.design.towers[0];
     ExpectStartDesign(t);
     EXPECT_EQ(t.draft, 'M');
     EXPECT_EQ(t.units[0], 1);
@@ -113,23 +113,23 @@ TEST_F(Editor, BlankAnswersGiveTheStartValues)
 TEST_F(Editor, TitleWithMarkerCharactersIsShownOnItsOwnLine)
 {
     StartSession();
-    SetField(plant.title, titleLength, "UNIT_1 <A>");
+    SetField(plant.design.title, titleLength, "UNIT_1 <A>");
     RunEditor("\n", true);
     EXPECT_EQ(ScreenLine(6), "UNIT_1 <A>");
     EXPECT_EQ(ScreenLine(7), "enter 60-character title (blank to accept)");
-    EXPECT_EQ(std::string(plant.title, 10), "UNIT_1 <A>");  // kept by the blank answer
+    EXPECT_EQ(std::string(plant.design.title, 10), "UNIT_1 <A>");  // kept by the blank answer
 }
 
 TEST_F(Editor, BlankTitleOrNoUnitsQuitsWithoutAnError)
 {
     RunEditor("\n");
     EXPECT_EQ(plant.errorCode, 0);
-    EXPECT_EQ(plant.unitCount, 0);
+    EXPECT_EQ(plant.design.unitCount, 0);
 
     // a blank answer to the number of units takes the start value 0: quit
     RunEditor("T\n\n");
     EXPECT_EQ(plant.errorCode, 0);
-    EXPECT_EQ(plant.unitCount, 0);
+    EXPECT_EQ(plant.design.unitCount, 0);
     EXPECT_EQ(FindOnScreen("enter number of cooling towers"), 0);
 }
 
@@ -151,16 +151,16 @@ TEST_F(Editor, CountsOutOfRangeAreAskedAgain)
     RunEditor("T\n1\n7\n-1\n0\n\n\n\n\n\n\n\n\n");
     EXPECT_EQ(Tones(), 2);
     EXPECT_NE(FindOnScreen("number of cooling towers out of range"), 0);
-    EXPECT_EQ(plant.towerCount, 0);
+    EXPECT_EQ(plant.design.towerCount, 0);
     EXPECT_EQ(plant.errorCode, 0);
 }
 
 TEST_F(Editor, PlantWithoutTowersIsAskedNoTowerQuestions)
 {
-    plant.unitTable[0].towerLinks = 3;
+    plant.design.units[0].towerLinks = 3;
     RunEditor("T\n1\n0\n" + Blanks(8));
     EXPECT_EQ(plant.errorCode, 0);
-    EXPECT_EQ(plant.unitTable[0].towerLinks, 0);
+    EXPECT_EQ(plant.design.units[0].towerLinks, 0);
     EXPECT_EQ(FindOnScreen("is tower"), 0);
     EXPECT_EQ(FindOnScreen("cooling tower flow"), 0);
 }
@@ -174,12 +174,12 @@ TEST_F(Editor, TowerKindAcceptsOnlyMOrN)
     EXPECT_EQ(ScreenLine(15), "your response must be either M or N");
     EXPECT_EQ(ScreenLine(16), "Mechanical (enter blank to accept)");
     EXPECT_EQ(ScreenLine(17), "is tower 1 mechanical or natural draft?(M/N)N");
-    EXPECT_EQ(plant.towerTable[0].draft, 'N');
+    EXPECT_EQ(plant.design.towers[0].draft, 'N');
 
     // a blank keeps the stored kind, here natural
     RunEditor("\n\n\n ", true);
     EXPECT_EQ(ScreenLine(13), "Natural (enter blank to accept)");
-    EXPECT_EQ(plant.towerTable[0].draft, 'N');
+    EXPECT_EQ(plant.design.towers[0].draft, 'N');
 }
 
 TEST_F(Editor, ConnectionListsOfAThreeUnitPlant)
@@ -202,7 +202,7 @@ TEST_F(Editor, ConnectionListsOfAThreeUnitPlant)
         RunEditor(std::string("T\n3\n1\nM") + c.answer + "\n");
         EXPECT_EQ(Tones(), 0);
         if (c.message == nullptr) {
-            EXPECT_EQ(std::vector<int16_t>(plant.towerTable[0].units, plant.towerTable[0].units + 6), c.slots);
+            EXPECT_EQ(std::vector<int16_t>(plant.design.towers[0].units, plant.design.towers[0].units + 6), c.slots);
             EXPECT_EQ(FindOnScreen("enter design load(s) [MW]"), 19);
         } else {
             EXPECT_EQ(ScreenLine(17), c.message);
@@ -218,17 +218,17 @@ TEST_F(Editor, ConnectionListIsCountedOnlyWhenAccepted)
     RunEditor("T\n2\n1\nM1 3\n2\n");
     EXPECT_EQ(ScreenLine(17), "no such unit");
     EXPECT_EQ(ScreenLine(18), " 1 0 0 0 0 0 enter blank to accept these");
-    EXPECT_EQ(std::vector<int16_t>(plant.towerTable[0].units, plant.towerTable[0].units + 6),
+    EXPECT_EQ(std::vector<int16_t>(plant.design.towers[0].units, plant.design.towers[0].units + 6),
               (std::vector<int16_t>{2, 0, 0, 0, 0, 0}));
-    EXPECT_EQ(plant.unitTable[0].towerLinks, 0);
-    EXPECT_EQ(plant.unitTable[1].towerLinks, 1);
+    EXPECT_EQ(plant.design.units[0].towerLinks, 0);
+    EXPECT_EQ(plant.design.units[1].towerLinks, 1);
 
     // shrinking a list from 1 2 to 1 leaves only unit 1
     RunEditor("T\n2\n1\nM1 2\n");
     RunEditor("\n\n\n\n1\n", true);
-    EXPECT_EQ(plant.towerTable[0].units[1], 0);
-    EXPECT_EQ(plant.unitTable[0].towerLinks, 1);
-    EXPECT_EQ(plant.unitTable[1].towerLinks, 0);
+    EXPECT_EQ(plant.design.towers[0].units[1], 0);
+    EXPECT_EQ(plant.design.units[0].towerLinks, 1);
+    EXPECT_EQ(plant.design.units[1].towerLinks, 0);
 }
 
 TEST_F(Editor, EveryRangeMessage)
@@ -283,7 +283,7 @@ TEST_F(Editor, EveryRangeMessage)
     }
     // the rejected value is stored and offered again by the default line
     RunEditor(std::string(oneUnitOneTower) + nines + "\n");
-    EXPECT_EQ(plant.unitTable[0].designLoad, 32767);
+    EXPECT_EQ(plant.design.units[0].designLoad, 32767);
     EXPECT_EQ(ScreenLine(screen.row), "32767    0    0    0    0    0 enter blank to accept these");
 }
 
@@ -314,16 +314,16 @@ TEST_F(Editor, BlankAnswerAfterAWideRefusedValueOffersTheSameValuesAgain)
         std::string answers;   // after the counts of a two-unit plant without towers
         const char* shown;     // the default line after the refusal
         const char* message;   // shown after the refused answer and again after the blank one
-        float Unit::*field;
+        float UnitDesign::*field;
         float unit1;
         float unit2;
     };
     const Case cases[] = {
         {"1000 500\n1200 600\n2 2.5\n5 5\n8000 8200\n.85 1.5\n\n",
          "0.851.500.000.000.000.00 enter blank to accept these", "unit 2 cleanliness out of range (try .50 to .99)",
-         &Unit::designCleanliness, 0.85f, 1.5f},
+         &UnitDesign::designCleanliness, 0.85f, 1.5f},
         {"1000 500\n1200 600\n2 12\n\n", " 2.012.0 0.0 0.0 0.0 0.0 enter blank to accept these",
-         "unit 2 BP out of range (try 1 to 5 inches Hg)", &Unit::designBackpressure, 2.0f, 12.0f},
+         "unit 2 BP out of range (try 1 to 5 inches Hg)", &UnitDesign::designBackpressure, 2.0f, 12.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
@@ -333,8 +333,8 @@ TEST_F(Editor, BlankAnswerAfterAWideRefusedValueOffersTheSameValuesAgain)
         EXPECT_EQ(ScreenLine(screen.row - 3), c.shown);
         EXPECT_EQ(ScreenLine(screen.row - 1), c.message);
         EXPECT_EQ(ScreenLine(screen.row), c.shown);
-        EXPECT_FLOAT_EQ(plant.unitTable[0].*c.field, c.unit1);
-        EXPECT_FLOAT_EQ(plant.unitTable[1].*c.field, c.unit2);
+        EXPECT_FLOAT_EQ(plant.design.units[0].*c.field, c.unit1);
+        EXPECT_FLOAT_EQ(plant.design.units[1].*c.field, c.unit2);
     }
 
     // loads: the saturated 32767 touches unit 1's accepted 1000, which the blank answer keeps
@@ -342,16 +342,16 @@ TEST_F(Editor, BlankAnswerAfterAWideRefusedValueOffersTheSameValuesAgain)
     EXPECT_EQ(Tones(), 2);
     EXPECT_EQ(ScreenLine(screen.row), " 100032767    0    0    0    0 enter blank to accept these");
     EXPECT_EQ(ScreenLine(screen.row - 1), "unit 2 load out of range (try 25 to 2500)");
-    EXPECT_EQ(plant.unitTable[0].designLoad, 1000);
-    EXPECT_EQ(plant.unitTable[1].designLoad, 32767);
+    EXPECT_EQ(plant.design.units[0].designLoad, 1000);
+    EXPECT_EQ(plant.design.units[1].designLoad, 32767);
 }
 
 TEST_F(Editor, MessageNamesTheFirstUnitOutOfRange)
 {
     RunEditor("T\n2\n0\n1000 3000\n");
     EXPECT_EQ(FindOnScreen("unit 2 load out of range (try 25 to 2500)"), 16);
-    EXPECT_EQ(plant.unitTable[0].designLoad, 1000);
-    EXPECT_EQ(plant.unitTable[1].designLoad, 3000);
+    EXPECT_EQ(plant.design.units[0].designLoad, 1000);
+    EXPECT_EQ(plant.design.units[1].designLoad, 3000);
 }
 
 // Reading a plant file: the same dialogue, answered line by line from the file.
@@ -385,12 +385,12 @@ TEST_F(EditorReadingFile, ExampleIsReadWithEachAnswerEchoed)
 {
     Read(plant_test::ExampleFileBytes());
     EXPECT_EQ(plant.errorCode, 0);
-    EXPECT_EQ(plant.unitCount, 2);
-    EXPECT_EQ(plant.towerTable[0].draft, 'N');
-    EXPECT_EQ(plant.unitTable[1].designHeatRate, 8200.0f);
-    EXPECT_EQ(plant.unitTable[0].towerLinks, 1);
-    EXPECT_EQ(plant.unitTable[1].towerLinks, 1);
-    EXPECT_EQ(plant.towerTable[0].designColdTemp, 75.0f);
+    EXPECT_EQ(plant.design.unitCount, 2);
+    EXPECT_EQ(plant.design.towers[0].draft, 'N');
+    EXPECT_EQ(plant.design.units[1].designHeatRate, 8200.0f);
+    EXPECT_EQ(plant.design.units[0].towerLinks, 1);
+    EXPECT_EQ(plant.design.units[1].towerLinks, 1);
+    EXPECT_EQ(plant.design.towers[0].designColdTemp, 75.0f);
     // the echo shows each answer in front of its label
     const std::vector<std::string> tail = {
         "enter design cooling tower flow(s) [gpm]",
@@ -453,12 +453,12 @@ TEST_F(EditorReadingFile, QuietEndsAndAcceptedVariations)
     // read reports that no plant was defined
     Read(ExampleWith(1, "0 <number of units"));
     EXPECT_EQ(plant.errorCode, noPlant);
-    EXPECT_EQ(plant.unitCount, 0);
+    EXPECT_EQ(plant.design.unitCount, 0);
     EXPECT_EQ(ScreenLine(screen.row), "0") << ScreenText();
 
     Read(ExampleWith(0, ""));
     EXPECT_EQ(plant.errorCode, noPlant);
-    EXPECT_EQ(plant.unitCount, 0);
+    EXPECT_EQ(plant.design.unitCount, 0);
 
     struct Case {
         const char* what;
@@ -476,9 +476,9 @@ TEST_F(EditorReadingFile, QuietEndsAndAcceptedVariations)
         SCOPED_TRACE(c.what);
         Read(c.bytes);
         EXPECT_EQ(plant.errorCode, 0);
-        EXPECT_EQ(plant.unitCount, 2);
+        EXPECT_EQ(plant.design.unitCount, 2);
     }
-    EXPECT_EQ(std::string(plant.title, 12), "EXAMPLEPLANT");
+    EXPECT_EQ(std::string(plant.design.title, 12), "EXAMPLEPLANT");
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ protected:
         WriteFileBytes("EXAMPLE.PCS", plant_test::ExampleFileBytes());
         ASSERT_TRUE(ReadPlantFile("EXAMPLE.PCS"));
         ASSERT_EQ(plant.errorCode, 0);
-        plant.printResults = printing;
+        session.printResults = printing;
         ListPlant();
     }
 
@@ -53,15 +53,15 @@ TEST_F(Listing, ExamplePlantRows)
 TEST_F(Listing, MarksFollowTheConnectionsAndUnsetDraftIsMechanical)
 {
     StartSession(" ");
-    plant.unitCount = 3;
-    plant.towerCount = 3;
-    plant.towerTable[0] = Tower{};  // draft never set
-    plant.towerTable[0].units[0] = 2;
-    plant.towerTable[1].draft = 'N';
-    plant.towerTable[1].units[2] = 3;
-    plant.towerTable[2].draft = 'M';
-    plant.towerTable[2].units[1] = 1;
-    plant.towerTable[2].units[2] = 2;
+    plant.design.unitCount = 3;
+    plant.design.towerCount = 3;
+    plant.design.towers[0] = TowerDesign{};  // draft never set
+    plant.design.towers[0].units[0] = 2;
+    plant.design.towers[1].draft = 'N';
+    plant.design.towers[1].units[2] = 3;
+    plant.design.towers[2].draft = 'M';
+    plant.design.towers[2].units[1] = 1;
+    plant.design.towers[2].units[2] = 2;
     ListPlant();
     EXPECT_EQ(ScreenLine(8).substr(62), "  *");          // unit 1 on tower 3 only
     EXPECT_EQ(ScreenLine(9).substr(62), "* *");          // unit 2 on towers 1 and 3
@@ -75,8 +75,8 @@ TEST_F(Listing, MarksFollowTheConnectionsAndUnsetDraftIsMechanical)
 TEST_F(Listing, PlantWithoutTowersShowsOnlyTheUnitTable)
 {
     StartSession(" ");
-    plant.unitCount = 1;
-    plant.towerCount = 0;
+    plant.design.unitCount = 1;
+    plant.design.towerCount = 0;
     ListPlant();
     EXPECT_EQ(ScreenLine(8), "  1   1000  1200  2.00  5.00   8000.  0.850   500000.   70.0");
     EXPECT_EQ(ScreenLine(9), "");

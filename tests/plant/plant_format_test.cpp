@@ -19,11 +19,11 @@ namespace {
 // The plant of the example file, examples/EXAMPLE.PCS, put straight into the record.
 void PutExamplePlant()
 {
-    SetField(plant.title, titleLength, "EXAMPLE PLANT");
-    plant.unitCount = 2;
-    plant.towerCount = 1;
-    Unit& second = plant.unitTable[1];
-    second = Unit{};
+    SetField(plant.design.title, titleLength, "EXAMPLE PLANT");
+    plant.design.unitCount = 2;
+    plant.design.towerCount = 1;
+    UnitDesign& second = plant.design.units[1];
+    second = UnitDesign{};
     second.designLoad = 500;
     second.maxLoad = 600;
     second.designBackpressure = 2.5f;
@@ -32,7 +32,7 @@ void PutExamplePlant()
     second.designCleanliness = 0.85f;
     second.designFlow = 250000.0f;
     second.designInletTemp = 70.0f;
-    Tower& tower = plant.towerTable[0];
+    TowerDesign& tower = plant.design.towers[0];
     tower.draft = 'N';
     tower.units[1] = 2;
     tower.designFlow = 750000.0f;
@@ -77,8 +77,8 @@ TEST_F(PlantFormat, ExamplePlantIsWrittenByteForByte)
 TEST_F(PlantFormat, PlantWithoutTowersHasElevenLinesAndSlotsBeyondTheCountsAreWritten)
 {
     PutExamplePlant();
-    plant.towerCount = 0;
-    plant.unitCount = 1;  // unit 2 keeps its values and is written with them
+    plant.design.towerCount = 0;
+    plant.design.unitCount = 1;  // unit 2 keeps its values and is written with them
     ASSERT_TRUE(SavePlantFile("NOTOWER.PCS") && plant.errorCode == noError);
     std::string bytes = ReadFileBytes("NOTOWER.PCS");
     std::vector<std::string> lines = CrLfSplit(bytes);
@@ -94,10 +94,10 @@ TEST_F(PlantFormat, SlotBeyondTheCountsThatWouldJoinTheLastCountedValueIsWritten
 {
     // values the editor refused for a unit 3 that a later run dropped: they fill their 8 columns
     PutExamplePlant();
-    plant.unitTable[2].designCleanliness = 10000.0f;
-    plant.unitTable[2].designFlow = 1e30f;
-    plant.unitTable[2].designInletTemp = -1000000.0f;
-    plant.unitTable[2].designBackpressure = 4.0f;  // fits: kept
+    plant.design.units[2].designCleanliness = 10000.0f;
+    plant.design.units[2].designFlow = 1e30f;
+    plant.design.units[2].designInletTemp = -1000000.0f;
+    plant.design.units[2].designBackpressure = 4.0f;  // fits: kept
     ASSERT_TRUE(SavePlantFile("P.PCS") && plant.errorCode == noError);
     std::vector<std::string> lines = CrLfSplit(ReadFileBytes("P.PCS"));
     EXPECT_EQ(lines[7], "     2.0     2.5     4.0     0.0     0.0     0.0 <design BP(s) [in.Hg]");
@@ -107,8 +107,8 @@ TEST_F(PlantFormat, SlotBeyondTheCountsThatWouldJoinTheLastCountedValueIsWritten
 
     ASSERT_TRUE(ReadPlantFile("P.PCS"));
     ASSERT_EQ(plant.errorCode, noError);
-    EXPECT_EQ(plant.unitTable[1].designCleanliness, 0.85f);
-    EXPECT_EQ(plant.unitTable[1].designFlow, 250000.0f);
+    EXPECT_EQ(plant.design.units[1].designCleanliness, 0.85f);
+    EXPECT_EQ(plant.design.units[1].designFlow, 250000.0f);
 }
 
 TEST_F(PlantFormat, MechanicalTowerLinesAndSixTowers)
@@ -127,10 +127,10 @@ TEST_F(PlantFormat, MechanicalTowerLinesAndSixTowers)
 TEST_F(PlantFormat, FileHoldsValuesToItsPrecision)
 {
     PutExamplePlant();
-    plant.unitTable[0].designCleanliness = 0.855f;  // three decimals: written and read back as 0.86
-    plant.unitTable[0].designHeatRate = 8000.4f;
-    plant.unitTable[0].designBackpressure = 2.04f;
-    plant.unitTable[0].maxBackpressure = 5.0f;
+    plant.design.units[0].designCleanliness = 0.855f;  // three decimals: written and read back as 0.86
+    plant.design.units[0].designHeatRate = 8000.4f;
+    plant.design.units[0].designBackpressure = 2.04f;
+    plant.design.units[0].maxBackpressure = 5.0f;
     ASSERT_TRUE(SavePlantFile("P.PCS") && plant.errorCode == noError);
     std::vector<std::string> lines = CrLfSplit(ReadFileBytes("P.PCS"));
     EXPECT_EQ(lines[7], "     2.0     2.5     0.0     0.0     0.0     0.0 <design BP(s) [in.Hg]");
@@ -139,9 +139,9 @@ TEST_F(PlantFormat, FileHoldsValuesToItsPrecision)
 
     ASSERT_TRUE(ReadPlantFile("P.PCS"));
     ASSERT_EQ(plant.errorCode, 0);
-    EXPECT_EQ(plant.unitTable[0].designCleanliness, 0.86f);
-    EXPECT_EQ(plant.unitTable[0].designHeatRate, 8000.0f);
-    EXPECT_EQ(plant.unitTable[0].designBackpressure, 2.0f);
+    EXPECT_EQ(plant.design.units[0].designCleanliness, 0.86f);
+    EXPECT_EQ(plant.design.units[0].designHeatRate, 8000.0f);
+    EXPECT_EQ(plant.design.units[0].designBackpressure, 2.0f);
 }
 
 TEST_F(PlantFormat, ReadingThenWritingGivesTheSameBytes)
@@ -161,7 +161,7 @@ TEST_F(PlantFormat, ReadingThenWritingGivesTheSameBytes)
 TEST_F(PlantFormat, WritingWithoutAnOpenFileReportsTheFirstLine)
 {
     PutExamplePlant();
-    EXPECT_EQ(WritePlantDescription(), 1);
+    EXPECT_EQ(WritePlantDescription(plant.design), 1);
 }
 
 }  // namespace

@@ -77,7 +77,7 @@ TEST(PlantReader, SaysWhereABrokenFileGoesWrong)
         EXPECT_STREQ(read.status.field, c.field);
         EXPECT_EQ(read.status.slot, c.slot);
         EXPECT_EQ(read.status.refusal, c.refusal);
-        EXPECT_EQ(read.plant.unitCount, 0);  // no plant
+        EXPECT_EQ(read.plant.design.unitCount, 0);  // no plant
     }
 }
 
@@ -90,20 +90,18 @@ TEST(PlantReader, ReadsIntoTheStartRecordAndWritesTheFileBack)
         ASSERT_TRUE(read.status.ok());
         EXPECT_STREQ(read.status.message, "");
         EXPECT_EQ(read.status.field, nullptr);
-        EXPECT_EQ(PlantFileBytes(read.plant), bytes);
-        // the operating state of a plant newly read, and none of the dialogue's or the run's fields
+        EXPECT_EQ(PlantFileBytes(read.plant.design), bytes);
+        // the operating state of a plant newly read, and neither its file name nor its error code
         const Plant start = StartPlant();
-        EXPECT_EQ(read.plant.riverTemp, read.plant.unitTable[0].designInletTemp);
-        EXPECT_EQ(read.plant.unitTable[0].load, read.plant.unitTable[0].designLoad);
-        EXPECT_EQ(std::memcmp(read.plant.lineBuffer, start.lineBuffer, lineLength), 0);
-        EXPECT_EQ(std::memcmp(read.plant.defaultLine, start.defaultLine, lineLength), 0);
+        EXPECT_EQ(read.plant.operation.riverTemp, read.plant.design.units[0].designInletTemp);
+        EXPECT_EQ(read.plant.operation.units[0].load, read.plant.design.units[0].designLoad);
         EXPECT_EQ(std::memcmp(read.plant.fileName, start.fileName, fileNameLength), 0);
         EXPECT_EQ(read.plant.errorCode, 0);
     }
     // a plant of one unit keeps the start values of the slots its file does not count
     PlantFileResult one = ParsePlantFile(ExampleWith(2, "1"));
     ASSERT_TRUE(one.status.ok());
-    EXPECT_EQ(one.plant.unitTable[1].designLoad, 0);
+    EXPECT_EQ(one.plant.design.units[1].designLoad, 0);
 }
 
 TEST(PlantReader, ProgramReadsOnlyWhatALineCanHoldOfAVeryLongLine)
@@ -116,7 +114,7 @@ TEST(PlantReader, ProgramReadsOnlyWhatALineCanHoldOfAVeryLongLine)
     WriteFileBytes("LONG.PCS", bytes);
     ASSERT_TRUE(ReadPlantFile("LONG.PCS"));
     EXPECT_EQ(plant.errorCode, noError);
-    EXPECT_EQ(std::string(plant.title, titleLength), "EXAMPLE PLANT" + std::string(titleLength - 13, 'x'));
+    EXPECT_EQ(std::string(plant.design.title, titleLength), "EXAMPLE PLANT" + std::string(titleLength - 13, 'x'));
     EXPECT_TRUE(ParsePlantFile(bytes).status.ok());
 }
 

@@ -79,7 +79,7 @@ private:
         if (Asks(row, "which unit(s)")) {
             // a shuffled, non-empty choice of the units, with empty slots among them
             std::vector<int> units;
-            for (int u = 1; u <= plant.unitCount; ++u) units.push_back(Pick(0, 2) ? u : 0);
+            for (int u = 1; u <= plant.design.unitCount; ++u) units.push_back(Pick(0, 2) ? u : 0);
             if (units[0] == 0) units[0] = 1;
             std::shuffle(units.begin(), units.end(), random_);
             std::string answer;
@@ -89,11 +89,11 @@ private:
         for (const DesignField& field : designFields) {
             std::string prompt(field.prompt);
             if (!Asks(row, prompt.substr(0, prompt.size() - 1))) continue;
-            int count = field.OfTowers() ? plant.towerCount : plant.unitCount;
+            int count = field.OfTowers() ? plant.design.towerCount : plant.design.unitCount;
             std::string answer;
             // a slot's range follows the values already stored for it
             for (int i = 0; i < count; ++i)
-                answer += Value(field.range(plant.unitTable[i], plant.towerTable[i]), field.unitInteger != nullptr) + " ";
+                answer += Value(field.range(plant.design.units[i], plant.design.towers[i]), field.unitInteger != nullptr) + " ";
             return answer + "\n";
         }
         // the title, asked on the line below its question
@@ -119,7 +119,7 @@ TEST(ReadBack, EveryPlantTheEditorAcceptsReadsBackFromItsFile)
         } catch (const InputEnded&) {
             continue;
         }
-        if (plant.errorCode != noError || plant.unitCount == 0) continue;
+        if (plant.errorCode != noError || plant.design.unitCount == 0) continue;
         ++accepted;
         const Plant typed = plant;
 
@@ -127,13 +127,13 @@ TEST(ReadBack, EveryPlantTheEditorAcceptsReadsBackFromItsFile)
         ASSERT_EQ(plant.errorCode, noError);
         ASSERT_TRUE(ReadPlantFile("TYPED.PCS"));
         ASSERT_EQ(plant.errorCode, noError) << ReadFileBytes("TYPED.PCS");
-        ASSERT_EQ(plant.unitCount, typed.unitCount);
-        ASSERT_EQ(plant.towerCount, typed.towerCount);
+        ASSERT_EQ(plant.design.unitCount, typed.design.unitCount);
+        ASSERT_EQ(plant.design.towerCount, typed.design.towerCount);
         // the file holds the typed values to its precision
         for (const DesignField& field : designFields) {
-            int count = field.OfTowers() ? typed.towerCount : typed.unitCount;
+            int count = field.OfTowers() ? typed.design.towerCount : typed.design.unitCount;
             for (int i = 0; i < count; ++i)
-                EXPECT_EQ(field.Get(i), FiledValue(field, field.Of(typed.unitTable[i], typed.towerTable[i])));
+                EXPECT_EQ(field.Get(plant.design, i), FiledValue(field, field.Of(typed.design.units[i], typed.design.towers[i])));
         }
         ASSERT_TRUE(SavePlantFile("READ.PCS"));
         EXPECT_EQ(ReadFileBytes("READ.PCS"), ReadFileBytes("TYPED.PCS"));

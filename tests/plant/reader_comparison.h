@@ -29,34 +29,37 @@ void Append(std::string& out, const T& value)
 }
 
 // The bytes of every field of the plant a reading sets or leaves: title, counts, every field of the
-// six units and six towers, the weather. Not the dialogue's working fields (lineBuffer, defaultLine,
-// values: rewritten before each use), errorCode, fileName or the run's flags. Reals as their bits, so
+// six units and six towers, the weather. Not errorCode or fileName, nor the session's answer fields
+// (rewritten before each use) or the run's flags. Reals as their bits, so
 // a NaN equals itself and -0 differs from 0.
 inline std::string PlantStateBytes(const Plant& p)
 {
-    std::string out(p.title, titleLength);
-    Append(out, p.unitCount);
-    Append(out, p.towerCount);
-    for (const Unit& u : p.unitTable) {
-        for (auto field : {&Unit::designLoad, &Unit::maxLoad, &Unit::towerLinks, &Unit::load, &Unit::resultLoad})
-            Append(out, u.*field);
-        for (auto field : {&Unit::designBackpressure, &Unit::maxBackpressure, &Unit::designHeatRate,
-                           &Unit::designCleanliness, &Unit::designFlow, &Unit::designInletTemp, &Unit::level,
-                           &Unit::cleanliness, &Unit::ccwFlow, &Unit::makeupFlow, &Unit::resultLevel,
-                           &Unit::backpressure, &Unit::heatRate, &Unit::inletTemp, &Unit::exitTemp})
-            Append(out, u.*field);
+    std::string out(p.design.title, titleLength);
+    Append(out, p.design.unitCount);
+    Append(out, p.design.towerCount);
+    for (int i = 0; i < maxUnits; ++i) {
+        const UnitDesign& d = p.design.units[i];
+        const UnitOperation& o = p.operation.units[i];
+        const UnitResult& r = p.results.units[i];
+        for (int16_t field : {d.designLoad, d.maxLoad, d.towerLinks, o.load, r.resultLoad}) Append(out, field);
+        for (float field : {d.designBackpressure, d.maxBackpressure, d.designHeatRate, d.designCleanliness, d.designFlow,
+                            d.designInletTemp, o.level, o.cleanliness, o.ccwFlow, o.makeupFlow, r.resultLevel,
+                            r.backpressure, r.heatRate, r.inletTemp, r.exitTemp})
+            Append(out, field);
     }
-    for (const Tower& t : p.towerTable) {
-        Append(out, t.draft);
-        out.append(reinterpret_cast<const char*>(t.units), sizeof t.units);
-        for (auto field : {&Tower::designFlow, &Tower::designHotTemp, &Tower::designColdTemp, &Tower::designDryBulb,
-                           &Tower::designWetBulb, &Tower::capability, &Tower::split, &Tower::bypass, &Tower::flow,
-                           &Tower::inletTemp, &Tower::exitTemp, &Tower::basinTemp})
-            Append(out, t.*field);
+    for (int t = 0; t < maxTowers; ++t) {
+        const TowerDesign& d = p.design.towers[t];
+        const TowerOperation& o = p.operation.towers[t];
+        const TowerResult& r = p.results.towers[t];
+        Append(out, d.draft);
+        out.append(reinterpret_cast<const char*>(d.units), sizeof d.units);
+        for (float field : {d.designFlow, d.designHotTemp, d.designColdTemp, d.designDryBulb, d.designWetBulb,
+                            o.capability, o.split, o.bypass, r.flow, r.inletTemp, r.exitTemp, r.basinTemp})
+            Append(out, field);
     }
-    Append(out, p.riverTemp);
-    Append(out, p.dryBulb);
-    Append(out, p.wetBulb);
+    Append(out, p.operation.riverTemp);
+    Append(out, p.operation.dryBulb);
+    Append(out, p.operation.wetBulb);
     return out;
 }
 
@@ -132,7 +135,7 @@ bool ReadAsProgram(const std::string& bytes, const Plant& start, ReadFile readFi
     outcome.state = PlantStateBytes(plant);
     if (plant.errorCode == specificationError) outcome.refusal = LinesAboveCursor();
     outcome.fileName.assign(plant.fileName, fileNameLength);
-    outcome.defaultLine.assign(plant.defaultLine, lineLength);
+    outcome.defaultLine.assign(session.defaultLine, lineLength);
     return opened;
 }
 
@@ -157,7 +160,7 @@ inline Outcome ParserRead(const std::string& bytes, const Plant& start)
     outcome.code = outcome.status.code;
     outcome.state = PlantStateBytes(p);
     outcome.refusal = outcome.status.refusal;
-    if (outcome.code == noError) outcome.saved = PlantFileBytes(p);
+    if (outcome.code == noError) outcome.saved = PlantFileBytes(p.design);
     return outcome;
 }
 

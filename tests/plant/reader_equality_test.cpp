@@ -210,29 +210,29 @@ private:
 std::string RandomPlantFile(Mutator& m)
 {
     Plant p = StartPlant();
-    SetField(p.title, titleLength, m.Pick(0, 9) == 0 ? "" : ("PLANT " + std::to_string(m.Pick(0, 999))).c_str());
-    p.unitCount = static_cast<int16_t>(m.Pick(1, maxUnits));
-    p.towerCount = static_cast<int16_t>(m.Pick(0, maxTowers));
-    for (int t = 0; t < p.towerCount; ++t) {
-        Tower& tower = p.towerTable[t];
+    SetField(p.design.title, titleLength, m.Pick(0, 9) == 0 ? "" : ("PLANT " + std::to_string(m.Pick(0, 999))).c_str());
+    p.design.unitCount = static_cast<int16_t>(m.Pick(1, maxUnits));
+    p.design.towerCount = static_cast<int16_t>(m.Pick(0, maxTowers));
+    for (int t = 0; t < p.design.towerCount; ++t) {
+        TowerDesign& tower = p.design.towers[t];
         tower.draft = m.Pick(0, 1) ? 'M' : 'N';
         std::vector<int16_t> units;
-        for (int u = 1; u <= p.unitCount; ++u) units.push_back(m.Pick(0, 2) ? static_cast<int16_t>(u) : 0);
+        for (int u = 1; u <= p.design.unitCount; ++u) units.push_back(m.Pick(0, 2) ? static_cast<int16_t>(u) : 0);
         if (std::all_of(units.begin(), units.end(), [](int16_t u) { return u == 0; })) units[0] = 1;
         std::shuffle(units.begin(), units.end(), m.Random());
-        for (int s = 0; s < maxUnits; ++s) tower.units[s] = s < p.unitCount ? units[static_cast<size_t>(s)] : 0;
+        for (int s = 0; s < maxUnits; ++s) tower.units[s] = s < p.design.unitCount ? units[static_cast<size_t>(s)] : 0;
     }
     for (const DesignField& field : designFields) {
-        int count = field.OfTowers() ? p.towerCount : p.unitCount;
+        int count = field.OfTowers() ? p.design.towerCount : p.design.unitCount;
         for (int i = 0; i < maxUnits; ++i) {
-            Range range = field.range(p.unitTable[i], p.towerTable[i]);
+            Range range = field.range(p.design.units[i], p.design.towers[i]);
             double x = i < count ? m.Uniform(range.low, range.high) : m.Uniform(-100.0, 3000.0);
             char text[40];
             std::snprintf(text, sizeof text, "%.*f", m.Pick(0, 3), x);
-            field.Store(p, i, std::strtof(text, nullptr));
+            field.Store(p.design, i, std::strtof(text, nullptr));
         }
     }
-    return PlantFileBytes(p);
+    return PlantFileBytes(p.design);
 }
 
 std::vector<std::string> FilesIn(const std::string& folder)

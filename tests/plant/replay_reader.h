@@ -28,7 +28,7 @@ inline void ReadAnswer(int count)
 {
     int n = 0;
     bool endOfFile = false;
-    int status = ReadPlantLine(plant.lineBuffer, lineLength, endOfFile, n);
+    int status = ReadPlantLine(session.lineBuffer, lineLength, endOfFile, n);
     if (status != 0 || endOfFile) {
         plant.errorCode = readError;
         return;
@@ -36,7 +36,7 @@ inline void ReadAnswer(int count)
     // echo the line as typed; the file's " <label" ends the echo at its marker
     NewLine();
     char echo[lineLength + 1];
-    MoveBytes(echo, plant.lineBuffer, n);
+    MoveBytes(echo, session.lineBuffer, n);
     echo[n] = '<';
     PutText(std::string_view(echo, static_cast<size_t>(n) + 1));
     if (count == 0) return;
@@ -47,7 +47,7 @@ inline void ReadAnswer(int count)
     int16_t position = 0;
     int16_t wanted = static_cast<int16_t>(count);
     int16_t error = 0;
-    ParseNumbers(plant.lineBuffer, lineLength, position, plant.values, wanted, error);
+    ParseNumbers(session.lineBuffer, lineLength, position, session.values, wanted, error);
     if (error != 0) plant.errorCode = readError;
 }
 
@@ -55,7 +55,7 @@ constexpr char acceptThese[] = " enter blank to accept these";
 
 inline void ShowDefaultLine()
 {
-    PutLine(plant.defaultLine);
+    PutLine(session.defaultLine);
 }
 
 inline void ShowBound(LineWriter& line, ShownBound shown, float value)
@@ -76,11 +76,11 @@ inline bool InRange(const DesignField& field, float x, Range range)
 
 inline bool CheckSlot(const DesignField& field, int i, Range& range)
 {
-    const Unit& unit = plant.unitTable[i];
-    const Tower& tower = plant.towerTable[i];
+    const UnitDesign& unit = plant.design.units[i];
+    const TowerDesign& tower = plant.design.towers[i];
     range = field.range(unit, tower);
-    Unit filedUnit = unit;
-    Tower filedTower = tower;
+    UnitDesign filedUnit = unit;
+    TowerDesign filedTower = tower;
     FileDesignValues(filedUnit, filedTower);
     Range filed = field.range(filedUnit, filedTower);
     bool accepted = replay::InRange(field, field.Of(unit, tower), range) &&
@@ -92,10 +92,10 @@ inline bool CheckSlot(const DesignField& field, int i, Range& range)
 
 inline bool AskDesignValue(const DesignField& field)
 {
-    int count = field.OfTowers() ? plant.towerCount : plant.unitCount;
+    int count = field.OfTowers() ? plant.design.towerCount : plant.design.unitCount;
     for (;;) {
-        LineWriter line(plant.defaultLine);
-        for (int slot = 0; slot < maxUnits; ++slot) field.WriteSlot(line, field.Get(slot), field.editorWidth);
+        LineWriter line(session.defaultLine);
+        for (int slot = 0; slot < maxUnits; ++slot) field.WriteSlot(line, field.Get(plant.design, slot), field.editorWidth);
         line.Text(acceptThese).End();
         ShowDefaultLine();
         PutText(field.prompt);
@@ -105,7 +105,7 @@ inline bool AskDesignValue(const DesignField& field)
         int refused = -1;
         Range range{};
         for (int i = 0; i < count; ++i) {
-            field.Store(i, plant.values[i]);
+            field.Store(plant.design, i, session.values[i]);
             if (!replay::CheckSlot(field, i, range)) {
                 refused = i;
                 break;
@@ -122,7 +122,7 @@ inline bool AskDesignValue(const DesignField& field)
         message.Text(field.text2);
         ShowBound(message, field.high, range.high);
         message.Text(field.text3).End();
-        PutLine(plant.lineBuffer);
+        PutLine(session.lineBuffer);
         plant.errorCode = specificationError;
         return false;
     }
@@ -131,14 +131,14 @@ inline bool AskDesignValue(const DesignField& field)
 inline bool AskCount(int16_t& count, const char* prompt, int low, bool quitOnZero, const char* outOfRange)
 {
     for (;;) {
-        LineWriter(plant.defaultLine).Int(count, 1).Text(acceptThese).End();
+        LineWriter(session.defaultLine).Int(count, 1).Text(acceptThese).End();
         ShowDefaultLine();
         LineWriter prompting;
         prompting.Text(prompt).Int(maxUnits, 1).Text(") ").End('_');
-        PutLine(plant.lineBuffer);
+        PutLine(session.lineBuffer);
         replay::ReadAnswer(1);
         if (plant.errorCode != 0) return false;
-        count = SaturateInt16(RoundHalfAway(plant.values[0]));
+        count = SaturateInt16(RoundHalfAway(session.values[0]));
         if (quitOnZero && count == 0) return false;
         if (count >= low && count <= maxUnits) return true;
         ErrorTone();
@@ -150,21 +150,21 @@ inline bool AskCount(int16_t& count, const char* prompt, int low, bool quitOnZer
 
 inline bool AskTowerKind(int t)
 {
-    Tower& tower = plant.towerTable[t];
+    TowerDesign& tower = plant.design.towers[t];
     for (;;) {
         if (tower.draft == 'N') {
-            SetField(plant.defaultLine, lineLength, "Natural (enter blank to accept)<");
+            SetField(session.defaultLine, lineLength, "Natural (enter blank to accept)<");
         } else {
             tower.draft = 'M';
-            SetField(plant.defaultLine, lineLength, "Mechanical (enter blank to accept)<");
+            SetField(session.defaultLine, lineLength, "Mechanical (enter blank to accept)<");
         }
         ShowDefaultLine();
         LineWriter().Text("is tower ").Int(t + 1, 1).Text(" mechanical or natural draft?(M/N)").End('_');
-        PutLine(plant.lineBuffer);
+        PutLine(session.lineBuffer);
         // the first character of the line as it stands: no default, no upper-casing
         replay::ReadAnswer(0);
         if (plant.errorCode != 0) return false;
-        char answer = plant.lineBuffer[0];
+        char answer = session.lineBuffer[0];
         tower.draft = answer;
         if (answer == 'M' || answer == 'N') return true;
         PutText("your response must be either M or N<");
@@ -175,23 +175,23 @@ inline bool AskTowerKind(int t)
 
 inline bool AskConnections(int t)
 {
-    Tower& tower = plant.towerTable[t];
+    TowerDesign& tower = plant.design.towers[t];
     for (;;) {
-        LineWriter line(plant.defaultLine);
+        LineWriter line(session.defaultLine);
         for (int slot = 0; slot < maxUnits; ++slot) line.Int(tower.units[slot], 2);
         line.Text(acceptThese).End();
         ShowDefaultLine();
         LineWriter().Text("which unit(s) is(are) connected to tower ").Int(t + 1, 1).Text(" ").End('_');
-        PutLine(plant.lineBuffer);
-        replay::ReadAnswer(plant.unitCount);
+        PutLine(session.lineBuffer);
+        replay::ReadAnswer(plant.design.unitCount);
         if (plant.errorCode != 0) return false;
 
         bool named[maxUnits] = {};
         int connected = 0;
         const char* failure = nullptr;
-        for (int j = 0; j < plant.unitCount && failure == nullptr; ++j) {
-            int32_t u = RoundHalfAway(plant.values[j]);
-            if (u < 0 || u > plant.unitCount) {
+        for (int j = 0; j < plant.design.unitCount && failure == nullptr; ++j) {
+            int32_t u = RoundHalfAway(session.values[j]);
+            if (u < 0 || u > plant.design.unitCount) {
                 failure = "no such unit<";
             } else if (u == 0) {
                 tower.units[j] = 0;
@@ -206,9 +206,9 @@ inline bool AskConnections(int t)
         }
         if (failure == nullptr && connected == 0) failure = "it must be connected to at least one unit<";
         if (failure == nullptr) {
-            for (int slot = plant.unitCount; slot < maxUnits; ++slot) tower.units[slot] = 0;
-            for (int u = 0; u < plant.unitCount; ++u)
-                if (named[u]) ++plant.unitTable[u].towerLinks;
+            for (int slot = plant.design.unitCount; slot < maxUnits; ++slot) tower.units[slot] = 0;
+            for (int u = 0; u < plant.design.unitCount; ++u)
+                if (named[u]) ++plant.design.units[u].towerLinks;
             return true;
         }
         PutText(failure);
@@ -226,27 +226,27 @@ inline void EditPlant()
     PutText("Do NOT hit ENTER after single character input (e.g. M/N or Y/N).<");
     NewLine();
 
-    LineWriter(plant.defaultLine).Field(plant.title, titleLength);
-    LineWriter().Literal().Field(plant.title, titleLength).End();
-    PutLine(plant.lineBuffer);
+    LineWriter(session.defaultLine).Field(plant.design.title, titleLength);
+    LineWriter().Literal().Field(plant.design.title, titleLength).End();
+    PutLine(session.lineBuffer);
     PutText("enter 60-character title (blank to accept)<");
     replay::ReadAnswer(0);
     if (plant.errorCode != 0) return;
-    MoveBytes(plant.title, plant.lineBuffer, titleLength);
-    if (TrimmedLength(plant.title, titleLength) == 0) {
-        plant.unitCount = 0;
+    MoveBytes(plant.design.title, session.lineBuffer, titleLength);
+    if (TrimmedLength(plant.design.title, titleLength) == 0) {
+        plant.design.unitCount = 0;
         return;
     }
 
-    if (!replay::AskCount(plant.unitCount, "enter number of units (1-", 1, true,
+    if (!replay::AskCount(plant.design.unitCount, "enter number of units (1-", 1, true,
                           "number of units out of range (0 to quit)<"))
         return;
-    if (!replay::AskCount(plant.towerCount, "enter number of cooling towers (0-", 0, false,
+    if (!replay::AskCount(plant.design.towerCount, "enter number of cooling towers (0-", 0, false,
                           "number of cooling towers out of range<"))
         return;
 
-    for (int u = 0; u < plant.unitCount; ++u) plant.unitTable[u].towerLinks = 0;
-    for (int t = 0; t < plant.towerCount; ++t) {
+    for (int u = 0; u < plant.design.unitCount; ++u) plant.design.units[u].towerLinks = 0;
+    for (int t = 0; t < plant.design.towerCount; ++t) {
         if (!replay::AskTowerKind(t)) return;
         if (!replay::AskConnections(t)) return;
     }
@@ -254,7 +254,7 @@ inline void EditPlant()
 
     for (int f = 0; f < unitFieldCount; ++f)
         if (!replay::AskDesignValue(designFields[f])) return;
-    if (plant.towerCount == 0) return;
+    if (plant.design.towerCount == 0) return;
     NewLine();
     for (int f = unitFieldCount; f < static_cast<int>(std::size(designFields)); ++f)
         if (!replay::AskDesignValue(designFields[f])) return;
@@ -271,17 +271,17 @@ inline void ReadOpenPlantFile(const char* name)
 {
     plant.errorCode = noError;
     {
-        bool was = plant.readingFile;
-        plant.readingFile = true;
+        bool was = session.readingFile;
+        session.readingFile = true;
         replay::EditPlant();
-        plant.readingFile = was;
+        session.readingFile = was;
     }
     ClosePlantFile();
     if (plant.errorCode != noError) {
-        plant.unitCount = 0;
+        plant.design.unitCount = 0;
         return;
     }
-    if (plant.unitCount == 0) {
+    if (plant.design.unitCount == 0) {
         plant.errorCode = noPlant;
         return;
     }
@@ -316,9 +316,9 @@ inline bool FillsSlot(const DesignField& field, float x)
 inline void ComposeValueLine(const DesignField& field)
 {
     LineWriter writer;
-    int count = field.OfTowers() ? plant.towerCount : plant.unitCount;
+    int count = field.OfTowers() ? plant.design.towerCount : plant.design.unitCount;
     for (int slot = 0; slot < maxUnits; ++slot) {
-        float x = field.Get(slot);
+        float x = field.Get(plant.design, slot);
         if (slot >= count && replay::FillsSlot(field, x)) x = 0.0f;
         field.WriteSlot(writer, x, fileSlotWidth);
     }
@@ -327,33 +327,33 @@ inline void ComposeValueLine(const DesignField& field)
 
 inline int WritePlantDescription(LineSink writeLine = WritePlantLine)
 {
-    int status = writeLine(plant.title, titleLength);
+    int status = writeLine(plant.design.title, titleLength);
     if (status != 0) return status;
 
-    LineWriter().Int(plant.unitCount, 1).Text(" <number of units");
-    if ((status = writeLine(plant.lineBuffer, lineLength)) != 0) return status;
-    LineWriter().Int(plant.towerCount, 1).Text(" <number of cooling towers");
-    if ((status = writeLine(plant.lineBuffer, lineLength)) != 0) return status;
+    LineWriter().Int(plant.design.unitCount, 1).Text(" <number of units");
+    if ((status = writeLine(session.lineBuffer, lineLength)) != 0) return status;
+    LineWriter().Int(plant.design.towerCount, 1).Text(" <number of cooling towers");
+    if ((status = writeLine(session.lineBuffer, lineLength)) != 0) return status;
 
-    for (int t = 0; t < plant.towerCount; ++t) {
-        const Tower& tower = plant.towerTable[t];
+    for (int t = 0; t < plant.design.towerCount; ++t) {
+        const TowerDesign& tower = plant.design.towers[t];
         bool mechanical = tower.draft == 'M';
         LineWriter()
             .Char(tower.draft)
             .Text(" <is tower ")
             .Int(t + 1, 1)
             .Text(mechanical ? " mechanical draft" : " natural draft");
-        if ((status = writeLine(plant.lineBuffer, lineLength)) != 0) return status;
+        if ((status = writeLine(session.lineBuffer, lineLength)) != 0) return status;
         LineWriter connections;
         for (int slot = 0; slot < maxUnits; ++slot) connections.Int(tower.units[slot], 2);
         connections.Text(" <unit(s) is(are) connected to tower ").Int(t + 1, 1);
-        if ((status = writeLine(plant.lineBuffer, lineLength)) != 0) return status;
+        if ((status = writeLine(session.lineBuffer, lineLength)) != 0) return status;
     }
 
-    int lines = plant.towerCount == 0 ? unitFieldCount : static_cast<int>(std::size(designFields));
+    int lines = plant.design.towerCount == 0 ? unitFieldCount : static_cast<int>(std::size(designFields));
     for (int f = 0; f < lines; ++f) {
         replay::ComposeValueLine(designFields[f]);
-        if ((status = writeLine(plant.lineBuffer, lineLength)) != 0) return status;
+        if ((status = writeLine(session.lineBuffer, lineLength)) != 0) return status;
     }
     return 0;
 }

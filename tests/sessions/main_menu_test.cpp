@@ -169,12 +169,12 @@ TEST(ErrorMessage, ShowsTheCodeAndItsMessageAndCodeThreeForUnknownCodes)
 TEST(TitleScreen, NamesThePlantFileAndTitleOnceAPlantIsDefined)
 {
     StartSession();
-    plant.unitCount = 1;
+    plant.design.unitCount = 1;
     std::memcpy(plant.fileName, "AB.PCS\0     ", 12);
-    std::memcpy(plant.title, "TEST", 4);
+    std::memcpy(plant.design.title, "TEST", 4);
     ShowTitleScreen(true);
     EXPECT_EQ(ScreenLine(4), "AB.PCS: TEST");
-    EXPECT_FALSE(plant.printResults);
+    EXPECT_FALSE(session.printResults);
     EXPECT_EQ(Printed().substr(0, 1), "\f");
     EXPECT_NE(Printed().find("AB.PCS: TEST" + std::string(56, ' ') + "\r\n"), std::string::npos);
 }
@@ -183,10 +183,10 @@ TEST(TitleScreen, MarkerCharactersInATitleAreShownAndPrintedAsThemselves)
 {
     // a title is the user's text: its '_' and '<' must neither end the line nor cut it
     StartSession();
-    plant.unitCount = 1;
+    plant.design.unitCount = 1;
     std::memcpy(plant.fileName, "AB.PCS      ", 12);
-    std::memcpy(plant.title, "UNIT_1 <A> __$", 14);
-    plant.title[20] = '\0';
+    std::memcpy(plant.design.title, "UNIT_1 <A> __$", 14);
+    plant.design.title[20] = '\0';
     ShowTitleScreen(true);
     EXPECT_EQ(ScreenLine(4), "AB.PCS: UNIT_1 <A> __$");
     EXPECT_EQ(screen.row, 4);

@@ -59,8 +59,8 @@ TEST_F(OperationsSession, WeatherChangeSolveAndRangeOfCasesIntoASpoolFile)
     std::string printed = Unix(spool);
     EXPECT_EQ(printed.substr(printed.size() - table.size() - 1), table + "\x1a");
 
-    EXPECT_EQ(plant.riverTemp, 99.0f);
-    EXPECT_FALSE(plant.printResults);
+    EXPECT_EQ(plant.operation.riverTemp, 99.0f);
+    EXPECT_FALSE(session.printResults);
     EXPECT_EQ(Memory().exitLines,
               "printer output terminated to: OUT.LST\n"
               "printer output spooled to: PRN\n"

@@ -51,7 +51,7 @@ TEST_F(PlantSession, DescribingTheExamplePlantAndSavingItWritesTheExampleFile)
     // the listing followed the save without a further key, under the new name
     EXPECT_NE(Memory().transcript.find("EXAMPLE.PCS: EXAMPLE PLANT\n\n             max"), std::string::npos);
     EXPECT_EQ(PlantLine(), "EXAMPLE.PCS: EXAMPLE PLANT");
-    EXPECT_EQ(plant.unitTable[1].makeupFlow, 0.05f * 250000.0f);  // the operating state was reset
+    EXPECT_EQ(plant.operation.units[1].makeupFlow, 0.05f * 250000.0f);  // the operating state was reset
 }
 
 TEST_F(PlantSession, DescribingWithoutSavingNamesNoFile)
@@ -59,7 +59,7 @@ TEST_F(PlantSession, DescribingWithoutSavingNamesNoFile)
     StartSession("2FIRST\n1\n\n\r" + std::string(14, '\n') + "xN ");
     RunWholeProgram();
     EXPECT_EQ(Memory().tones, 1);  // x at the save question
-    EXPECT_EQ(plant.unitCount, 1);
+    EXPECT_EQ(plant.design.unitCount, 1);
     EXPECT_EQ(PlantLine(), "no system specified (select or define one)");
     EXPECT_NE(Memory().transcript.find("  1   1000  1200  2.00  5.00   8000.  0.850   500000.   70.0  *\n"),
               std::string::npos);
@@ -79,10 +79,10 @@ TEST_F(PlantSession, ReadingEachExampleListsItUnderItsName)
     StartSession("1sixbysix\n ");
     RunWholeProgram();
     EXPECT_EQ(plant.errorCode, 0);
-    EXPECT_EQ(plant.unitCount, 6);
-    EXPECT_EQ(plant.towerCount, 6);
-    EXPECT_EQ(plant.unitTable[5].towerLinks, 0);  // unit 6 runs once-through
-    EXPECT_EQ(plant.unitTable[0].towerLinks, 2);
+    EXPECT_EQ(plant.design.unitCount, 6);
+    EXPECT_EQ(plant.design.towerCount, 6);
+    EXPECT_EQ(plant.design.units[5].towerLinks, 0);  // unit 6 runs once-through
+    EXPECT_EQ(plant.design.units[0].towerLinks, 2);
     EXPECT_EQ(PlantLine(), "SIXBYSIX.PCS: SIX UNITS AND SIX TOWERS");
 }
 
@@ -127,7 +127,7 @@ TEST_F(PlantSession, BrokenFilesEndWithTheirErrorAndNoPlant)
         StartSession("1EXAMPLE\n 1BAD\n" + std::string(static_cast<size_t>(c.waits), ' '));
         WriteFileBytes("EXAMPLE.PCS", example);
         RunWholeProgram();
-        EXPECT_EQ(plant.unitCount, 0);
+        EXPECT_EQ(plant.design.unitCount, 0);
         EXPECT_NE(Memory().transcript.find(std::string(c.errorLine) + "\ntap the space bar to continue"),
                   std::string::npos);
         // every key was taken by a wait: none reached the main menu as a selection
@@ -162,7 +162,7 @@ TEST_F(PlantSession, FailedSaveReportsError4AndLeavesTheFileAsItWas)
     EXPECT_EQ(ReadFileBytes("KEEP.PCS"), earlier);
     EXPECT_NE(Memory().transcript.find("error code:  4  file write error - plant description not saved\n"),
               std::string::npos);
-    EXPECT_EQ(plant.unitCount, 2);  // the plant is kept
+    EXPECT_EQ(plant.design.unitCount, 2);  // the plant is kept
     EXPECT_EQ(PlantLine(), "no system specified (select or define one)");
     EXPECT_EQ(Memory().tones, 0);
 }
@@ -180,7 +180,7 @@ TEST_F(PlantSession, SavingOverAFileInAReadOnlyDirectoryReportsError4)
     EXPECT_EQ(ReadFileBytes("KEEP.PCS"), earlier);
     EXPECT_NE(Memory().transcript.find("error code:  4  file write error - plant description not saved\n"),
               std::string::npos);
-    EXPECT_EQ(plant.unitCount, 2);
+    EXPECT_EQ(plant.design.unitCount, 2);
 }
 
 TEST_F(PlantSession, WithoutPlantFilesReadingAdvisesAndReturns)

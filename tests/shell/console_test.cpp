@@ -154,7 +154,7 @@ TEST_F(Console, ConsoleLineEditsRecallsAndFillsTheLineBuffer)
     Memory().AddKeys("\n");
     PutText("prompt _");
     EXPECT_EQ(ReadConsoleLine(), 0);
-    EXPECT_EQ(std::string(plant.lineBuffer, 6), "2 34  ");
+    EXPECT_EQ(std::string(session.lineBuffer, 6), "2 34  ");
     EXPECT_EQ(ScreenLine(1), "prompt 2 34");
     EXPECT_EQ(screen.row, 1);
     EXPECT_EQ(screen.column, 0);
@@ -162,7 +162,7 @@ TEST_F(Console, ConsoleLineEditsRecallsAndFillsTheLineBuffer)
     Memory().AddKey(keyUp);
     Memory().AddKeys("\n");
     EXPECT_EQ(ReadConsoleLine(), 0);
-    EXPECT_EQ(std::string(plant.lineBuffer, 4), "2 34");
+    EXPECT_EQ(std::string(session.lineBuffer, 4), "2 34");
 }
 
 TEST_F(Console, ConsoleLineFailsAtTheEndOfInput)
@@ -176,7 +176,7 @@ TEST_F(Console, ConsoleLineKeepsEightyCharactersAndWrapsOnScreen)
     PutText(std::string(50, '-') + "_");
     Memory().AddKeys(std::string(90, '7') + "\n");
     EXPECT_EQ(ReadConsoleLine(), 0);
-    EXPECT_EQ(std::string(plant.lineBuffer, 80), std::string(80, '7'));
+    EXPECT_EQ(std::string(session.lineBuffer, 80), std::string(80, '7'));
     EXPECT_EQ(ScreenLine(2), std::string(50, '7'));
     EXPECT_EQ(screen.row, 2);
 }
@@ -242,12 +242,12 @@ TEST_F(Console, LiteralConsoleLinesKeepEveryKeyUpToEnter)
     Memory().AddKey(keyLeft);
     Memory().AddKeys("\x1b" "3\n");
     ASSERT_EQ(ReadConsoleLine(), 0);
-    EXPECT_EQ(std::string(plant.lineBuffer, 8), "1\t2\x7f\xcb\x1b" "3 ");
+    EXPECT_EQ(std::string(session.lineBuffer, 8), "1\t2\x7f\xcb\x1b" "3 ");
     EXPECT_EQ(screen.row, 1);
     EXPECT_EQ(screen.column, 0);
     Memory().AddKeys(std::string(90, '7') + "\n");
     ASSERT_EQ(ReadConsoleLine(), 0);
-    EXPECT_EQ(std::string(plant.lineBuffer, 80), std::string(80, '7'));
+    EXPECT_EQ(std::string(session.lineBuffer, 80), std::string(80, '7'));
 }
 
 TEST_F(Console, ConsoleLineRefusesKeysWithoutACharacterAndKeepsTypedGlyphs)
@@ -258,12 +258,12 @@ TEST_F(Console, ConsoleLineRefusesKeysWithoutACharacterAndKeepsTypedGlyphs)
     for (int key : {keyExtended + 59, keyPageUp, keyInsert, keyExtended + 68}) Memory().AddKey(key);
     Memory().AddKeys("2\xbb\xc9\xd2\xc4\n");
     ASSERT_EQ(ReadConsoleLine(), 0);
-    EXPECT_EQ(std::string(plant.lineBuffer, 7), "12\xbb\xc9\xd2\xc4 ");
+    EXPECT_EQ(std::string(session.lineBuffer, 7), "12\xbb\xc9\xd2\xc4 ");
     EXPECT_EQ(Memory().tones, 4);
     // typed glyphs whose codes are those of the editing keys (Left, Home) are characters too
     Memory().AddKeys("\xcb\xc7\n");
     ASSERT_EQ(ReadConsoleLine(), 0);
-    EXPECT_EQ(std::string(plant.lineBuffer, 3), "\xcb\xc7 ");
+    EXPECT_EQ(std::string(session.lineBuffer, 3), "\xcb\xc7 ");
 }
 
 TEST_F(Console, ReadLineStoresKeysWithoutACharacterAsTheirCode)

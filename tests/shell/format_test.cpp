@@ -68,7 +68,7 @@ TEST(LineWriter, NotesTheColumnsOfTheNumbersOfTheDefaultLine)
 {
     ResetPlantForTest();
     // numbers that touch, a label between, and a last one cut at column 80
-    LineWriter(plant.defaultLine).Int(7, 2).Text(" x").Real(0.85, 4, 2).Real(1.5, 4, 2).Blanks(48).Int(3, 30).End();
+    LineWriter(session.defaultLine).Int(7, 2).Text(" x").Real(0.85, 4, 2).Real(1.5, 4, 2).Blanks(48).Int(3, 30).End();
     const LineFields* fields = DefaultLineFields();
     ASSERT_NE(fields, nullptr);
     ASSERT_EQ(fields->count, 4);
@@ -83,11 +83,11 @@ TEST(LineWriter, NotesTheColumnsOfTheNumbersOfTheDefaultLine)
     char other[lineLength];
     LineWriter(other).Int(1, 5);
     EXPECT_NE(DefaultLineFields(), nullptr);
-    plant.defaultLine[5] = '9';
+    session.defaultLine[5] = '9';
     EXPECT_EQ(DefaultLineFields(), nullptr);
 
     // text alone: no numbers
-    LineWriter(plant.defaultLine).Text("Natural").End();
+    LineWriter(session.defaultLine).Text("Natural").End();
     ASSERT_NE(DefaultLineFields(), nullptr);
     EXPECT_EQ(DefaultLineFields()->count, 0);
 }

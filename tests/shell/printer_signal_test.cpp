@@ -45,7 +45,7 @@ std::string Printed(const std::vector<std::string>& lines)
 // installed, reports the start and the end of the printing on the pipe, then waits for its signal.
 [[noreturn]] void PrintUntilSignalled(const std::vector<std::string>& lines, int reportFd)
 {
-    plant.printResults = true;
+    session.printResults = true;
     if (SetPrinterDestination("SIG.LST") != 0) _exit(1);
     InstallEndSignalHandler(EndRunOnSignal);
     if (write(reportFd, "s", 1) != 1) _exit(1);

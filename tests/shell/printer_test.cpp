@@ -123,7 +123,7 @@ TEST_F(Printer, AbandonedSpoolFileEndsAsTheExitSequenceEndsIt)
     for (bool printing : {false, true}) {
         ResetPrinterForTest();
         std::filesystem::remove("SIG.LST");
-        plant.printResults = printing;
+        session.printResults = printing;
         ASSERT_EQ(SetPrinterDestination("SIG.LST"), 0);
         PrintText("partial<");
         AbandonSpoolFile();

@@ -8,7 +8,27 @@
 #include "shell/program_plant.h"
 #include "shell/text.h"
 
-void SetStartDesign(Unit& unit)
+UnitView UnitOf(Plant& p, int i)
+{
+    return {p.design.units[i], p.operation.units[i], p.results.units[i]};
+}
+
+TowerView TowerOf(Plant& p, int t)
+{
+    return {p.design.towers[t], p.operation.towers[t], p.results.towers[t]};
+}
+
+UnitValues UnitValuesOf(const Plant& p, int i)
+{
+    return {p.design.units[i], p.operation.units[i], p.results.units[i]};
+}
+
+TowerValues TowerValuesOf(const Plant& p, int t)
+{
+    return {p.design.towers[t], p.operation.towers[t], p.results.towers[t]};
+}
+
+void SetStartDesign(UnitDesign& unit)
 {
     unit.designLoad = 1000;
     unit.maxLoad = 1200;
@@ -20,7 +40,7 @@ void SetStartDesign(Unit& unit)
     unit.designInletTemp = 70.0f;
 }
 
-void SetStartDesign(Tower& tower)
+void SetStartDesign(TowerDesign& tower)
 {
     tower.designFlow = 500000.0f;
     tower.designHotTemp = 100.0f;
@@ -29,7 +49,7 @@ void SetStartDesign(Tower& tower)
     tower.designWetBulb = 50.0f;
 }
 
-void ExpectStartDesign(const Unit& unit)
+void ExpectStartDesign(const UnitDesign& unit)
 {
     EXPECT_EQ(unit.designLoad, 1000);
     EXPECT_EQ(unit.maxLoad, 1200);
@@ -41,7 +61,7 @@ void ExpectStartDesign(const Unit& unit)
     EXPECT_EQ(unit.designInletTemp, 70.0f);
 }
 
-void ExpectStartDesign(const Tower& tower)
+void ExpectStartDesign(const TowerDesign& tower)
 {
     EXPECT_EQ(tower.designFlow, 500000.0f);
     EXPECT_EQ(tower.designHotTemp, 100.0f);
@@ -52,23 +72,23 @@ void ExpectStartDesign(const Tower& tower)
 
 void MakePlant(int units, const std::vector<std::vector<int16_t>>& links)
 {
-    SetField(plant.title, titleLength, "test plant");
+    SetField(plant.design.title, titleLength, "test plant");
     SetField(plant.fileName, fileNameLength, "TEST.PCS");
-    plant.unitCount = static_cast<int16_t>(units);
-    plant.towerCount = static_cast<int16_t>(links.size());
+    plant.design.unitCount = static_cast<int16_t>(units);
+    plant.design.towerCount = static_cast<int16_t>(links.size());
     for (int i = 0; i < units; ++i) {
-        SetStartDesign(plant.unitTable[i]);
-        plant.unitTable[i].towerLinks = 0;
+        SetStartDesign(plant.design.units[i]);
+        plant.design.units[i].towerLinks = 0;
     }
     for (size_t t = 0; t < links.size(); ++t) {
-        Tower& tower = plant.towerTable[t];
+        TowerDesign& tower = plant.design.towers[t];
         tower.draft = 'M';
         SetStartDesign(tower);
         std::fill(std::begin(tower.units), std::end(tower.units), int16_t{0});
         size_t slot = 0;
         for (int16_t unit : links[t]) {
             tower.units[slot++] = unit;
-            ++plant.unitTable[unit - 1].towerLinks;
+            ++plant.design.units[unit - 1].towerLinks;
         }
     }
     ResetOperationsToDesign(plant);

@@ -1,0 +1,12 @@
+#include "shell/session.h"
+
+#include <cstring>
+
+Session FreshSession()
+{
+    Session s{};
+    std::memset(s.lineBuffer, ' ', sizeof s.lineBuffer);
+    std::memset(s.defaultLine, ' ', sizeof s.defaultLine);
+    s.pauseAfterReport = true;
+    return s;
+}
