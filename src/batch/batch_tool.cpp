@@ -593,10 +593,15 @@ int Weather(const Options& opt)
         note += "the months come from different years (a typical year): all are given the year " +
                 tally.first.substr(0, 4) + " (--year sets another)\n";
     note += "wet bulb from the dew point in " + std::to_string(tally.fromDewPoint) + ", from the relative humidity in " +
-            std::to_string(tally.fromHumidity) + ", at the station pressure\n";
+            std::to_string(tally.fromHumidity) + ", at the station pressure";
+    if (tally.standardPressure > 0)
+        note += " (where missing, in " + std::to_string(tally.standardPressure) +
+                ", the standard atmosphere's at the station's elevation)";
+    note += "\n";
     if (tally.coldAir > 0)
         note += "records with a wet bulb below 5 F, which the cases refuse: " + std::to_string(tally.coldAir) + "\n";
-    Fail(note, 0);
+    std::istringstream lines(note);
+    for (std::string line; std::getline(lines, line);) Say(line);
     return 0;
 }
 

@@ -332,6 +332,7 @@ bool WeatherCaseList(const WeatherFile& file, const WeatherCaseOptions& options,
             return false;
         }
         ++(source == WetBulbSource::dewPoint ? tally.fromDewPoint : tally.fromHumidity);
+        if (std::isnan(h.pressurePa)) ++tally.standardPressure;
         if (wetBulb < coldestAirF) ++tally.coldAir;
         // the interval's start, in minutes from the day's midnight: hourly files end each hour on
         // its hour whatever their minute field says

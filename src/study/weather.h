@@ -69,6 +69,7 @@ struct WeatherCaseOptions {
 struct WeatherCaseTally {
     int hours = 0;
     int fromDewPoint = 0, fromHumidity = 0;
+    int standardPressure = 0;    // no station pressure: the standard atmosphere's at the elevation
     int coldAir = 0;             // wet bulb below 5 F: the case lists refuse such air
     std::string first, last;     // the times of the first and the last record
     bool mixedYears = false;     // the file's months come from different years (a typical year)

@@ -148,6 +148,7 @@ TEST(WeatherFile, CaseListHoldsTimesInTheFilesZoneAndTemperaturesInF)
     EXPECT_EQ(tally.fromDewPoint, 2);
     EXPECT_EQ(tally.fromHumidity, 1);
     EXPECT_EQ(tally.coldAir, 0);
+    EXPECT_EQ(tally.standardPressure, 1);
     // each wet bulb is the one the hour's own figures give
     for (size_t i = 0; i < 3; ++i) {
         double wet = 0;
