@@ -87,7 +87,8 @@ TEST(WeatherFile, FaultsNameTheirLineAndField)
 
 // The wet bulb is the model's: at 14.696 psia its humidity ratio is the dew point's saturation
 // humidity by the model's PsyHumidityRatio, and its relative humidity the file's by PsyRelHumidity.
-// Against the full psychrometric equations at sea level (ASHRAE's, worked apart) it is within 0.3 C.
+// Against the full psychrometric equations at sea level (worked apart, with Hyland and Wexler's
+// saturation pressure) it is within 0.3 C.
 TEST(WeatherFile, WetBulbAgreesWithTheModelAndTheChart)
 {
     const double standard = 14.696;
