@@ -657,29 +657,30 @@ int RunBatchTool(int argc, char** argv)
     auto sets = [&](CLI::App* sub) {
         sub->add_option("--set", opt.sets, setHelp)->expected(1)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
     };
-    auto output = [&](CLI::App* sub, const char* formats) {
-        sub->add_option("-o,--output", opt.output, outputHelp);
+    auto output = [&](CLI::App* sub, const char* formats, bool plots) {
+        sub->add_option("-o,--output", opt.output,
+                        formats != nullptr ? outputHelp : "write to this file instead of standard output");
         if (formats != nullptr)
             sub->add_option("--format", opt.format, formats)->check(CLI::IsMember(FormatsOf(formats)));
-        sub->add_flag("-f,--force", opt.force, "replace existing output and plot files");
+        sub->add_flag("-f,--force", opt.force, plots ? "replace existing output and plot files" : "replace an existing output file");
         sub->add_flag("-q,--quiet", opt.quiet, "no progress, notes or summary on standard error (errors still)");
     };
 
     CLI::App* solve = app.add_subcommand("solve", "one solution of the plant");
     plantArgument(solve);
     sets(solve);
-    output(solve, "report (default), json or csv");
+    output(solve, "report (default), json or csv", false);
 
     CLI::App* range = app.add_subcommand("range", "the range of cases: river 32 to 99 F, the air derived");
     plantArgument(range);
     sets(range);
-    output(range, "table (default), csv or json");
+    output(range, "table (default), csv or json", true);
     range->add_option("--plot", opt.plot, "also draw load and heat rate against river temperature (.svg, .pdf)");
 
     CLI::App* cases = app.add_subcommand("cases", "a case list: one solution per row");
     plantArgument(cases);
     cases->add_option("CASES", opt.cases, "case list (CSV with a header row; - reads standard input)")->required();
-    output(cases, "csv (default) or json");
+    output(cases, "csv (default) or json", true);
     cases->add_option("-j,--jobs", opt.jobs, "threads solving cases (default and 0: the number of cores)")
         ->check(CLI::Range(0, 256));
     cases->add_option("--plot", opt.plot, "also draw a result against an input (.svg, .pdf)");
@@ -694,7 +695,7 @@ int RunBatchTool(int argc, char** argv)
     weather->add_option("--river", opt.river, "river temperature of every hour, F");
     weather->add_option("--river-monthly", opt.riverMonthly, "river temperature of each month, F: 12 numbers, a,b,...");
     weather->add_option("--year", opt.year, "the year of every time (default: the file's)")->check(CLI::Range(1, 9999));
-    output(weather, nullptr);
+    output(weather, nullptr, false);
 
     CLI::App* convert = app.add_subcommand("convert", "a plant between .PCS and .json (chosen by extension)");
     convert->add_option("IN", opt.in, "plant file to read")->required();
