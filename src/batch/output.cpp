@@ -1,6 +1,7 @@
 #include "batch/output.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -21,8 +22,16 @@ char temporaries[slots][pathSize];
 volatile sig_atomic_t used[slots];
 volatile sig_atomic_t recordsOnStandardOutput = -1;  // -1: none go there
 
+pthread_t mainThread;  // where the records are written
+
 void EndRun(int signal)
 {
+    // a worker thread hands the signal to the thread that writes, so that the count of records
+    // written is taken between two writes, not during one
+    if (!pthread_equal(pthread_self(), mainThread)) {
+        pthread_kill(mainThread, signal);
+        return;
+    }
     for (int i = 0; i < slots; ++i)
         if (used[i]) unlink(temporaries[i]);
     const long records = recordsOnStandardOutput;
@@ -69,6 +78,7 @@ bool IsStandardOutput(const std::string& path)
 
 void InstallOutputSignalHandlers()
 {
+    mainThread = pthread_self();
     // a reader that goes away (| head) ends the run quietly, as an interruption does: status 141
     const int ending[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
     struct sigaction action {};

@@ -48,4 +48,5 @@ private:
 // output says so, on standard error, with their count ("interrupted: 1200 cases written to standard
 // output"); a SIGPIPE says nothing, its reader is gone.
 // SIGXFSZ is ignored: a file-size limit makes a write fail, which is reported like any other.
+// Called on the thread that writes the outputs, which then handles these signals for every thread.
 void InstallOutputSignalHandlers();
