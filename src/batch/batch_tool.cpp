@@ -512,9 +512,8 @@ int Cases(const Options& opt)
     }
     out.CountRecords();
     auto emit = [&](const Outcome& o) {
-        if (format == "csv") out.Write(CsvLine(CsvCells(design, o, true)));
-        else out.Write((cases == 0 ? "" : ",\n") + Dump(JsonRecord(design, o, columns, true)));
-        out.RecordWritten();
+        if (format == "csv") out.WriteRecord(CsvLine(CsvCells(design, o, true)));
+        else out.WriteRecord((cases == 0 ? "" : ",\n") + Dump(JsonRecord(design, o, columns, true)));
         ++cases;
         if (o.refused) ++refused;
         summary.Add(o);

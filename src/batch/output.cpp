@@ -185,9 +185,21 @@ void OutputFile::CountRecords()
     if (standardOutput_) recordsOnStandardOutput = 0;
 }
 
-void OutputFile::RecordWritten()
+void OutputFile::WriteRecord(const std::string& bytes)
 {
-    if (standardOutput_ && !failed_ && recordsOnStandardOutput >= 0) recordsOnStandardOutput = recordsOnStandardOutput + 1;
+    if (!standardOutput_ || recordsOnStandardOutput < 0) {
+        Write(bytes);
+        return;
+    }
+    // the ending signals held back from the write to the count, so that the count is of what the
+    // reader has: a record written and not yet counted is never left
+    sigset_t ending, previous;
+    sigemptyset(&ending);
+    for (int s : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) sigaddset(&ending, s);
+    pthread_sigmask(SIG_BLOCK, &ending, &previous);
+    Write(bytes);
+    if (!failed_) recordsOnStandardOutput = recordsOnStandardOutput + 1;
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
 }
 
 bool OutputFile::Commit(std::string& message)

@@ -22,7 +22,8 @@ public:
     // What is written is records, counted from here: on standard output, an interrupted run says
     // how many were written whole.
     void CountRecords();
-    void RecordWritten();
+    // Writes one whole record and counts it; a signal that comes meanwhile waits for the count.
+    void WriteRecord(const std::string& bytes);
     // A write has failed (the disk is full, a file-size limit): nothing more is written.
     bool failed() const { return failed_; }
     // Renames the temporary file to its name; false with a message when a write failed.
