@@ -580,13 +580,14 @@ int Weather(const Options& opt)
     std::string csv;
     WeatherCaseTally tally;
     WeatherStatus status;
-    if (!WeatherCaseList(file, options, csv, tally, status)) return Fail(opt.weather + ": " + status.Text());
+    if (!WeatherCaseList(file, options, csv, tally, status))
+        return Fail((opt.weather == "-" ? std::string("standard input") : opt.weather) + ": " + status.Text());
     OutputFile out;
     if (!out.Open(opt.output, opt.force, message)) return Fail(message);
     out.Write(csv);
     if (!out.Commit(message)) return Fail(message, statusWriteFailed);
     if (opt.quiet) return 0;
-    std::string note = (file.location.empty() ? opt.weather : file.location) + ": " + std::to_string(tally.hours) +
+    std::string note = (file.location.empty() ? "the weather file" : file.location) + ": " + std::to_string(tally.hours) +
                        " records, " + tally.first + " to " + tally.last + "\n";
     if (tally.mixedYears && opt.year == 0)
         note += "the months come from different years (a typical year): all are given the year " +
@@ -690,7 +691,8 @@ int RunBatchTool(int argc, char** argv)
         ->check(CLI::IsMember({"load", "heat_rate", "backpressure", "level"}));
 
     CLI::App* weather = app.add_subcommand("weather", "a case list from an hourly weather file (EPW)");
-    weather->add_option("EPW", opt.weather, "weather file: EPW, 8 header lines, then a line an hour")->required();
+    weather->add_option("EPW", opt.weather, "weather file: EPW, 8 header lines, then a line an hour (- reads standard input)")
+        ->required();
     weather->add_option("--river", opt.river, "river temperature of every hour, F");
     weather->add_option("--river-monthly", opt.riverMonthly, "river temperature of each month, F: 12 numbers, a,b,...");
     weather->add_option("--year", opt.year, "the year of every time (default: the file's)")->check(CLI::Range(1, 9999));

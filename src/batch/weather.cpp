@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 
 #include "study/case_study.h"
@@ -26,6 +27,13 @@ bool RiverNumber(const std::string& text, double& value)
 
 bool ReadWeatherFile(const std::string& path, WeatherFile& file, std::string& message)
 {
+    if (path == "-") {
+        std::ostringstream bytes;
+        bytes << std::cin.rdbuf();
+        const WeatherStatus status = ParseWeatherFile(bytes.str(), file);
+        if (!status.ok()) message = "standard input: " + status.Text();
+        return status.ok();
+    }
     struct stat st;
     if (stat(path.c_str(), &st) != 0) {
         message = path + ": " + (errno == ENOENT ? std::string("no such file") : std::strerror(errno));

@@ -7,8 +7,8 @@
 
 #include "study/weather.h"
 
-// Reads and parses the file; false with a message naming it and, for a fault in it, the line and
-// field: "july.epw: line 12, field 7: dry bulb, C: "2x" is not a number".
+// Reads and parses the file ("-": standard input); false with a message naming it and, for a fault
+// in it, the line and field: "july.epw: line 12, field 7: dry bulb, C: "2x" is not a number".
 bool ReadWeatherFile(const std::string& path, WeatherFile& file, std::string& message);
 
 // --river F (one temperature for every month) or --river-monthly F1,...,F12: exactly one of the

@@ -223,6 +223,7 @@ TEST_F(WeatherCommand, WritesTheCaseListAndRefusesWhatItCannotUse)
     std::string monthly = run.out;
     for (size_t at = 0; (at = monthly.find(",1,68,", at)) != std::string::npos;) monthly.replace(at, 6, ",1,45,");
     EXPECT_EQ(ReadFileBytes("cases.csv"), monthly);
+    EXPECT_EQ(Batch({"weather", "-", "--river", "68", "-q"}, ReadFileBytes("site.epw")).out, run.out);
 
     WriteFileBytes("broken.epw", header + Row("2023,6,1,13", "30.0,20.0,55,99500") + Row("2023,6,1,14", "hot,20.5,52,99480"));
     struct Case {
