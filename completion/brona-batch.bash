@@ -21,20 +21,21 @@ _brona_batch()
             return ;;
         --plot-x) COMPREPLY=($(compgen -W "time case duration river dry_bulb wet_bulb" -- "$cur")); return ;;
         --plot-y) COMPREPLY=($(compgen -W "load heat_rate backpressure level" -- "$cur")); return ;;
+        --summary) COMPREPLY=($(compgen -W "total monthly" -- "$cur")); return ;;
         --set)
             COMPREPLY=($(compgen -W "river= dry_bulb= wet_bulb= u1_load= u1_level= u1_cleanliness= u1_ccw_flow=
                 u1_makeup_flow= t1_capability= t1_split= t1_bypass=" -- "$cur"))
             compopt -o nospace 2>/dev/null
             return ;;
-        -o|--output|--plot) COMPREPLY=($(compgen -f -- "$cur")); return ;;
-        -j|--jobs|--river|--river-monthly|--year) return ;;
+        -o|--output|--plot|--summary-output) COMPREPLY=($(compgen -f -- "$cur")); return ;;
+        -j|--jobs|--river|--river-monthly|--year|--keep) return ;;
     esac
     if [[ $cur == -* ]]; then
         local options
         case $command in
             solve) options="--set --format $common" ;;
             range) options="--set --format --plot $common" ;;
-            cases) options="--format -j --jobs --plot --plot-x --plot-y $common" ;;
+            cases) options="--format -j --jobs --plot --plot-x --plot-y --keep --summary --summary-output $common" ;;
             weather) options="--river --river-monthly --year $common" ;;
             convert) options="-f --force -h --help" ;;
             check) options="-h --help" ;;
@@ -49,7 +50,7 @@ _brona_batch()
         cases)
             local words=0 i
             for ((i = 2; i < COMP_CWORD; ++i)); do
-                [[ ${COMP_WORDS[i]} != -* && ${COMP_WORDS[i-1]} != @(-o|--output|--format|-j|--jobs|--plot|--plot-x|--plot-y) ]] && ((words++))
+                [[ ${COMP_WORDS[i]} != -* && ${COMP_WORDS[i-1]} != @(-o|--output|--format|-j|--jobs|--plot|--plot-x|--plot-y|--keep|--summary|--summary-output) ]] && ((words++))
             done
             if [[ $words -eq 0 ]]; then files='*.@(pcs|PCS|Pcs|json|JSON)'; else files='*.@(csv|CSV)'; fi ;;
         *) files='*.@(pcs|PCS|Pcs|json|JSON)' ;;

@@ -37,7 +37,10 @@ def vapour_pa(dry_c, wet_c):
 def main(out):
     text = io.StringIO()
     make_weather.main(text)
-    rows = text.getvalue().splitlines()[1:]
+    lines = text.getvalue().splitlines()
+    columns = lines[0].split(",")
+    dry_at, wet_at = columns.index("dry_bulb"), columns.index("wet_bulb")
+    rows = lines[1:]
     out.write("LOCATION,Synthetic,-,-,made by tools/make_epw.py,999999,40.00,-90.00,-6.0,0.0\n"
               "DESIGN CONDITIONS,0\n"
               "TYPICAL/EXTREME PERIODS,0\n"
@@ -50,7 +53,8 @@ def main(out):
     for month, days in enumerate(DAYS, start=1):
         for day in range(1, days + 1):
             for h in range(1, 25):
-                _, _, _, dry_f, wet_f = rows[hour].split(",")
+                cells = rows[hour].split(",")
+                dry_f, wet_f = cells[dry_at], cells[wet_at]
                 dry = (float(dry_f) - 32) / 1.8
                 wet = (float(wet_f) - 32) / 1.8
                 pw = vapour_pa(dry, wet)

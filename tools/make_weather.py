@@ -9,6 +9,7 @@ import math
 import sys
 
 HOURS = 8760
+YEAR = 2026  # not a leap year: 8760 hours; the time column's dates are of this year
 MONTHS = [("Jan", 31), ("Feb", 28), ("Mar", 31), ("Apr", 30), ("May", 31), ("Jun", 30),
           ("Jul", 31), ("Aug", 31), ("Sep", 30), ("Oct", 31), ("Nov", 30), ("Dec", 31)]
 
@@ -26,10 +27,10 @@ class Noise:
 
 def main(out):
     noise = Noise(20240601)
-    out.write("case,hours,river,dry_bulb,wet_bulb\n")
+    out.write("case,time,hours,river,dry_bulb,wet_bulb\n")
     hour = 0
     weather_drift = 0.0  # F, slowly wandering weather on top of the seasons
-    for month, days in MONTHS:
+    for number, (month, days) in enumerate(MONTHS, start=1):
         for day in range(1, days + 1):
             for h in range(24):
                 season = math.cos(2 * math.pi * (hour / HOURS - 0.58))  # 1 at the start of August
@@ -42,7 +43,8 @@ def main(out):
                 dry = min(max(dry, 5.0), 140.0)
                 wet = min(max(wet, 5.0), dry)
                 river = min(max(river, 32.0), 120.0)
-                out.write(f"synthetic {month} {day:02d} {h:02d}:00,1,{river:.1f},{dry:.1f},{wet:.1f}\n")
+                time = f"{YEAR}-{number:02d}-{day:02d}T{h:02d}:00"
+                out.write(f"synthetic {month} {day:02d} {h:02d}:00,{time},1,{river:.1f},{dry:.1f},{wet:.1f}\n")
                 hour += 1
 
 

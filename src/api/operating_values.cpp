@@ -3,6 +3,7 @@
 #include <string>
 
 #include "model/operation_changes.h"
+#include "study/case_changes.h"
 #include "study/case_study.h"
 
 namespace {
@@ -105,6 +106,11 @@ OperatingSet SetOperatingValue(Plant& p, std::string_view key, std::string_view 
         why.append(text).append("\" is not a number");
         return {SetOutcome::refused, why};
     }
-    if (const char* why = Change(p, kind, slot, v)) return {SetOutcome::refused, Joined(why)};
+    if (const char* why = Change(p, kind, slot, v)) {
+        // a load's refusal names the unit's range, as the batch tool's does
+        if (kind == Kind::load || kind == Kind::level)
+            return {SetOutcome::refused, LoadRefusal(why, p.design.units[slot], kind == Kind::level)};
+        return {SetOutcome::refused, Joined(why)};
+    }
     return {SetOutcome::stored, std::string()};
 }

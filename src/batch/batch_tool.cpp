@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -121,7 +122,7 @@ bool SetCells(const Plant& design, const std::vector<std::string>& sets, std::ve
     }
     if (!ParseHeader(design, header, columns, message)) return false;
     for (const InputColumn& c : columns)
-        if (c.kind == InputColumn::label || c.kind == InputColumn::hours) {
+        if (c.Carried()) {
             message = "--set " + c.name + ": only operating values can be set";
             return false;
         }
@@ -199,6 +200,8 @@ struct Options {
     std::string plant, cases, in, out, format, output, plot, plotX, plotY = "load";
     std::string weather, river, riverMonthly;
     std::vector<std::string> sets;
+    std::vector<std::string> keep;
+    std::string summary = "total", summaryOutput;
     bool force = false;
     bool quiet = false;
     int jobs = 0;
@@ -342,14 +345,15 @@ int Range(const Options& opt)
             const Outcome& o = cases[i];
             json c;
             c["river_f"] = rangeTableFrom + static_cast<int>(i);
-            c["dry_bulb_f"] = json::parse(o.weather[1].text);
-            c["wet_bulb_f"] = json::parse(o.weather[2].text);
+            c["dry_bulb_f"] = JsonValue(o.weather[1]);
+            c["wet_bulb_f"] = JsonValue(o.weather[2]);
             c["units"] = json::array();
+            // a failed case's results are null
             for (size_t u = 0; u < o.units.size(); ++u)
                 c["units"].push_back({{"unit", u + 1},
-                                      {"load_mw", json::parse(o.units[u][loadKey].text)},
-                                      {"heat_rate_btu_per_kwh", json::parse(o.units[u][heatRateKey].text)},
-                                      {"curtailed", o.units[u][curtailedKey].text == "true"}});
+                                      {"load_mw", JsonValue(o.units[u][loadKey])},
+                                      {"heat_rate_btu_per_kwh", JsonValue(o.units[u][heatRateKey])},
+                                      {"curtailed", JsonValue(o.units[u][curtailedKey])}});
             c["error_code"] = o.errorCode;
             c["error_message"] = o.errorMessage;
             j["cases"].push_back(c);
@@ -389,23 +393,42 @@ int Range(const Options& opt)
     return 0;
 }
 
-// The place among an outcome's input cells of the time column; -1 for none.
-int TimeInput(const std::vector<InputColumn>& columns)
+// --summary monthly needs the time and hours columns, --summary-output the hours and a .csv or
+// .json name apart from the other outputs.
+bool SummaryAllowed(const Options& opt, const std::vector<InputColumn>& columns, bool& isJson, std::string& message)
 {
-    int input = 0;
-    for (const InputColumn& c : columns) {
-        if (c.kind == InputColumn::label || c.kind == InputColumn::hours) continue;
-        if (c.name == "time") return input;
-        ++input;
+    auto has = [&](InputColumn::Kind kind) {
+        return std::any_of(columns.begin(), columns.end(), [&](const InputColumn& c) { return c.kind == kind; });
+    };
+    if (opt.summary == "monthly" && !(has(InputColumn::time) && has(InputColumn::hours))) {
+        message = "--summary monthly: the case list needs a time and an hours column";
+        return false;
     }
-    return -1;
+    if (opt.summaryOutput.empty()) return true;
+    if (!has(InputColumn::hours)) {
+        message = "--summary-output: the case list has no hours column, so there is no summary";
+        return false;
+    }
+    std::string ext = std::filesystem::path(opt.summaryOutput).extension().string();
+    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    isJson = ext == ".json";
+    if (!isJson && ext != ".csv") {
+        message = "--summary-output " + opt.summaryOutput + ": a summary is written as .csv or .json";
+        return false;
+    }
+    for (const std::string& other : {opt.output, opt.plot})
+        if (!IsStandardOutput(other) && SameFile(opt.summaryOutput, other)) {
+            message = "--summary-output " + opt.summaryOutput + ": the same file as " +
+                      (other == opt.output ? "--output" : "--plot");
+            return false;
+        }
+    return true;
 }
 
 // What a plot of a case list gathers from each case: x, each unit's y and whether it was curtailed.
 struct CasePlot {
     std::string x;  // a name of plotXChoices
     size_t yKey = 0;
-    int timeInput = -1;
     std::vector<double> xs, hours;
     std::vector<std::vector<double>> ys;
     std::vector<std::vector<char>> curtailed;
@@ -414,8 +437,7 @@ struct CasePlot {
     {
         double value = static_cast<double>(cases);
         if (x == "time") {
-            value = timeInput >= 0 && static_cast<size_t>(timeInput) < o.inputs.size()
-                        ? IsoDays(o.inputs[static_cast<size_t>(timeInput)]) : NAN;
+            value = o.hasTime ? IsoDays(o.time) : NAN;
         } else if (x == "river" || x == "dry_bulb" || x == "wet_bulb") {
             const size_t k = x == "river" ? 0 : x == "dry_bulb" ? 1 : 2;  // in weatherKeys
             value = k < o.weather.size() ? CellNumber(o.weather[k]) : NAN;
@@ -472,21 +494,22 @@ int Cases(const Options& opt)
     CsvRow header;
     if (!list.Open(opt.cases, header, message)) return Fail(message);
     std::vector<InputColumn> columns;
-    if (!ParseHeader(design, header, columns, message)) return Fail(list.name() + ": " + message);
+    if (!ParseHeader(design, header, columns, message, opt.keep)) return Fail(list.name() + ": " + message);
     std::string format;
     if (!ChooseFormat(opt, {"csv", "json"}, format, message)) return Fail(message);
     const PlotChoice* yChoice = nullptr;
     for (const PlotChoice& c : plotYChoices)
         if (opt.plotY == c.name) yChoice = &c;
     CasePlot casePlot;
-    casePlot.timeInput = TimeInput(columns);
+    const bool times = std::any_of(columns.begin(), columns.end(),
+                                   [](const InputColumn& c) { return c.kind == InputColumn::time; });
     // a list with times is drawn against them unless --plot-x says otherwise
-    casePlot.x = !opt.plotX.empty() ? opt.plotX : casePlot.timeInput >= 0 ? "time" : "case";
+    casePlot.x = !opt.plotX.empty() ? opt.plotX : times ? "time" : "case";
     const char* xLabel = nullptr;
     for (const auto& [name, label] : plotXChoices)
         if (casePlot.x == name) xLabel = label;
     if (yChoice == nullptr || xLabel == nullptr) return Fail("--plot-x or --plot-y: unknown choice");
-    if (!opt.plot.empty() && casePlot.x == "time" && casePlot.timeInput < 0)
+    if (!opt.plot.empty() && casePlot.x == "time" && !times)
         return Fail("--plot-x time: " + list.name() + " has no time column");
     casePlot.yKey = UnitKey(yChoice->unitKey);
     casePlot.ys.resize(static_cast<size_t>(plant.design.unitCount));
@@ -495,10 +518,14 @@ int Cases(const Options& opt)
                                    [](const InputColumn& c) { return c.kind == InputColumn::hours; });
 
     // every output is opened before the first case is solved
-    OutputFile out, plot;
+    OutputFile out, plot, summaryFile;
     std::string device;
+    bool summaryJson = false;
+    if (!SummaryAllowed(opt, columns, summaryJson, message)) return Fail(message);
     if (!OpenOutputs(opt, out, plot, device, message)) return Fail(message);
+    if (!opt.summaryOutput.empty() && !summaryFile.Open(opt.summaryOutput, opt.force, message)) return Fail(message);
     Summary summary(plant.design.unitCount);
+    MonthlySummary monthly(plant.design.unitCount);
     int refused = 0;
     size_t cases = 0;
     if (format == "csv") {
@@ -517,6 +544,7 @@ int Cases(const Options& opt)
         ++cases;
         if (o.refused) ++refused;
         summary.Add(o);
+        if (opt.summary == "monthly") monthly.Add(o);
         if (!opt.plot.empty()) casePlot.Add(o, cases);
         return !out.failed();
     };
@@ -527,10 +555,19 @@ int Cases(const Options& opt)
     if (format == "json") {
         std::string tail = "\n]";
         if (hours) tail += ",\"summary\":" + Dump(summary.Json());
+        if (opt.summary == "monthly") tail += ",\"summary_by_month\":" + Dump(monthly.Json());
         out.Write(tail + "}\n");
     }
     if (!out.Commit(message)) return Fail(message, statusWriteFailed);
-    if (hours && !opt.quiet) std::fputs(summary.Text().c_str(), stderr);
+    if (!opt.summaryOutput.empty()) {
+        if (opt.summary == "monthly") summaryFile.Write(summaryJson ? Dump(monthly.Json(), 2) + "\n" : monthly.Csv());
+        else summaryFile.Write(summaryJson ? Dump(summary.Json(), 2) + "\n" : summary.Csv());
+        if (!summaryFile.Commit(message)) return Fail(message, statusWriteFailed);
+    }
+    if (!opt.quiet) {
+        if (opt.summary == "monthly") std::fputs(monthly.Text().c_str(), stderr);
+        else if (hours) std::fputs(summary.Text().c_str(), stderr);
+    }
 
     if (!opt.plot.empty()) {
         PlotLayout layout;
@@ -657,30 +694,30 @@ int RunBatchTool(int argc, char** argv)
     auto sets = [&](CLI::App* sub) {
         sub->add_option("--set", opt.sets, setHelp)->expected(1)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
     };
-    auto output = [&](CLI::App* sub, const char* formats, bool plots) {
+    auto output = [&](CLI::App* sub, const char* formats, const char* forceHelp) {
         sub->add_option("-o,--output", opt.output,
                         formats != nullptr ? outputHelp : "write to this file instead of standard output");
         if (formats != nullptr)
             sub->add_option("--format", opt.format, formats)->check(CLI::IsMember(FormatsOf(formats)));
-        sub->add_flag("-f,--force", opt.force, plots ? "replace existing output and plot files" : "replace an existing output file");
+        sub->add_flag("-f,--force", opt.force, forceHelp);
         sub->add_flag("-q,--quiet", opt.quiet, "no progress, notes or summary on standard error (errors still)");
     };
 
     CLI::App* solve = app.add_subcommand("solve", "one solution of the plant");
     plantArgument(solve);
     sets(solve);
-    output(solve, "report (default), json or csv", false);
+    output(solve, "report (default), json or csv", "replace an existing output file");
 
     CLI::App* range = app.add_subcommand("range", "the range of cases: river 32 to 99 F, the air derived");
     plantArgument(range);
     sets(range);
-    output(range, "table (default), csv or json", true);
+    output(range, "table (default), csv or json", "replace existing output and plot files");
     range->add_option("--plot", opt.plot, "also draw load and heat rate against river temperature (.svg, .pdf)");
 
     CLI::App* cases = app.add_subcommand("cases", "a case list: one solution per row");
     plantArgument(cases);
     cases->add_option("CASES", opt.cases, "case list (CSV with a header row; - reads standard input)")->required();
-    output(cases, "csv (default) or json", true);
+    output(cases, "csv (default) or json", "replace existing output, plot and summary files");
     cases->add_option("-j,--jobs", opt.jobs, "threads solving cases (default and 0: the number of cores)")
         ->check(CLI::Range(0, 256));
     cases->add_option("--plot", opt.plot, "also draw a result against an input (.svg, .pdf)");
@@ -689,6 +726,12 @@ int RunBatchTool(int argc, char** argv)
         ->check(CLI::IsMember({"case", "time", "duration", "river", "dry_bulb", "wet_bulb"}));
     cases->add_option("--plot-y", opt.plotY, "load (default), heat_rate, backpressure or level")
         ->check(CLI::IsMember({"load", "heat_rate", "backpressure", "level"}));
+    cases->add_option("--keep", opt.keep, "NAME: a column of the case list carried to the records untouched")
+        ->expected(1)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    cases->add_option("--summary", opt.summary, "total (default) or monthly (needs time and hours columns)")
+        ->check(CLI::IsMember({"total", "monthly"}));
+    cases->add_option("--summary-output", opt.summaryOutput, "also write the summary as data (.csv or .json)");
 
     CLI::App* weather = app.add_subcommand("weather", "a case list from an hourly weather file (EPW)");
     weather->add_option("EPW", opt.weather, "weather file: EPW, 8 header lines, then a line an hour (- reads standard input)")
@@ -696,7 +739,7 @@ int RunBatchTool(int argc, char** argv)
     weather->add_option("--river", opt.river, "river temperature of every hour, F");
     weather->add_option("--river-monthly", opt.riverMonthly, "river temperature of each month, F: 12 numbers, a,b,...");
     weather->add_option("--year", opt.year, "the year of every time (default: the file's)")->check(CLI::Range(1, 9999));
-    output(weather, nullptr, false);
+    output(weather, nullptr, "replace an existing output file");
 
     CLI::App* convert = app.add_subcommand("convert", "a plant between .PCS and .json (chosen by extension)");
     convert->add_option("IN", opt.in, "plant file to read")->required();

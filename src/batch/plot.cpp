@@ -207,8 +207,8 @@ std::string Compact(const std::string& svg)
     return out;
 }
 
-// The ticks of a time axis (x in days): months, days for a span under two months, years for one
-// over three years.
+// The ticks of a time axis (x in days): months, days for a span under two months, hours for one
+// under two days, years for one over three years.
 void TimeAxis(double xLo, double xHi, bool labels)
 {
     static const char* months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
@@ -264,6 +264,24 @@ void TimeAxis(double xLo, double xHi, bool labels)
                 yearShown = true;
             }
             mark(middle, text, 0);
+        }
+        return;
+    }
+    if (xHi - xLo < 2) {
+        // hours, the first named with its day
+        const int hours = (xHi - xLo) * 24 > 12 ? 3 : 1;
+        bool dayShown = false;
+        for (double hour = std::floor(xLo * 24); hour <= xHi * 24; hour += 1) {
+            const time_t s = static_cast<time_t>(hour) * 3600;
+            struct tm h {};
+            gmtime_r(&s, &h);
+            if (hour / 24 < xLo) continue;
+            const bool labelled = h.tm_hour % hours == 0;
+            char text[32] = "";
+            if (labelled && !dayShown) std::snprintf(text, sizeof text, "%s %d %02d:00", months[h.tm_mon], h.tm_mday, h.tm_hour);
+            else if (labelled) std::snprintf(text, sizeof text, "%02d:00", h.tm_hour);
+            dayShown = dayShown || labelled;
+            mark(hour / 24, text, labelled ? 2 : 1);
         }
         return;
     }

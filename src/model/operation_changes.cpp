@@ -8,9 +8,7 @@
 
 namespace {
 
-constexpr float leastLevel = 0.1f;  // fraction of design load
-constexpr float mostLevel = 1.2f;
-constexpr int leastLoad = 3;        // MW, whatever the maximum load
+constexpr int leastLoad = 3;  // MW, whatever the maximum load
 
 constexpr float leastCleanliness = 0.50f;
 constexpr float mostCleanliness = 0.99f;
@@ -34,6 +32,11 @@ const char* ChangeTowerFraction(float& field, float x, float least, float most, 
 
 }  // namespace
 
+LoadRange AllowedLoads(const UnitDesign& design)
+{
+    return {std::max(leastLoad, design.maxLoad / 10), design.maxLoad};
+}
+
 bool UnitIsDown(const UnitOperation& unit)
 {
     return unit.load == 0 && unit.level == 0.0f;
@@ -44,8 +47,8 @@ const char* ChangeUnitLoad(const UnitDesign& design, UnitOperation& unit, float 
     if (v == 0.0f || Within(v, leastLevel, mostLevel)) return ChangeUnitLevel(design, unit, v);
     // a huge typed load saturates and is refused below
     int16_t load = SaturateInt16(RoundHalfAway(v));
-    int least = std::max(leastLoad, design.maxLoad / 10);
-    if (load < least || load > design.maxLoad) return loadMessage;
+    const LoadRange range = AllowedLoads(design);
+    if (load < range.least || load > range.most) return loadMessage;
     unit.load = load;
     unit.level = 0.0f;
     return nullptr;

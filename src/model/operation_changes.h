@@ -28,3 +28,12 @@ const char* ChangeRiverTemp(PlantOperation& operation, float value);    // F, 32
 const char* ChangeAirTemps(PlantOperation& operation, float dryBulb, float wetBulb);
 
 bool UnitIsDown(const UnitOperation& unit);
+
+// The loads ChangeUnitLoad takes for the unit, MW: max(3, maxLoad / 10) to maxLoad.
+struct LoadRange {
+    int least;
+    int most;
+};
+LoadRange AllowedLoads(const UnitDesign& design);
+inline constexpr float leastLevel = 0.1f;  // fraction of design load
+inline constexpr float mostLevel = 1.2f;

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "model/operation_changes.h"
+#include "operations/current_values.h"
 #include "plant/answer.h"
 #include "record/plant.h"
 #include "shell/console.h"
@@ -102,34 +103,29 @@ bool StoreEachTower(const char* (*change)(TowerOperation&, float))
     return true;
 }
 
-// Six slots of a fraction with 2 decimals in 5 columns, whatever the number of units or towers.
+// Six slots of a fraction, whatever the number of units or towers.
 void ComposeUnitFractions(LineWriter& line, float UnitOperation::*field)
 {
-    for (const UnitOperation& unit : plant.operation.units) line.Real(unit.*field, 5, 2);
+    for (const UnitOperation& unit : plant.operation.units) WriteShown(line, ShownFraction(unit.*field));
 }
 
 void ComposeTowerFractions(LineWriter& line, float TowerOperation::*field)
 {
-    for (const TowerOperation& tower : plant.operation.towers) line.Real(tower.*field, 5, 2);
+    for (const TowerOperation& tower : plant.operation.towers) WriteShown(line, ShownFraction(tower.*field));
 }
 
-// Six slots of a flow as whole gpm in 8 columns.
+// Six slots of a flow.
 void ComposeFlows(LineWriter& line, float UnitOperation::*field)
 {
-    for (const UnitOperation& unit : plant.operation.units) line.Int(RoundUp(unit.*field), 8);
+    for (const UnitOperation& unit : plant.operation.units) WriteShown(line, ShownFlow(unit.*field));
 }
 
 // --- loads and cleanliness
 
-// A unit's field is its level when it runs at one, otherwise its load in MW.
 void ComposeLoads(LineWriter& line)
 {
     for (int i = 0; i < plant.design.unitCount; ++i) {
-        const UnitOperation& unit = plant.operation.units[i];
-        if (unit.level == 0.0f)
-            line.Int(unit.load, 5);
-        else
-            line.Real(unit.level, 5, 3);
+        WriteShown(line, ShownLoad(plant.operation.units[i]));
         line.Blanks(1);
     }
     line.Text("current load/level");
@@ -179,7 +175,8 @@ bool StoreMakeupFlows()
 
 void ComposeRiver(LineWriter& line)
 {
-    line.Real(plant.operation.riverTemp, 5, 1).Text(" current river temperature");
+    WriteShown(line, ShownRiver(plant.operation.riverTemp));
+    line.Text(" current river temperature");
 }
 
 bool StoreRiver()
@@ -190,7 +187,9 @@ bool StoreRiver()
 
 void ComposeAir(LineWriter& line)
 {
-    line.Real(plant.operation.dryBulb, 5, 1).Real(plant.operation.wetBulb, 6, 1).Text(" current Tdb,Twb");
+    WriteShown(line, ShownDryBulb(plant.operation.dryBulb));
+    WriteShown(line, ShownWetBulb(plant.operation.wetBulb));
+    line.Text(" current Tdb,Twb");
 }
 
 bool StoreAir()

@@ -6,7 +6,9 @@
 #include <cstring>
 #include <string>
 
+#include "model/error_codes.h"
 #include "plant/design_field.h"
+#include "plant/design_rules.h"
 #include "plant/plant_format.h"
 #include "plant/plant_lines.h"
 #include "shell/terminal_keys.h"
@@ -120,7 +122,7 @@ bool AllZero(const json& object)
 // of it in the file's 8 columns. A kept slot must also keep its number there, to the file's
 // decimals. The tower's other keys are read by the caller.
 bool ReadValues(const json& object, bool towers, int slot, bool kept, const std::string& where, PlantDesign& p,
-                Fault& fault)
+                PlantDesign& given, Fault& fault)
 {
     if (!object.is_object()) return fault.Set(where + " is not an object", std::string(), slot + 1);
     const int from = towers ? unitFieldCount : 0;
@@ -143,12 +145,14 @@ bool ReadValues(const json& object, bool towers, int slot, bool kept, const std:
         if (text[0] != ' ' || (kept && !(std::fabs(std::strtod(text.c_str(), nullptr) - x) <= unit)))
             return fault.Set(where + ": \"" + key + "\" does not fit a plant file", key, slot + 1);
         field.Store(p, slot, value);
+        field.Store(given, slot, static_cast<float>(x));
     }
     return true;
 }
 
-// The JSON description into p, every slot set (the spare ones from the kept slots or 0).
-bool JsonToRecord(const json& j, PlantDesign& p, Fault& fault)
+// The JSON description into p, every slot set (the spare ones from the kept slots or 0), each
+// value as its plant file shows it; given receives the design values as the JSON gives them.
+bool JsonToRecord(const json& j, PlantDesign& p, PlantDesign& given, Fault& fault)
 {
     if (!j.is_object()) return fault.Set("not a plant description (a JSON object with title, units and towers)");
     for (const auto& [key, value] : j.items()) {
@@ -186,12 +190,13 @@ bool JsonToRecord(const json& j, PlantDesign& p, Fault& fault)
     for (size_t u = 0; u < maxUnits; ++u) {
         const int slot = static_cast<int>(u);
         if (u < units.size()) {
-            if (!ReadValues(units[u], false, slot, false, "unit " + std::to_string(u + 1), p, fault)) return false;
+            if (!ReadValues(units[u], false, slot, false, "unit " + std::to_string(u + 1), p, given, fault))
+                return false;
             continue;
         }
         const size_t kept = u - units.size();
         if (kept < keptUnits.size() &&
-            !ReadValues(keptUnits[kept], false, slot, true, "kept unit slot " + std::to_string(u + 1), p, fault))
+            !ReadValues(keptUnits[kept], false, slot, true, "kept unit slot " + std::to_string(u + 1), p, given, fault))
             return false;
     }
     for (size_t t = 0; t < maxTowers; ++t) {
@@ -203,12 +208,13 @@ bool JsonToRecord(const json& j, PlantDesign& p, Fault& fault)
         if (t >= towers.size()) {
             const size_t kept = t - towers.size();
             if (kept < keptTowers.size() &&
-                !ReadValues(keptTowers[kept], true, slot, true, "kept tower slot " + std::to_string(t + 1), p, fault))
+                !ReadValues(keptTowers[kept], true, slot, true, "kept tower slot " + std::to_string(t + 1), p, given,
+                            fault))
                 return false;
             continue;
         }
         const json& object = towers[t];
-        if (!ReadValues(object, true, slot, false, where, p, fault)) return false;
+        if (!ReadValues(object, true, slot, false, where, p, given, fault)) return false;
         if (!object.contains(draftName) || !object[draftName].is_string() ||
             (object[draftName] != "natural" && object[draftName] != "mechanical"))
             return fault.Set(where + ": \"draft\" must be \"natural\" or \"mechanical\"", draftName, slot + 1);
@@ -224,6 +230,33 @@ bool JsonToRecord(const json& j, PlantDesign& p, Fault& fault)
         }
     }
     return true;
+}
+
+// The design values as the JSON gives them, checked by the editor's rules in the editor's order
+// before the plant file rounds them: a cleanliness of 0.994 is refused as a typed 0.994 is, with
+// its own field's message, where its file's 0.99 would pass. The status names the file line the
+// value stands on, as the plant file reader would.
+PlantFileStatus CheckGivenValues(const PlantDesign& given)
+{
+    PlantFileStatus status;
+    const int firstValueLine = 4 + 2 * given.towerCount;
+    const int fields = given.towerCount == 0 ? unitFieldCount : fieldCount;
+    for (int f = 0; f < fields; ++f) {
+        const DesignField& field = designFields[f];
+        const int count = field.OfTowers() ? given.towerCount : given.unitCount;
+        for (int slot = 0; slot < count; ++slot) {
+            Range range{};
+            if (CheckSlot(field, given.units[slot], given.towers[slot], range)) continue;
+            status.code = specificationError;
+            status.message = ErrorMessageText(specificationError);
+            status.refusal = RangeMessage(field, slot, range);
+            status.line = firstValueLine + f;
+            status.field = field.key;
+            status.slot = slot + 1;
+            return status;
+        }
+    }
+    return status;
 }
 
 }  // namespace
@@ -273,11 +306,23 @@ PlantLoad ReadJsonPlant(std::string_view text)
     load.plant = StartPlant();
     const json j = json::parse(text, nullptr, false);
     Fault fault;
-    if (j.is_discarded())
+    PlantDesign given = load.plant.design;
+    if (j.is_discarded()) {
         fault.Set("not valid JSON");
-    else if (JsonToRecord(j, load.plant.design, fault))
-        // through a plant file and the program's reader, so every range rule applies
-        return ReadPlantBytes(PlantFileBytes(load.plant.design), load.plant);
+    } else if (JsonToRecord(j, load.plant.design, given, fault)) {
+        // through a plant file and the program's reader, so every range rule applies to the values
+        // as the file keeps them; a line before the design values refused there comes first
+        PlantLoad filed = ReadPlantBytes(PlantFileBytes(load.plant.design), load.plant);
+        if (!filed.ok() && filed.status.line < 4 + 2 * load.plant.design.towerCount) return filed;
+        given.unitCount = load.plant.design.unitCount;
+        given.towerCount = load.plant.design.towerCount;
+        PlantFileStatus status = CheckGivenValues(given);
+        if (status.ok()) return filed;
+        filed.plant = StartPlant();
+        filed.plant.design.unitCount = 0;
+        filed.status = status;
+        return filed;
+    }
     load.plant = StartPlant();
     load.fault = LoadFault::json;
     load.message = fault.message;

@@ -1,5 +1,6 @@
 #include "study/case_study.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -16,6 +17,8 @@
 #include "shell/format.h"
 #include "shell/line_sink.h"
 #include "shell/numbers.h"
+#include "study/case_changes.h"
+#include "study/case_time.h"
 
 namespace {
 
@@ -35,6 +38,7 @@ const ColumnName towerColumns[] = {{"capability", InputColumn::capability},
                                    {"bypass", InputColumn::bypass}};
 const ColumnName plantColumns[] = {{"case", InputColumn::label},
                                    {"hours", InputColumn::hours},
+                                   {"time", InputColumn::time},
                                    {"river", InputColumn::river},
                                    {"dry_bulb", InputColumn::dryBulb},
                                    {"wet_bulb", InputColumn::wetBulb}};
@@ -59,13 +63,6 @@ Value Whole(int64_t n)
 json JsonText(const std::string& text)
 {
     return json::parse(json(text).dump(-1, ' ', false, json::error_handler_t::replace));
-}
-
-std::string Joined(const char* message)
-{
-    std::string text(message);
-    for (size_t at; (at = text.find('\n')) != std::string::npos;) text.replace(at, 1, "; ");
-    return text;
 }
 
 // The MW a unit is asked for: its load, or its level of the design load as the solver takes it.
@@ -102,6 +99,7 @@ void Collect(const Plant& state, Outcome& out, bool solved)
                              Flag(down)});
         out.askedMw.push_back(asked);
         out.reachedMw.push_back(solved ? result.resultLoad : 0);
+        out.lostMw.push_back(curtailed ? std::max(0, asked - result.resultLoad) : 0);
         out.heatRate.push_back(solved ? result.heatRate : 0.0);
         out.curtailed.push_back(curtailed);
         out.down.push_back(down);
@@ -118,17 +116,6 @@ void Collect(const Plant& state, Outcome& out, bool solved)
                               solved ? Number(result.exitTemp, 1) : none,
                               solved ? Number(result.basinTemp, 1) : none});
     }
-}
-
-const std::string* Cell(const std::vector<InputColumn>& columns, const CaseCells& cells, InputColumn::Kind kind,
-                        int index, size_t& at)
-{
-    for (size_t c = 0; c < columns.size(); ++c)
-        if (columns[c].kind == kind && columns[c].index == index && c < cells.size() && !cells[c].empty()) {
-            at = c;
-            return &cells[c];
-        }
-    return nullptr;
 }
 
 std::string Trimmed(const std::string& s)
@@ -167,20 +154,6 @@ bool PlainNumber(const std::string& text)
     return at == text.size();
 }
 
-// Where a message points: "row 5", or "row 5 (line 7)" when the record starts on another line.
-std::string RowAt(int row, int line)
-{
-    std::string where = "row " + std::to_string(row);
-    if (line > 0 && line != row) where += " (line " + std::to_string(line) + ")";
-    return where;
-}
-
-// "row 5 (line 7), column river", or "column river" for a case of no file (row 0).
-std::string CellAt(int row, int line, const std::string& column)
-{
-    return (row > 0 ? RowAt(row, line) + ", " : std::string()) + "column " + column;
-}
-
 // An hours cell: a plain decimal number of hours, 0 or more and finite.
 bool HoursOf(const std::string& text, double& hours)
 {
@@ -188,79 +161,6 @@ bool HoursOf(const std::string& text, double& hours)
     const double h = std::strtod(text.c_str(), nullptr);
     if (!std::isfinite(h) || h < 0) return false;
     hours = h + 0.0;  // -0 is 0 hours
-    return true;
-}
-
-// Applies the non-empty cells in the order of the change dialogs; the first refusal ends it.
-bool ApplyCells(Plant& state, const std::vector<InputColumn>& columns, const CaseCells& cells, int row, int line,
-                std::string& message)
-{
-    auto refuse = [&](size_t at, const std::string& why) {
-        message = CellAt(row, line, columns[at].name) + ": " + why;
-        return false;
-    };
-    // each cell once through the number reader, then the rule of its dialog
-    auto apply = [&](InputColumn::Kind kind, int index, auto change) {
-        size_t at = 0;
-        const std::string* cell = Cell(columns, cells, kind, index, at);
-        if (cell == nullptr) return true;
-        float v = 0.0f;
-        if (!CellNumber(*cell, v)) return refuse(at, "\"" + *cell + "\" is not a number");
-        if (const char* why = change(v)) return refuse(at, Joined(why));
-        return true;
-    };
-    for (int u = 0; u < state.design.unitCount; ++u) {
-        const UnitDesign& design = state.design.units[u];
-        UnitOperation& unit = state.operation.units[u];
-        size_t a = 0, b = 0;
-        if (Cell(columns, cells, InputColumn::load, u, a) && Cell(columns, cells, InputColumn::level, u, b))
-            return refuse(b, "a unit has a load or a level, not both");
-        if (!apply(InputColumn::load, u, [&](float v) { return ChangeUnitLoad(design, unit, v); })) return false;
-        if (!apply(InputColumn::level, u, [&](float v) { return ChangeUnitLevel(design, unit, v); })) return false;
-    }
-    for (int u = 0; u < state.design.unitCount; ++u) {
-        const UnitDesign& design = state.design.units[u];
-        UnitOperation& unit = state.operation.units[u];
-        if (!apply(InputColumn::cleanliness, u, [&](float v) { return ChangeUnitCleanliness(design, unit, v); }))
-            return false;
-    }
-    for (int u = 0; u < state.design.unitCount; ++u) {
-        const UnitDesign& design = state.design.units[u];
-        UnitOperation& unit = state.operation.units[u];
-        if (!apply(InputColumn::ccwFlow, u, [&](float v) { return ChangeCondenserFlow(design, unit, v); }))
-            return false;
-    }
-    // the makeup is asked only of a plant with towers, after all the condenser flows
-    for (int u = 0; u < state.design.unitCount && state.design.towerCount != 0; ++u) {
-        const UnitDesign& design = state.design.units[u];
-        UnitOperation& unit = state.operation.units[u];
-        if (!apply(InputColumn::makeupFlow, u, [&](float v) { return ChangeMakeupFlow(design, unit, v); }))
-            return false;
-    }
-    using Change = const char* (*)(TowerOperation&, float);
-    const std::pair<InputColumn::Kind, Change> towerChanges[] = {{InputColumn::capability, ChangeTowerCapability},
-                                                                 {InputColumn::split, ChangeTowerSplit},
-                                                                 {InputColumn::bypass, ChangeTowerBypass}};
-    for (const auto& towerChange : towerChanges)
-        for (int t = 0; t < state.design.towerCount; ++t) {
-            TowerOperation& tower = state.operation.towers[t];
-            Change change = towerChange.second;
-            if (!apply(towerChange.first, t, [&](float v) { return change(tower, v); })) return false;
-        }
-    if (!apply(InputColumn::river, -1, [&](float v) { return ChangeRiverTemp(state.operation, v); })) return false;
-    // the air is asked only of a plant with towers, both values together
-    if (state.design.towerCount != 0) {
-        size_t a = 0, b = 0;
-        const std::string* dry = Cell(columns, cells, InputColumn::dryBulb, -1, a);
-        const std::string* wet = Cell(columns, cells, InputColumn::wetBulb, -1, b);
-        if (dry != nullptr || wet != nullptr) {
-            float db = state.operation.dryBulb, wb = state.operation.wetBulb;
-            if (dry != nullptr && !CellNumber(*dry, db)) return refuse(a, "\"" + *dry + "\" is not a number");
-            if (wet != nullptr && !CellNumber(*wet, wb)) return refuse(b, "\"" + *wet + "\" is not a number");
-            if (const char* why = ChangeAirTemps(state.operation, db, wb))
-                return refuse(dry != nullptr ? a : b, Joined(why));
-        }
-    }
     return true;
 }
 
@@ -295,6 +195,36 @@ nlohmann::ordered_json JsonValue(const Value& v)
     default: return nullptr;
     }
 }
+
+namespace {
+
+bool HasTime(const std::vector<InputColumn>& columns)
+{
+    return std::any_of(columns.begin(), columns.end(),
+                       [](const InputColumn& c) { return c.kind == InputColumn::time; });
+}
+
+// A unit's MW asked for and lost, of a case solved; none otherwise.
+std::vector<Value> TimedUnitValues(const Outcome& out, size_t u)
+{
+    if (out.refused || out.errorCode != 0 || u >= out.askedMw.size()) return {Value(), Value()};
+    return {Whole(out.askedMw[u]), Whole(out.lostMw[u])};
+}
+
+// An input cell in JSON: its number (an integer when written as one), null when empty, the text
+// of a cell that is no number.
+json InputJson(const std::string& cell)
+{
+    const std::string text = Trimmed(cell);
+    if (text.empty()) return nullptr;
+    if (!PlainNumber(text)) return JsonText(cell);
+    const bool whole = text.find_first_of(".eE") == std::string::npos && text.size() < 19;
+    if (whole) return static_cast<int64_t>(std::strtoll(text.c_str(), nullptr, 10));
+    const double x = std::strtod(text.c_str(), nullptr);
+    return std::isfinite(x) ? json(x) : JsonText(cell);
+}
+
+}  // namespace
 
 Value Number(double value, int decimals)
 {
@@ -337,6 +267,48 @@ std::string ErrorLine(int code)
     return head + message;
 }
 
+namespace {
+
+// Edits (insert, delete, replace) from a to b, letter case aside.
+size_t EditDistance(const std::string& a, const std::string& b)
+{
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    std::vector<size_t> row(b.size() + 1);
+    for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (size_t i = 1; i <= a.size(); ++i) {
+        size_t diagonal = row[0];
+        row[0] = i;
+        for (size_t j = 1; j <= b.size(); ++j) {
+            const size_t above = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (lower(a[i - 1]) == lower(b[j - 1]) ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+// The known column of this plant nearest to a name, when it is a slip of a few letters away.
+std::string NearestColumn(const Plant& state, const std::string& name)
+{
+    if (name.size() > 64) return std::string();  // no column name is that long
+    std::vector<std::string> known;
+    for (const ColumnName& c : plantColumns) known.emplace_back(c.suffix);
+    for (int u = 0; u < state.design.unitCount; ++u)
+        for (const ColumnName& c : unitColumns) known.push_back(SlotColumn('u', u, c.suffix));
+    for (int t = 0; t < state.design.towerCount; ++t)
+        for (const ColumnName& c : towerColumns) known.push_back(SlotColumn('t', t, c.suffix));
+    const size_t most = std::clamp<size_t>(name.size() / 3, 1, 2);
+    std::string nearest;
+    size_t best = most + 1;
+    for (const std::string& k : known) {
+        const size_t d = EditDistance(name, k);
+        if (d < best) best = d, nearest = k;
+    }
+    return nearest;
+}
+
+}  // namespace
+
 bool ParseColumn(const Plant& state, const std::string& name, InputColumn& column, std::string& message)
 {
     column.name = name;
@@ -369,16 +341,29 @@ bool ParseColumn(const Plant& state, const std::string& name, InputColumn& colum
         }
     }
     message = "unknown column \"" + name + "\"";
+    if (name.empty()) return false;
+    const std::string near = NearestColumn(state, name);
+    if (!near.empty()) message += " (did you mean " + near + "?)";
+    message += "; to carry it through untouched: --keep " + name;
     return false;
 }
 
 bool ParseHeader(const Plant& state, const CaseCells& header, std::vector<InputColumn>& columns,
-                 std::string& message)
+                 std::string& message, const std::vector<std::string>& keep)
 {
     columns.clear();
+    if (header.size() == 1 && header[0].find(';') != std::string::npos) {
+        message = "the header is separated by semicolons; case lists are comma-separated (CSV with commas)";
+        return false;
+    }
     for (const std::string& cell : header) {
         InputColumn column;
-        if (!ParseColumn(state, Trimmed(cell), column, message)) return false;
+        const std::string name = Trimmed(cell);
+        if (std::find(keep.begin(), keep.end(), name) != keep.end()) {
+            column = {InputColumn::kept, -1, name};
+        } else if (!ParseColumn(state, name, column, message)) {
+            return false;
+        }
         for (const InputColumn& other : columns)
             if (other.name == column.name) {
                 message = "column " + column.name + " given twice";
@@ -386,6 +371,18 @@ bool ParseHeader(const Plant& state, const CaseCells& header, std::vector<InputC
             }
         columns.push_back(column);
     }
+    for (const std::string& name : keep)
+        if (std::none_of(columns.begin(), columns.end(), [&](const InputColumn& c) { return c.name == name; })) {
+            message = "--keep " + name + ": the case list has no such column";
+            return false;
+        }
+    // a kept column must not take the name of one the records have
+    const CaseCells names = CsvHeader(state, columns, true);
+    for (size_t i = 0; i < names.size(); ++i)
+        if (std::find(names.begin() + static_cast<std::ptrdiff_t>(i) + 1, names.end(), names[i]) != names.end()) {
+            message = "column " + names[i] + ": the records have a column of that name";
+            return false;
+        }
     return true;
 }
 
@@ -404,9 +401,13 @@ Outcome Echo(const std::vector<InputColumn>& columns, const CaseCells& cells, in
     out.row = row;
     for (size_t c = 0; c < columns.size(); ++c) {
         const std::string cell = c < cells.size() ? cells[c] : std::string();
-        if (columns[c].kind == InputColumn::label) out.label = cell;
-        else if (columns[c].kind == InputColumn::hours) out.hasHours = true, out.hoursText = Trimmed(cell);
-        else out.inputs.push_back(cell);
+        switch (columns[c].kind) {
+        case InputColumn::label: out.label = cell; break;
+        case InputColumn::hours: out.hasHours = true, out.hoursText = Trimmed(cell); break;
+        case InputColumn::time: out.hasTime = true, out.time = Trimmed(cell); break;
+        case InputColumn::kept: out.kept.push_back(cell); break;
+        default: out.inputs.push_back(cell);
+        }
     }
     return out;
 }
@@ -435,13 +436,19 @@ Outcome CaseSolver::Solve(const std::vector<InputColumn>& columns, const CaseCel
                   " cells, the header " + std::to_string(columns.size());
     } else {
         for (size_t c = 0; c < columns.size() && message.empty(); ++c) {
+            if (columns[c].kind == InputColumn::time) {
+                if (!IsoDateTime(out.time, out.month))
+                    message = CellAt(row, line, columns[c].name) + ": \"" + cells[c] +
+                              "\" is not an ISO 8601 date and time (2026-07-31T14:00, a zone may follow)";
+                continue;
+            }
             if (columns[c].kind != InputColumn::hours) continue;
             out.hoursText = Trimmed(cells[c]);
             out.hoursTaken = HoursOf(out.hoursText, out.hours);
             if (!out.hoursTaken)
                 message = CellAt(row, line, columns[c].name) + ": \"" + cells[c] + "\" is not a number of hours";
         }
-        if (message.empty()) ApplyCells(state, columns, cells, row, line, message);
+        if (message.empty()) ApplyDialogChanges(state, columns, cells, row, line, message);
     }
     if (!message.empty()) {
         out.refused = true;
@@ -467,7 +474,7 @@ bool ChangeDesignOperation(Plant& design, const std::vector<InputColumn>& column
                            std::string& message)
 {
     Plant changed = design;
-    if (!ApplyCells(changed, columns, cells, 0, 0, message)) return false;
+    if (!ApplyDialogChanges(changed, columns, cells, 0, 0, message)) return false;
     design = changed;
     return true;
 }
@@ -481,7 +488,8 @@ Outcome CaseSolver::SolveRange(int t, RangeCase& forTable)
     Outcome out;
     out.errorCode = state.errorCode;
     if (state.errorCode != 0) out.errorMessage = SolutionMessage(state.errorCode);
-    Collect(state, out, true);
+    // a failed case's record has no results, whatever the solver left for the table
+    Collect(state, out, state.errorCode == 0);
     return out;
 }
 
@@ -497,11 +505,13 @@ CaseCells CsvHeader(const Plant& state, const std::vector<InputColumn>& columns,
     CaseCells header;
     if (caseList) {
         header = {"row", "case"};
-        bool hours = false;
-        for (const InputColumn& c : columns) hours = hours || c.kind == InputColumn::hours;
-        if (hours) header.push_back("hours");
+        // the time and the hours, the kept columns as named, then the inputs echoed as in_ columns,
+        // apart from the results' names
+        for (InputColumn::Kind kind : {InputColumn::time, InputColumn::hours, InputColumn::kept})
+            for (const InputColumn& c : columns)
+                if (c.kind == kind) header.push_back(c.name);
         for (const InputColumn& c : columns)
-            if (c.kind != InputColumn::label && c.kind != InputColumn::hours) header.push_back(c.name);
+            if (!c.Carried()) header.push_back(std::string(inputPrefix) + c.name);
     }
     header.push_back("error_code");
     header.push_back("error_message");
@@ -510,6 +520,9 @@ CaseCells CsvHeader(const Plant& state, const std::vector<InputColumn>& columns,
         for (std::string_view k : unitKeys) header.push_back(SlotColumn('u', u, k));
     for (int t = 0; t < state.design.towerCount; ++t)
         for (std::string_view k : towerKeys) header.push_back(SlotColumn('t', t, k));
+    if (HasTime(columns))
+        for (int u = 0; u < state.design.unitCount; ++u)
+            for (std::string_view k : timedUnitKeys) header.push_back(SlotColumn('u', u, k));
     return header;
 }
 
@@ -518,7 +531,9 @@ CaseCells CsvCells(const Plant& state, const Outcome& out, bool caseList)
     CaseCells row;
     if (caseList) {
         row = {std::to_string(out.row), out.label};
+        if (out.hasTime) row.push_back(out.time);
         if (out.hasHours) row.push_back(out.hoursText);
+        for (const std::string& s : out.kept) row.push_back(s);
         for (const std::string& s : out.inputs) row.push_back(s);
     }
     row.push_back(std::to_string(out.errorCode));
@@ -533,6 +548,9 @@ CaseCells CsvCells(const Plant& state, const Outcome& out, bool caseList)
         put(u < out.units.size() ? out.units[u] : none, unitKeys.size());
     for (size_t t = 0; t < static_cast<size_t>(state.design.towerCount); ++t)
         put(t < out.towers.size() ? out.towers[t] : none, towerKeys.size());
+    if (out.hasTime)
+        for (size_t u = 0; u < static_cast<size_t>(state.design.unitCount); ++u)
+            put(TimedUnitValues(out, u), timedUnitKeys.size());
     return row;
 }
 
@@ -543,12 +561,16 @@ nlohmann::ordered_json JsonRecord(const Plant& state, const Outcome& out, const 
     if (caseList) {
         j["row"] = out.row;
         j["case"] = JsonText(out.label);
+        if (out.hasTime) j["time"] = JsonText(out.time);
         if (out.hasHours) j["hours"] = out.hoursTaken ? json(out.hours) : json(nullptr);
-        json inputs = json::object();
-        size_t k = 0;
-        for (const InputColumn& c : columns)
-            if (c.kind != InputColumn::label && c.kind != InputColumn::hours) inputs[c.name] = JsonText(out.inputs[k++]);
+        json inputs = json::object(), kept = json::object();
+        size_t k = 0, m = 0;
+        for (const InputColumn& c : columns) {
+            if (c.kind == InputColumn::kept) kept[c.name] = JsonText(out.kept[m++]);
+            else if (!c.Carried()) inputs[c.name] = InputJson(out.inputs[k++]);
+        }
         j["inputs"] = inputs;
+        if (!out.kept.empty()) j["kept"] = kept;
     }
     j["error_code"] = out.errorCode;
     j["error_message"] = JsonText(out.errorMessage);
@@ -560,6 +582,10 @@ nlohmann::ordered_json JsonRecord(const Plant& state, const Outcome& out, const 
         unit["unit"] = u + 1;
         for (size_t i = 0; i < unitKeys.size(); ++i)
             unit[unitKeys[i]] = u < out.units.size() ? JsonValue(out.units[u][i]) : json(nullptr);
+        if (out.hasTime) {
+            const std::vector<Value> timed = TimedUnitValues(out, u);
+            for (size_t i = 0; i < timedUnitKeys.size(); ++i) unit[timedUnitKeys[i]] = JsonValue(timed[i]);
+        }
         j["units"].push_back(unit);
     }
     j["towers"] = json::array();

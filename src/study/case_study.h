@@ -1,5 +1,5 @@
 // One operating case of a case list on plant values: the columns, applied to a copy of the design
-// operation with the change rules of the dialogs in their order, solved, and its record of results.
+// operation as typed into the change dialogs, solved, and its record of results.
 // No global, console, printer or file: the batch tool and a scripting module call it alike.
 #pragma once
 
@@ -19,18 +19,23 @@ using CaseCells = std::vector<std::string>;
 // A column of a case list (or a --set key).
 struct InputColumn {
     enum Kind { label, hours, river, dryBulb, wetBulb, load, level, cleanliness, ccwFlow, makeupFlow,
-                capability, split, bypass };
+                capability, split, bypass, time, kept };
+    // not an operating value: the label, the hours, the time and the columns carried through
+    bool Carried() const { return kind == label || kind == hours || kind == time || kind == kept; }
     Kind kind;
     int index;  // unit or tower slot, 0-based; -1 for the others
     std::string name;
 };
 
 // The column a name stands for, checked against the plant; false with a message naming it for an
-// unknown name or a unit or tower the plant does not have.
+// unknown name (with the nearest known one, when one is near: "did you mean river?") or a unit or
+// tower the plant does not have.
 bool ParseColumn(const Plant& plant, const std::string& name, InputColumn& column, std::string& message);
-// A whole header row: every column known, none twice.
+// A whole header row: every column known or named in keep (carried through untouched), none twice,
+// every name in keep present, and no record column named twice (a kept "error_code" is refused). A
+// header of one cell holding semicolons is a file separated by semicolons, and refused as one.
 bool ParseHeader(const Plant& plant, const CaseCells& header, std::vector<InputColumn>& columns,
-                 std::string& message);
+                 std::string& message, const std::vector<std::string>& keep = {});
 
 // One value of a record: null, a number, a text or true/false, as its text.
 struct Value {
@@ -47,6 +52,10 @@ struct Outcome {
     bool hoursTaken = false;           // the hours cell was a number of hours
     double hours = 0.0;                // its weight in the summary, h; 0 when not taken
     std::string hoursText;             // the hours cell as given, blanks around it dropped
+    bool hasTime = false;
+    std::string time;                  // the time cell as given, blanks around it dropped
+    std::string month;                 // of a time taken: "2026-07"; "" otherwise
+    std::vector<std::string> kept;     // the kept cells as given
     std::vector<std::string> inputs;   // the input cells as given
     bool refused = false;              // a cell was not a number or a change rule refused it
     int errorCode = 0;                 // of the solution; -1 when refused
@@ -54,8 +63,9 @@ struct Outcome {
     std::vector<Value> weather;        // weatherKeys
     std::vector<std::vector<Value>> units;   // unitKeys, per unit
     std::vector<std::vector<Value>> towers;  // towerKeys, per tower
-    // per unit: MW asked for and reached, heat rate (Btu/kWh), curtailed, down
-    std::vector<int> askedMw, reachedMw;
+    // per unit: MW asked for and reached, lost (asked less reached of a curtailed unit), heat
+    // rate (Btu/kWh), curtailed, down
+    std::vector<int> askedMw, reachedMw, lostMw;
     std::vector<double> heatRate;
     std::vector<char> curtailed, down;
 };
@@ -67,6 +77,11 @@ inline constexpr std::array<std::string_view, 11> unitKeys = {
     "ccw_flow_gpm", "makeup_flow_gpm", "cleanliness", "curtailed", "down"};
 inline constexpr std::array<std::string_view, 8> towerKeys = {"type", "flow_gpm", "capability", "split", "bypass",
                                                                "inlet_f", "exit_f", "basin_f"};
+// Each unit's keys a case list with a time column adds at the end of its records: the MW asked
+// for and those lost (asked less reached of a unit curtailed).
+inline constexpr std::array<std::string_view, 2> timedUnitKeys = {"asked_mw", "lost_mw"};
+// The prefix of an input cell's column in a record, apart from the results' names.
+inline constexpr std::string_view inputPrefix = "in_";
 
 // The design operation every case starts from: the plant as read.
 Plant DesignOperation(const Plant& loaded);
@@ -80,9 +95,9 @@ class CaseSolver {
 public:
     explicit CaseSolver(const Plant& design) : design_(design) {}
 
-    // Applies the cells (in the order the change dialogs take them) to the design operation and
-    // solves. With reportLines set, the lines of the results report (or the error line) come back
-    // in it.
+    // Applies the cells to the design operation as the change dialogs take them (study/case_changes.h)
+    // and solves. With reportLines set, the lines of the results report (or the error line) come
+    // back in it.
     //
     // row is the record's number in the case list (the header is 1), line the physical line where
     // it starts; 0 for either when there is no file, as for --set. A refused cell's message names
@@ -91,6 +106,8 @@ public:
     //   row 5, column river: "7x" is not a number
     //   row 5 (line 7), column river: "7x" is not a number
     //   row 5 (line 7) has 3 cells, the header 4
+    //   row 5, held value u1_ccw_flow 1200000: Qcond must be between 1000 and 1000000 gpm
+    //   row 5, column time: "31/07/2026" is not an ISO 8601 date and time (...)
     //
     // hours is a plain decimal number of 0 or more: digits with an optional point, sign and
     // exponent (12, 0.5, .5, 3., +4, 1e3), blanks around it ignored. Hex (0x10), inf, nan, a
@@ -101,8 +118,8 @@ public:
                   std::string* reportLines = nullptr);
 
     // The case of river temperature t (F) of the range of cases, the air derived from it, solved
-    // from the design operation; the loads and heat rates are those the solver left, after a
-    // failure too. forTable receives what the case gives the table.
+    // from the design operation. forTable receives what the case gives the table: the loads and
+    // heat rates the solver left, after a failure too; the outcome of a failure has none.
     Outcome SolveRange(int t, RangeCase& forTable);
 
     // The plant as the last case left it.

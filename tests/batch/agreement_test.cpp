@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "batch/batch_support.h"
 #include "support/session.h"
 
@@ -202,14 +204,22 @@ TEST_F(Agreement, RangeTableWithFailedCasesEqualsTheProgramsSpooledTable)
     const BatchRun run = Batch(words);
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, Table(spool));
-    // failed and solved cases both; the record of the failed case at 32 F has no heat rate for
-    // unit 2, its row in the table the one of 95 F, the first pass's last case
+    // failed and solved cases both; the record of the failed case at 32 F has its error and no
+    // results (before, the units the solver had not reached showed a heat rate of 0), its row in
+    // the table unit 2's heat rate of 95 F, the first pass's last case
     std::vector<std::string> csvWords = words;
     csvWords.insert(csvWords.end(), {"--format", "csv"});
     const std::vector<std::string> csv = Lines(Batch(csvWords).out);
     ASSERT_EQ(csv.size(), 69u);
-    EXPECT_NE(csv[1].find(",500,0,false,2,condenser rise"), std::string::npos) << csv[1];
+    EXPECT_EQ(csv[1], "32,-9.2,-10.0,,,,,,,2,condenser rise is unreasonable (increase CCW flow)");
     EXPECT_NE(csv[68].find(",0,"), std::string::npos) << csv[68];
+    std::vector<std::string> jsonWords = words;
+    jsonWords.insert(jsonWords.end(), {"--format", "json"});
+    const nlohmann::ordered_json json = nlohmann::ordered_json::parse(Batch(jsonWords).out);
+    EXPECT_EQ(json["cases"][0]["error_code"], 2);
+    EXPECT_EQ(json["cases"][0]["units"][0].dump(),
+              R"({"unit":1,"load_mw":null,"heat_rate_btu_per_kwh":null,"curtailed":null})");
+    EXPECT_EQ(json["cases"][67]["units"][1]["curtailed"], true);
     const std::vector<std::string> table = Lines(run.out);
     ASSERT_EQ(table.size(), 70u);
     EXPECT_EQ(table[2].substr(26), table[2 + 95 - 32].substr(26));  // unit 2's heat rate

@@ -262,7 +262,7 @@ TEST_F(BatchEdges, ACaseListFromAPipeIsReadAsItComes)
         close(in[0]);
         close(out[1]);
         ASSERT_EQ(write(in[1], "case,river\nfirst,70\n", 20), 20);
-        EXPECT_EQ(ReadLineWithin(out[0], 30).rfind("row,case,river,", 0), 0u);
+        EXPECT_EQ(ReadLineWithin(out[0], 30).rfind("row,case,in_river,", 0), 0u);
         EXPECT_EQ(ReadLineWithin(out[0], 30).rfind("2,first,70,0,", 0), 0u);
         ASSERT_EQ(write(in[1], "second,71\n", 10), 10);
         EXPECT_EQ(ReadLineWithin(out[0], 30).rfind("3,second,71,0,", 0), 0u);

@@ -91,7 +91,10 @@ TEST_F(BatchTool, RefusedCellsAndFailedSolutionsAreInTheirRecords)
     ASSERT_EQ(rows.size(), 5u);
     EXPECT_EQ(rows[1].find("2,ok,70,,,0,,70.0,"), 0u);
     EXPECT_EQ(rows[2].find("3,bad,7x,,,-1,\"row 3, column river: \"\"7x\"\" is not a number\",,"), 0u);
-    EXPECT_EQ(rows[3].find("4,refused,70,2.0,,-1,\"row 4, column u1_load: load outside allowable range\""), 0u);
+    // the unit's range is named: before, the message left the user to guess it
+    EXPECT_EQ(rows[3].find("4,refused,70,2.0,,-1,\"row 4, column u1_load: load outside allowable range (120 to 1200 MW, "
+                           "a power level 0.1 to 1.2, or 0 for the unit down)\""),
+              0u);
     EXPECT_EQ(rows[4].find("5,fails,70,,1000,2,condenser rise is unreasonable (increase CCW flow),70.0,"), 0u) << rows[4];
     EXPECT_NE(run.err.find("2 of 4 cases failed"), std::string::npos);
 }
@@ -254,7 +257,8 @@ TEST_F(BatchTool, SummarySumsTheHours)
             SCOPED_TRACE(cases[c]["case"].get<std::string>() + ", unit " + std::to_string(u + 1));
             EXPECT_EQ(curtailed(c, u), curtailedUnits[c][u]);
             energy[u] += hours[c] * load(c, u);
-            lost[u] += hours[c] * std::max(0, asked[c][u] - load(c, u));
+            // a level reached below its share of the design load is no loss: only a curtailed unit loses
+            if (curtailedUnits[c][u]) lost[u] += hours[c] * std::max(0, asked[c][u] - load(c, u));
         }
     EXPECT_LT(load(3, 1), 450);  // the level's load is well out of reach
     const double hr1a = cases[0]["units"][0]["heat_rate_btu_per_kwh"].get<double>();

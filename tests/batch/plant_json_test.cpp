@@ -181,4 +181,47 @@ TEST_F(PlantJson, BadJsonPlantsAreRefusedWithTheFieldNamed)
     }
 }
 
+// A JSON value is checked as given, with its own field's message, then kept as the plant file keeps
+// it. Before, each was rounded to the file's decimals first: 0.994 passed as 0.99, and a hot water
+// temperature of 140.04 passed as 140.0 and was blamed on the cold water.
+TEST_F(PlantJson, ValuesAreCheckedAsGivenThenKeptAsTheFileKeepsThem)
+{
+    const json example = ExampleJson();
+    struct Case {
+        const char* name;
+        const char* list;
+        const char* key;
+        double value;
+        std::string outcome;  // the refusal, or the value line of the plant file converted
+    };
+    const Case cases[] = {
+        {"cleanliness_above_its_range", "units", "design_cleanliness", 0.994,
+         "unit 1 cleanliness out of range (try .50 to .99)"},
+        {"hot_water_above_its_range", "towers", "design_hot_temp_f", 140.04, "tower 1 Th out of range (try 45 to 140)"},
+        {"cleanliness_with_more_decimals", "units", "design_cleanliness", 0.854,
+         "    0.85    0.85    0.00    0.00    0.00    0.00 <design condenser cleanliness"},
+        {"hot_water_rounded_up", "towers", "design_hot_temp_f", 99.96,
+         "   100.0     0.0     0.0     0.0     0.0     0.0 <design tower inlet temp(s)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        json plant = example;
+        plant[c.list][0][c.key] = c.value;
+        WriteFileBytes("given.json", plant.dump());
+        fs::remove("GIVEN.PCS");
+        const BatchRun run = Batch({"convert", "given.json", "GIVEN.PCS"});
+        if (c.outcome.find(" out of range") != std::string::npos) {
+            EXPECT_EQ(run.status, 2);
+            // named by its key and slot
+            const std::string where = std::string("key ") + c.key + (std::string(c.list) == "units" ? ", unit 1: " : ", tower 1: ");
+            EXPECT_EQ(run.err, "brona-batch: given.json: " + where + c.outcome +
+                                   "\nbrona-batch: given.json: error code:  8  specification error\n");
+            EXPECT_FALSE(fs::exists("GIVEN.PCS"));
+        } else {
+            EXPECT_EQ(run.status, 0) << run.err;
+            EXPECT_NE(ReadFileBytes("GIVEN.PCS").find(c.outcome + "\r\n"), std::string::npos);
+        }
+    }
+}
+
 }  // namespace

@@ -225,6 +225,15 @@ TEST_F(WeatherCommand, WritesTheCaseListAndRefusesWhatItCannotUse)
     EXPECT_EQ(ReadFileBytes("cases.csv"), monthly);
     EXPECT_EQ(Batch({"weather", "-", "--river", "68", "-q"}, ReadFileBytes("site.epw")).out, run.out);
 
+    // the case list solves, each record keeps its time, and a plot is drawn against the times
+    std::filesystem::copy_file(SourcePath("examples/EXAMPLE.PCS"), "EXAMPLE.PCS");
+    const BatchRun solved = Batch({"cases", "EXAMPLE.PCS", "cases.csv", "-o", "year.csv", "--plot", "year.svg"});
+    EXPECT_EQ(solved.status, 0) << solved.err;
+    const std::vector<std::string> records = Lines(ReadFileBytes("year.csv"));
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_NE(records[1].find(",2023-06-01T12:00-06:00,1,45,86.00,"), std::string::npos) << records[1];
+    EXPECT_NE(Decoded(ReadFileBytes("year.svg")).find("Jun 1 12:00"), std::string::npos);
+
     WriteFileBytes("broken.epw", header + Row("2023,6,1,13", "30.0,20.0,55,99500") + Row("2023,6,1,14", "hot,20.5,52,99480"));
     struct Case {
         std::vector<std::string> words;

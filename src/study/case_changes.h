@@ -1,0 +1,28 @@
+// A case's changes to the operating state, made as a person typing them into the change dialogs
+// makes them: a case opens each dialog whose values it gives, in the dialogs' order, and answers
+// every entry of that dialog in full, its own cells for the values it gives and, for the others,
+// what a blank reply gives back (the held value as its current-values line rounds it). A held
+// value the dialog refuses refuses the case, as the dialog would not let it pass. A dialog the case
+// gives no value of is not opened, and its values stay as they are, unrounded.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "record/plant.h"
+#include "study/case_study.h"
+
+// Applies the non-empty cells to state; false with the message of the first value refused or not
+// a number, state then partly changed. row and line place the message as Solve describes.
+bool ApplyDialogChanges(Plant& state, const std::vector<InputColumn>& columns, const CaseCells& cells, int row,
+                        int line, std::string& message);
+
+// The message of a load or level the load dialog refuses, with the unit's range:
+// "load outside allowable range (60 to 600 MW, a power level 0.1 to 1.2, or 0 for the unit down)".
+// levelOnly: for a value given as a power level, which only a level or 0 answers.
+std::string LoadRefusal(const char* refusal, const UnitDesign& design, bool levelOnly);
+
+// Where a message points: "row 5", or "row 5 (line 7)" when the record starts on another line.
+std::string RowAt(int row, int line);
+// "row 5 (line 7), column river", or "column river" for a case of no file (row 0).
+std::string CellAt(int row, int line, const std::string& column);
