@@ -19,10 +19,13 @@ CMAKE_FLAGS ?=
 # The Debian packages of each target, one list a target.
 RUN_PACKAGES = cmake g++ libncurses-dev
 BATCH_PACKAGES = libcli11-dev nlohmann-json3-dev libplplot-dev pkg-config
-TEST_PACKAGES = $(RUN_PACKAGES) $(BATCH_PACKAGES) libgtest-dev tmux python3
+# the Python package (brona) and what its tests and examples use
+PYTHON_PACKAGES = pybind11-dev python3-dev python3-numpy python3-pandas python3-setuptools python3-pip
+PYTHON_TEST_PACKAGES = $(PYTHON_PACKAGES) python3-pytest python3-distributed python3-matplotlib
+TEST_PACKAGES = $(RUN_PACKAGES) $(BATCH_PACKAGES) $(PYTHON_TEST_PACKAGES) libgtest-dev tmux python3
 BENCH_PACKAGES = $(RUN_PACKAGES) libbenchmark-dev
 FUZZ_PACKAGES = $(RUN_PACKAGES) $(BATCH_PACKAGES) clang
-INSTALL_PACKAGES = $(RUN_PACKAGES) $(BATCH_PACKAGES)
+INSTALL_PACKAGES = $(RUN_PACKAGES) $(BATCH_PACKAGES) $(PYTHON_PACKAGES)
 
 MAKEFLAGS += --no-print-directory
 NEED = @sh tools/need_packages.sh

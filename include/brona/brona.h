@@ -17,6 +17,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace brona {
 
@@ -114,6 +116,14 @@ struct TowerState {
     float basinTemp = 0;        // F, mixed basin water
 };
 
+struct Solution;
+struct CaseRow;
+// Where the records of a study go: the record of the row of this index (from 0), whose cells are
+// the callee's to keep (move them).
+using RecordSink = std::function<void(size_t index, std::vector<std::string>& cells)>;
+struct CaseSummary;
+struct CaseTable;
+
 // A plant: its design description, operating state and the results of its last solution.
 class Plant {
 public:
@@ -182,7 +192,17 @@ private:
 
     friend Result<Plant> ReadPlant(const std::string& path);
     friend Result<Plant> ParsePlant(std::string_view bytes);
+    friend Result<Plant> ParsePlant(std::string_view bytes, const std::string& path);
     friend Result<Plant> PlantFromJson(std::string_view text);
+    friend Result<Plant> ChangedWith(const Plant& plant,
+                                     const std::vector<std::pair<std::string, std::string>>& values);
+    friend Result<Solution> SolveWith(const Plant& plant, const std::vector<std::pair<std::string, std::string>>& values);
+    friend Result<std::vector<std::string>> RecordColumns(const Plant& plant);
+    friend Result<std::vector<std::string>> CaseColumns(const Plant& plant, const std::vector<std::string>& header);
+    friend Result<CaseSummary> SolveCases(const Plant& plant, const std::vector<std::string>& header,
+                                                 const std::vector<CaseRow>& rows, int jobs,
+                                                 const RecordSink& record);
+    friend Result<CaseTable> RangeRecords(const Plant& plant);
 };
 
 // Reads a plant from a file: a .json description, or a plant file (.PCS in any letter case, line
@@ -196,5 +216,96 @@ Result<Plant> ParsePlant(std::string_view bytes);
 
 // Reads a plant from its JSON description, as ReadPlant does.
 Result<Plant> PlantFromJson(std::string_view text);
+
+// Reads a plant from the bytes of a plant file and names it as ReadPlant names the plant of the
+// file at path, which is not opened ("EXAMPLE.PCS" for "examples/example.pcs").
+Result<Plant> ParsePlant(std::string_view bytes, const std::string& path);
+
+// --- Studies: the records of the batch tool's solve, cases and range, as its CSV cells.
+//
+// A record is a row of text cells under named columns, the bytes brona-batch writes into its CSV:
+// numbers as the program shows them ("0.850", "800"), flags "true" and "false", texts as they are,
+// "" for none. The columns come from the case-list layer: the case list's own (row, case, hours
+// and the inputs as given), error_code, error_message, the weather, then uN_... of each unit and
+// tN_... of each tower.
+
+// One solution of a plant changed as brona-batch solve --set changes it.
+struct Solution {
+    Plant plant;                     // the plant as solved: its Report is the solution's
+    std::vector<std::string> cells;  // its record, under the plant's RecordColumns
+    Error error;                     // the solution's error (code 2, 5, 9 to 13); noError when solved
+};
+
+// The columns of a solution's record, as brona-batch solve --format csv heads them; they depend on
+// the plant's units and towers alone.
+Result<std::vector<std::string>> RecordColumns(const Plant& plant);
+
+// Solves a copy of the plant with the values set, each a key of Plant::Set with the text of its
+// value. They are set in the order of the change dialogs, whatever order they come in (the
+// loads and levels, cleanlinesses, CCW flows, makeup flows, tower capabilities, splits and
+// bypasses, the river, then the air, whose two bulbs are checked together), as brona-batch solve
+// --set sets them. Errors: unknownKey (field the key), refusedValue (field the key, message the
+// rule's, its lines joined by "; "), noPlant. A solution that fails is no error here: it is in
+// the Solution's error and record.
+Result<Solution> SolveWith(const Plant& plant, const std::vector<std::pair<std::string, std::string>>& values);
+
+// A copy of the plant with the values set as SolveWith sets them, and not solved: the operating
+// state its solutions, case lists and range of cases then start from (brona-batch range --set).
+// Errors as SolveWith's.
+Result<Plant> ChangedWith(const Plant& plant, const std::vector<std::pair<std::string, std::string>>& values);
+
+// One record of a case list, its cells in the order of the header.
+struct CaseRow {
+    std::vector<std::string> cells;
+    int row = 0;            // its number in the list, the header being 1; 0: its place in rows + 2
+    int line = 0;           // the line of the file it starts on; 0: none
+    std::string malformed;  // why the record is not well-formed CSV; its case is refused with this
+};
+
+// The summary of a case list with hours: a unit's figures, or the plant's.
+struct Tally {
+    double energyMwh = 0;
+    double lostMwh = 0;         // MW asked for and not reached, times hours
+    double hoursCurtailed = 0;
+    double hoursDown = 0;
+    double hoursFailed = 0;     // refused or not solved
+    double heatRateHours = 0;   // h of the mean heat rate; 0 when no hour has one
+    double heatRateSum = 0;     // Btu/kWh times h: the mean is heatRateSum / heatRateHours
+};
+
+struct CaseSummary {
+    int cases = 0;
+    int refused = 0;      // cases refused on a cell (error_code -1)
+    double hours = 0;
+    std::vector<Tally> units;
+    Tally plant;
+    std::string text;     // the table brona-batch cases prints on standard error for a list with hours
+};
+
+// The columns of the records of a case list with this header (case, hours, river, uN_load, ...).
+// Errors: unknownKey for a header the batch tool refuses, with its message.
+Result<std::vector<std::string>> CaseColumns(const Plant& plant, const std::vector<std::string>& header);
+
+// Solves each row from the plant's operating state, as brona-batch cases solves a case list: a
+// refused cell or a failed solution is the record's error, not the call's. jobs threads solve
+// (fewer than 1: one, the calling thread; at most 256). Each row's record goes to record once, from the thread
+// that solved it and in no set order, so with several jobs record is called from as many
+// threads at once. The summary adds the cases in the order of rows, as the batch tool does.
+// Errors: unknownKey for the header, as CaseColumns; undefinedError when a case could not be
+// solved at all (no memory), with no more records sent.
+Result<CaseSummary> SolveCases(const Plant& plant, const std::vector<std::string>& header,
+                               const std::vector<CaseRow>& rows, int jobs,
+                               const RecordSink& record);
+
+// Records under columns.
+struct CaseTable {
+    std::vector<std::string> columns;
+    std::vector<std::vector<std::string>> rows;
+};
+
+// The range of cases from the operating state, a record a river temperature (32 to 99 F), as
+// brona-batch range --format csv gives each case: a failed case holds its error code and
+// message and no results.
+Result<CaseTable> RangeRecords(const Plant& plant);
 
 }  // namespace brona

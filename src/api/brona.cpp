@@ -2,8 +2,15 @@
 // plant/plant_load.h and plant/plant_json.h, the change rules by key, the solver.
 #include "brona/brona.h"
 
+#include <algorithm>
+#include <atomic>
 #include <charconv>
+#include <condition_variable>
+#include <exception>
 #include <iterator>
+#include <mutex>
+#include <optional>
+#include <thread>
 #include <vector>
 
 #include "api/operating_values.h"
@@ -19,6 +26,8 @@
 #include "shell/error_messages.h"
 #include "shell/line_sink.h"
 #include "shell/text.h"
+#include "study/case_study.h"
+#include "study/summary.h"
 
 namespace brona {
 
@@ -324,6 +333,306 @@ Result<Plant> PlantFromJson(std::string_view text)
 {
     Result<Plant> result;
     result.error = Take(ReadJsonPlant(text), result.value.record_->plant);
+    return result;
+}
+
+Result<Plant> ParsePlant(std::string_view bytes, const std::string& path)
+{
+    Result<Plant> result = ParsePlant(bytes);
+    if (result.ok()) {
+        // the name field of the record: blank-padded, as the reader of a path fills it
+        char* field = result.value.record_->plant.fileName;
+        const std::string name = PlantFileName(path);
+        std::fill(field, field + fileNameLength, ' ');
+        std::copy_n(name.data(), std::min<size_t>(name.size(), fileNameLength), field);
+    }
+    return result;
+}
+
+namespace {
+
+Error UnknownKey(const std::string& message, const std::string& field)
+{
+    Error e;
+    e.code = unknownKey;
+    e.message = message;
+    e.field = field;
+    return e;
+}
+
+// A refused case's message without the column it names ("column river: ..."), with the column.
+Error Refusal(const std::string& message, const std::vector<InputColumn>& columns)
+{
+    Error e;
+    e.code = refusedValue;
+    e.message = message;
+    for (const InputColumn& c : columns) {
+        const std::string at = "column " + c.name + ": ";
+        if (message.compare(0, at.size(), at) == 0) {
+            e.message = message.substr(at.size());
+            e.field = c.name;
+            break;
+        }
+    }
+    return e;
+}
+
+Error Unsolvable(const char* what)
+{
+    Error e;
+    e.code = undefinedError;
+    e.message = std::string("a case could not be solved (") + what + ")";
+    return e;
+}
+
+void Copy(const ::Tally& from, brona::Tally& to)
+{
+    to.energyMwh = from.energy;
+    to.lostMwh = from.lost;
+    to.hoursCurtailed = from.curtailed;
+    to.hoursDown = from.down;
+    to.hoursFailed = from.failed;
+    to.heatRateHours = from.heatRateHours;
+    to.heatRateSum = from.heatRateSum;
+}
+
+// The values as the columns and cells of a one-row case list of operating values (--set).
+Error OperatingColumns(const ::Plant& p, const std::vector<std::pair<std::string, std::string>>& values,
+                       std::vector<InputColumn>& columns, CaseCells& cells)
+{
+    for (const auto& [key, value] : values) {
+        InputColumn column;
+        std::string message;
+        if (!ParseColumn(p, key, column, message)) return UnknownKey(message, key);
+        if (column.Carried()) return UnknownKey(key + ": only operating values can be set", key);
+        columns.push_back(column);
+        cells.push_back(value);
+    }
+    return Error{};
+}
+
+}  // namespace
+
+Result<Plant> ChangedWith(const Plant& plant, const std::vector<std::pair<std::string, std::string>>& values)
+{
+    Result<Plant> result;
+    const ::Plant& p = plant.record_->plant;
+    if (p.design.unitCount == 0) {
+        result.error = NoPlantError();
+        return result;
+    }
+    std::vector<InputColumn> columns;
+    CaseCells cells;
+    result.error = OperatingColumns(p, values, columns, cells);
+    if (!result.ok()) return result;
+    ::Plant changed = DesignOperation(p);
+    std::string message;
+    if (!ChangeDesignOperation(changed, columns, cells, message)) {
+        result.error = Refusal(message, columns);
+        return result;
+    }
+    result.value.record_->plant = changed;
+    return result;
+}
+
+Result<Solution> SolveWith(const Plant& plant, const std::vector<std::pair<std::string, std::string>>& values)
+{
+    Result<Solution> result;
+    const ::Plant& p = plant.record_->plant;
+    if (p.design.unitCount == 0) {
+        result.error = NoPlantError();
+        return result;
+    }
+    std::vector<InputColumn> columns;
+    CaseCells cells;
+    result.error = OperatingColumns(p, values, columns, cells);
+    if (!result.ok()) return result;
+    const ::Plant design = DesignOperation(p);
+    CaseSolver solver(design);
+    const Outcome o = solver.Solve(columns, cells, 0, 0);
+    if (o.refused) {
+        result.error = Refusal(o.errorMessage, columns);
+        return result;
+    }
+    Solution& s = result.value;
+    s.plant.record_->plant = solver.plant();
+    s.plant.record_->solved = true;
+    s.cells = CsvCells(design, o, false);
+    s.error.code = o.errorCode;
+    s.error.message = o.errorMessage;
+    return result;
+}
+
+Result<std::vector<std::string>> RecordColumns(const Plant& plant)
+{
+    Result<std::vector<std::string>> result;
+    const ::Plant& p = plant.record_->plant;
+    if (p.design.unitCount == 0)
+        result.error = NoPlantError();
+    else
+        result.value = CsvHeader(p, {}, false);
+    return result;
+}
+
+Result<std::vector<std::string>> CaseColumns(const Plant& plant, const std::vector<std::string>& header)
+{
+    Result<std::vector<std::string>> result;
+    const ::Plant& p = plant.record_->plant;
+    if (p.design.unitCount == 0) {
+        result.error = NoPlantError();
+        return result;
+    }
+    std::vector<InputColumn> columns;
+    std::string message;
+    if (!ParseHeader(p, header, columns, message))
+        result.error = UnknownKey(message, "");
+    else
+        result.value = CsvHeader(p, columns, true);
+    return result;
+}
+
+// the most threads a case list is solved on, as brona-batch --jobs allows
+constexpr size_t maxJobs = 256;
+
+Result<CaseSummary> SolveCases(const Plant& plant, const std::vector<std::string>& header,
+                               const std::vector<CaseRow>& rows, int jobs,
+                               const RecordSink& record)
+{
+    Result<CaseSummary> result;
+    const ::Plant& p = plant.record_->plant;
+    if (p.design.unitCount == 0) {
+        result.error = NoPlantError();
+        return result;
+    }
+    std::vector<InputColumn> columns;
+    std::string message;
+    if (!ParseHeader(p, header, columns, message)) {
+        result.error = UnknownKey(message, "");
+        return result;
+    }
+    const ::Plant design = DesignOperation(p);
+    bool hours = false;
+    for (const InputColumn& c : columns) hours = hours || c.kind == InputColumn::hours;
+    Summary summary(p.design.unitCount);
+    int refused = 0;
+    // a case's outcome, its record sent from the thread that solved it
+    auto solve = [&](CaseSolver& solver, size_t i) {
+        const CaseRow& r = rows[i];
+        const int row = r.row > 0 ? r.row : static_cast<int>(i) + 2;
+        Outcome o = r.malformed.empty() ? solver.Solve(columns, r.cells, row, r.line)
+                                        : MalformedCase(columns, r.cells, row, r.line, r.malformed);
+        if (record) {
+            std::vector<std::string> cells = CsvCells(design, o, true);
+            record(i, cells);
+        }
+        // the record's values are sent: freed here, on the thread that made them; the summary
+        // takes the figures of the outcome, not its record
+        o.weather = {};
+        o.units = {};
+        o.towers = {};
+        o.inputs = {};
+        return o;
+    };
+    // the summary adds the cases in list order, as the batch tool does, so that its sums agree
+    auto add = [&](const Outcome& o) {
+        summary.Add(o);
+        if (o.refused) ++refused;
+    };
+
+    try {
+        const size_t threads = std::min({rows.size(), static_cast<size_t>(std::max(jobs, 1)), maxJobs});
+        if (threads <= 1) {
+            CaseSolver solver(design);
+            for (size_t i = 0; i < rows.size(); ++i) add(solve(solver, i));
+        } else {
+            // each thread takes the next row and solves it on its own plant; this one adds them up in
+            // order, woken only when the row it waits for is there
+            std::vector<std::optional<Outcome>> done(rows.size());
+            std::atomic<size_t> next{0};
+            std::atomic<bool> stop{false};
+            std::mutex mutex;
+            std::condition_variable arrived;
+            size_t awaited = 0;
+            std::string fault;
+            auto work = [&] {
+                try {
+                    CaseSolver solver(design);
+                    for (size_t i; !stop && (i = next++) < rows.size();) {
+                        Outcome o = solve(solver, i);
+                        std::lock_guard lock(mutex);
+                        done[i] = std::move(o);
+                        if (i == awaited) arrived.notify_one();
+                    }
+                } catch (const std::exception& e) {
+                    std::lock_guard lock(mutex);
+                    if (fault.empty()) fault = e.what();
+                    stop = true;
+                    arrived.notify_one();
+                }
+            };
+            std::vector<std::thread> workers;
+            try {
+                for (size_t t = 0; t < threads; ++t) workers.emplace_back(work);
+            } catch (const std::exception& e) {
+                // no more threads to be had: those started stop after their case
+                stop = true;
+                for (std::thread& t : workers) t.join();
+                throw;
+            }
+            std::string failure;
+            for (size_t i = 0; i < rows.size(); ++i) {
+                Outcome o;
+                {
+                    std::unique_lock lock(mutex);
+                    awaited = i;
+                    arrived.wait(lock, [&] { return done[i].has_value() || !fault.empty(); });
+                    if (!done[i]) {
+                        failure = fault;
+                        break;
+                    }
+                    o = std::move(*done[i]);
+                    done[i].reset();
+                }
+                add(o);
+            }
+            stop = true;
+            for (std::thread& t : workers) t.join();
+            if (!failure.empty()) {
+                result.error = Unsolvable(failure.c_str());
+                return result;
+            }
+        }
+    } catch (const std::exception& e) {
+        result.error = Unsolvable(e.what());
+        return result;
+    }
+
+    CaseSummary& s = result.value;
+    s.cases = summary.cases;
+    s.refused = refused;
+    s.hours = summary.hours;
+    s.units.resize(summary.units.size());
+    for (size_t u = 0; u < summary.units.size(); ++u) Copy(summary.units[u], s.units[u]);
+    Copy(summary.plant, s.plant);
+    if (hours) s.text = summary.Text();
+    return result;
+}
+
+Result<CaseTable> RangeRecords(const Plant& plant)
+{
+    Result<CaseTable> result;
+    const ::Plant& p = plant.record_->plant;
+    if (p.design.unitCount == 0) {
+        result.error = NoPlantError();
+        return result;
+    }
+    const ::Plant design = DesignOperation(p);
+    CaseSolver solver(design);
+    result.value.columns = CsvHeader(design, {}, false);
+    for (int t = rangeTableFrom; t <= rangeTableTo; ++t) {
+        RangeCase forTable;
+        result.value.rows.push_back(CsvCells(design, solver.SolveRange(t, forTable), false));
+    }
     return result;
 }
 

@@ -1,0 +1,458 @@
+"""The BRONA plant model: a steam power plant's cooling system, read, changed, solved.
+
+The numbers are those of the interactive program and of brona-batch, digit for digit.
+
+    import brona
+    plant = brona.read_plant("examples/EXAMPLE.PCS")
+    result = plant.solve(river=75, dry_bulb=85, wet_bulb=72)
+    print(result.report())
+    year = brona.cases(plant, "examples/synthetic_year.csv", jobs=8)    # a pandas DataFrame
+    print(brona.summary(year))
+
+Units are in the names: temperatures in F (_f), flows in gpm, loads in MW, backpressures in in.Hg,
+heat rates in Btu/kWh; levels, cleanliness, capability, split and bypass are fractions.
+
+Solving runs without the GIL: plants may be solved from as many Python threads at once, and
+cases(..., jobs=N) solves on N threads of its own. numpy and pandas are needed only by cases,
+summary and range_of_cases.
+"""
+
+import json as _json
+import os as _os
+import tempfile as _tempfile
+
+from . import _brona
+from ._errors import BronaError, CaseListError, ChangeRefused, PlantFileError, UnknownKey
+
+__all__ = [
+    "BronaError",
+    "CaseListError",
+    "ChangeRefused",
+    "Plant",
+    "PlantFileError",
+    "Solution",
+    "UnknownKey",
+    "cases",
+    "range_of_cases",
+    "read_plant",
+    "summary",
+]
+
+__version__ = "2.5"
+
+
+class Figures(dict):
+    """Named values (a dict) that also read as attributes: unit.load_mw is unit["load_mw"]."""
+
+    __slots__ = ()
+
+    def __getattr__(self, name):
+        try:
+            return self[name]
+        except KeyError:
+            raise AttributeError(name) from None
+
+    def __dir__(self):
+        return list(self.keys()) + dir(dict)
+
+
+def _value(text):
+    """A record's cell as a Python value: None, an int, a float, a bool or a text."""
+    if text == b"":
+        return None
+    if text == b"true":
+        return True
+    if text == b"false":
+        return False
+    s = text.decode("utf-8", "replace")
+    try:
+        return int(s)
+    except ValueError:
+        pass
+    try:
+        return float(s)
+    except ValueError:
+        return s
+
+
+def _lines(text):
+    """Composed text (code page 437 bytes, a line feed after each line) without its last line feed."""
+    text = text.decode("cp437")
+    return text[:-1] if text.endswith("\n") else text
+
+
+def _grouped(columns, values):
+    """A flat record (river_f, u1_load_mw, t1_flow_gpm, ...) as the batch tool's JSON record."""
+    record = {}
+    units, towers = {}, {}
+    for name, value in zip(columns, values):
+        if len(name) > 3 and name[0] in "ut" and name[1].isdigit() and name[2] == "_":
+            slots, key = (units, "unit") if name[0] == "u" else (towers, "tower")
+            slot = slots.setdefault(int(name[1]), Figures({key: int(name[1])}))
+            slot[name[3:]] = value
+        else:
+            record[name] = value
+    record["units"] = [units[n] for n in sorted(units)]
+    record["towers"] = [towers[n] for n in sorted(towers)]
+    return record
+
+
+class Solution:
+    """One solution of a plant: the weather, each unit's and each tower's figures, the report.
+
+    The figures are the batch tool's record (brona-batch solve --format json): weather river_f,
+    dry_bulb_f, wet_bulb_f (F); per unit level (fraction of design), load_mw, heat_rate_btu_per_kwh,
+    backpressure_inhg, inlet_f, exit_f, ccw_flow_gpm, makeup_flow_gpm, cleanliness, curtailed,
+    down; per tower type, flow_gpm, capability, split, bypass, inlet_f, exit_f, basin_f. After a
+    failed solution (error_code 2, 5, 9 to 13) the results are None.
+    """
+
+    __slots__ = ("_core", "_columns", "_record")
+
+    def __init__(self, core, columns):
+        self._core = core
+        self._columns = columns
+        self._record = None
+
+    def _grouped(self):
+        if self._record is None:
+            self._record = _grouped(self._columns, self._values())
+        return self._record
+
+    def _values(self):
+        # the message is a text, empty when solved; any other empty cell is a value not there
+        return [
+            c.decode("utf-8", "replace") if name == "error_message" else _value(c)
+            for name, c in zip(self._columns, self._core.cells)
+        ]
+
+    @property
+    def error_code(self):
+        """0 when solved; otherwise the program's error code of the solution."""
+        return self._core.error_code
+
+    @property
+    def error_message(self):
+        """"" when solved; otherwise the program's message for error_code."""
+        return self._core.error_message.decode("utf-8", "replace")
+
+    @property
+    def solved(self):
+        return self._core.error_code == 0
+
+    @property
+    def weather(self):
+        """river_f, dry_bulb_f, wet_bulb_f (F)."""
+        r = self._grouped()
+        return Figures((k, r[k]) for k in ("river_f", "dry_bulb_f", "wet_bulb_f") if k in r)
+
+    @property
+    def units(self):
+        """A Figures per unit, in order: units[0].load_mw is unit 1's load (MW)."""
+        return self._grouped()["units"]
+
+    @property
+    def towers(self):
+        """A Figures per tower, in order."""
+        return self._grouped()["towers"]
+
+    @property
+    def record(self):
+        """The flat record, column by column, as brona-batch solve --format csv writes it."""
+        return dict(zip(self._columns, self._values()))
+
+    def report(self):
+        """The results report exactly as the program prints it (or its error line): its lines
+        joined by line feeds, without one at the end, so that print() shows what brona-batch
+        solve --format report writes (code page 437)."""
+        return _lines(self._core.report())
+
+    def to_dict(self):
+        """The record as brona-batch solve --format json gives it (without its plant part)."""
+        return _json.loads(_json.dumps(self._grouped()))
+
+    def __repr__(self):
+        if self.solved:
+            loads = ", ".join("%s MW" % u["load_mw"] for u in self.units)
+            return "<brona.Solution: %s>" % loads
+        return "<brona.Solution: error %d, %s>" % (self.error_code, self.error_message)
+
+
+class Plant:
+    """A plant: its design values, operating state and solutions. A value: it never changes
+    (changed() gives another).
+
+    Read one with read_plant(path), Plant.from_dict(d) or Plant.from_json(text). units and towers
+    give the design values under their JSON names, each with its unit: units[0].design_load_mw
+    (MW), .max_load_mw, .design_backpressure_inhg, .max_backpressure_inhg,
+    .design_heat_rate_btu_per_kwh, .design_cleanliness (fraction), .design_ccw_flow_gpm,
+    .design_inlet_temp_f; towers[0].draft ("natural" or "mechanical"), .unit_slots,
+    .design_flow_gpm, .design_hot_temp_f, .design_cold_temp_f, .design_dry_bulb_f,
+    .design_wet_bulb_f.
+    """
+
+    __slots__ = ("_core", "_dict", "_columns", "_changes", "__weakref__")
+
+    def __init__(self, core, changes=()):
+        if not isinstance(core, _brona.Plant):
+            raise TypeError("read a plant with brona.read_plant, Plant.from_dict or Plant.from_json")
+        self._core = core
+        self._dict = None
+        self._columns = None
+        self._changes = changes  # the operating values set since it was read, for a pickle
+
+    @classmethod
+    def from_json(cls, text):
+        """The plant of a JSON description (the text brona-batch convert writes)."""
+        return cls(_brona.from_json(text))
+
+    @classmethod
+    def from_dict(cls, description):
+        """The plant of a JSON description as a dict (to_dict gives one)."""
+        return cls.from_json(_json.dumps(description))
+
+    @classmethod
+    def from_bytes(cls, data, path=""):
+        """The plant of a plant file's bytes; path (not opened) names it as read_plant would."""
+        return cls(_brona.parse(bytes(data), _os.fsencode(path)))
+
+    def to_json(self):
+        """The JSON description, as brona-batch convert writes it to a .json file."""
+        return self._core.json()
+
+    def to_dict(self):
+        """The JSON description as a dict."""
+        return _json.loads(self.to_json())
+
+    def file_bytes(self):
+        """The bytes of the plant file, as the program saves it (CR LF line ends, byte 26 at the end)."""
+        return self._core.file_bytes()
+
+    def save(self, path):
+        """Writes the plant: a .json path gets the JSON description, any other the plant file bytes.
+
+        The file is written whole under a temporary name beside it and then renamed, so a failure
+        leaves what was there before."""
+        path = _os.fspath(path)
+        data = self.to_json().encode() if path.lower().endswith(".json") else self.file_bytes()
+        folder = _os.path.dirname(_os.path.abspath(path))
+        fd, temporary = _tempfile.mkstemp(prefix=".brona-", dir=folder)
+        try:
+            with _os.fdopen(fd, "wb") as f:
+                f.write(data)
+            _os.chmod(temporary, 0o666 & ~_umask())
+            _os.replace(temporary, path)
+        except BaseException:
+            _os.unlink(temporary)
+            raise
+
+    def _design(self):
+        if self._dict is None:
+            self._dict = self.to_dict()
+        return self._dict
+
+    @property
+    def title(self):
+        """The title, as the program shows it."""
+        return self._design()["title"]
+
+    @property
+    def file_name(self):
+        """The name the results report shows ("EXAMPLE.PCS"); "" for a plant not read from a file."""
+        return self._core.file_name
+
+    @property
+    def unit_count(self):
+        return self._core.unit_count
+
+    @property
+    def tower_count(self):
+        """0 for a plant whose units are all once-through."""
+        return self._core.tower_count
+
+    @property
+    def units(self):
+        """The design values of each unit (Figures, in order)."""
+        return [Figures(u) for u in self._design()["units"]]
+
+    @property
+    def towers(self):
+        """The design values of each tower (Figures, in order)."""
+        return [Figures(t) for t in self._design().get("towers", [])]
+
+    def solve(self, **values):
+        """Solves the plant with operating values changed; the plant itself stays as it is.
+
+        Keys are brona-batch's --set keys: river, dry_bulb, wet_bulb (F); u1_load (MW; 0 takes the
+        unit down, 0.1 to 1.2 is a level), u1_level (fraction), u1_cleanliness, u1_ccw_flow,
+        u1_makeup_flow (gpm) for each unit N as uN_; t1_capability, t1_split, t1_bypass for each
+        tower N as tN_. Values are numbers or their text ("75", ".85"); they are applied with the
+        change dialogs' rules in the dialogs' order, the two bulbs checked together.
+
+        Returns a Solution; a solution that fails is one too, with its error_code. Raises
+        ChangeRefused (the dialog's message, the key) for a value out of range and UnknownKey for a
+        key the plant has not.
+        """
+        if self._columns is None:
+            self._columns = self._core.record_columns()
+        return Solution(self._core.solve(values), self._columns)
+
+    def changed(self, **values):
+        """A new plant whose operating state has the values set (solve's keys and rules), not
+        solved: its solutions, case lists and range of cases start from there, as brona-batch
+        range --set starts from its values. Raises as solve does."""
+        plant = Plant(self._core.changed(values), self._changes + (tuple(values.items()),))
+        return plant
+
+    def report(self, **values):
+        """The results report of solve(**values)."""
+        return self.solve(**values).report()
+
+    def range_table(self):
+        """The range of cases table exactly as the program prints it, as report() gives its lines:
+        print() shows what brona-batch range writes."""
+        return _lines(self._core.range_table())
+
+    def __reduce__(self):
+        return (_rebuilt, (self.file_bytes(), self.file_name, self._changes))
+
+    def __repr__(self):
+        return "<brona.Plant %r: %d units, %d towers>" % (self.title, self.unit_count, self.tower_count)
+
+
+def _rebuilt(data, file_name, changes=()):
+    # a plant unpickled: read from its own file bytes, with the name it had and its changes again
+    plant = Plant.from_bytes(data, file_name)
+    for values in changes:
+        plant = plant.changed(**dict(values))
+    return plant
+
+
+def _umask():
+    mask = _os.umask(0)
+    _os.umask(mask)
+    return mask
+
+
+def read_plant(path):
+    """Reads a plant: a .PCS plant file by any path and letter case (CR LF or LF line ends) or a
+    .json description. Raises PlantFileError with the program's code and message, and the line
+    and field at fault."""
+    return Plant(_brona.read(_os.fsencode(path)))
+
+
+def _frame(typed, index=None):
+    import numpy as np
+    import pandas as pd
+
+    # by place, not by name: an input column uN_level and the result uN_level are both kept; arrays
+    # as they are, not as Series, so that pandas takes them without aligning anything
+    data, names = {}, []
+    for place, (name, kind, values, mask) in enumerate(typed):
+        if kind == "bool" and mask is not None:
+            values = pd.arrays.BooleanArray(values, mask)
+        elif kind == "text":
+            texts = np.empty(len(values), dtype=object)
+            texts[:] = values
+            values = texts
+        data[place] = values
+        names.append(name)
+    frame = pd.DataFrame(data, index=index, copy=False)
+    frame.columns = names
+    return frame
+
+
+def _rows(rows):
+    """The header and the columns of values of a case list given as a DataFrame or dicts."""
+    try:
+        import pandas as pd
+    except ImportError:
+        pd = None
+    if pd is not None and isinstance(rows, pd.DataFrame):
+        header = [str(c) for c in rows.columns]
+        columns = [rows.iloc[:, i].tolist() for i in range(rows.shape[1])]
+        numbers = None
+        if pd.api.types.is_integer_dtype(rows.index.dtype) and (len(rows) == 0 or rows.index.min() >= 0):
+            # the record numbers of the CSV the frame was read from (or would be written to)
+            numbers = (rows.index + 2).tolist()
+        return header, columns, rows.index, numbers
+    rows = list(rows)
+    header = []
+    for row in rows:
+        if not isinstance(row, dict):
+            raise TypeError("rows: a DataFrame, a list of dicts or the path of a case list")
+        for key in row:
+            if key not in header:
+                header.append(key)
+    return [str(k) for k in header], [[row.get(k) for row in rows] for k in header], None, None
+
+
+def cases(plant, rows, jobs=None):
+    """Solves a case list: one solution per row, as brona-batch cases does.
+
+    plant: a Plant. rows: a pandas DataFrame, a list of dicts, or the path of a case list (CSV
+    with a header row, read as the batch tool reads it: cells as written). Columns: case (a
+    label), hours (a weight for the summary), and operating values by their --set keys (river,
+    dry_bulb, wet_bulb, u1_load, u1_level, ..., t1_capability, ...); an empty cell, None or NaN
+    keeps the plant's own value. Each case starts from the plant's operating state. jobs: threads
+    solving (None: one); the results do not depend on it.
+
+    The row column (and the row a refused case's message names) is the record's number in the
+    case list, the header being 1: for a DataFrame with an integer index, the index + 2 (the rows
+    of the CSV it was read from: a slice keeps them); otherwise the place + 2.
+
+    Returns a DataFrame with the columns of brona-batch cases' CSV, one row per case in input
+    order (with the index of a DataFrame given): the row, the case list's own columns as given,
+    error_code, error_message, the weather (river_f, ...), then each unit's figures (u1_load_mw,
+    u1_curtailed, ...) and each tower's (t1_flow_gpm, ...), as Solution.record names them.
+    Numbers are numbers (int64 when whole and never missing, float64 with NaN otherwise), flags
+    bool (pandas "boolean" where one is missing), texts str. A refused cell gives error_code -1
+    and the message brona-batch gives; a failed solution its code and message, with its results
+    missing. A column named twice in the tool's CSV is there twice. brona.summary(result) gives
+    the summary table.
+
+    Raises CaseListError for a case list that cannot be read or a header the batch tool refuses.
+    """
+    jobs = 1 if jobs is None else int(jobs)
+    if isinstance(rows, (str, bytes, _os.PathLike)):
+        typed, tally = plant._core.cases(None, None, None, _os.fsencode(rows), jobs)
+        index = None
+    else:
+        header, columns, index, numbers = _rows(rows)
+        typed, tally = plant._core.cases(header, columns, numbers, b"", jobs)
+    frame = _frame(typed, index)
+    frame.attrs["brona_summary"] = tally
+    return frame
+
+
+def summary(results):
+    """The summary of a cases() result with an hours column, as a DataFrame: a row per unit and
+    one for the plant; energy_mwh, lost_mwh (asked for and not reached), hours_curtailed,
+    hours_down, hours_failed, heat_rate_btu_per_kwh (weighted by hours; NaN with no hour). Its
+    attrs hold cases, hours and text, the table brona-batch cases prints."""
+    import pandas as pd
+
+    tally = getattr(results, "attrs", {}).get("brona_summary")
+    if tally is None:
+        raise ValueError("summary: not a result of brona.cases (or its attrs were dropped)")
+    if not tally["text"]:
+        raise ValueError("summary: the case list has no hours column")
+    names = ["unit %d" % (u + 1) for u in range(len(tally["units"]))] + ["plant"]
+    rows = []
+    for t in tally["units"] + [tally["plant"]]:
+        mean = t["heat_rate_sum"] / t["heat_rate_hours"] if t["heat_rate_hours"] > 0 else float("nan")
+        rows.append([t["energy_mwh"], t["lost_mwh"], t["hours_curtailed"], t["hours_down"], t["hours_failed"], mean])
+    table = pd.DataFrame(
+        rows,
+        index=names,
+        columns=["energy_mwh", "lost_mwh", "hours_curtailed", "hours_down", "hours_failed", "heat_rate_btu_per_kwh"],
+    )
+    table.attrs.update(cases=tally["cases"], hours=tally["hours"], text=tally["text"])
+    return table
+
+
+def range_of_cases(plant):
+    """The range of cases as a DataFrame: a row per river temperature 32 to 99 F, the air derived
+    from it, each solved from the plant's operating state; the columns of Solution.record, a
+    failed case with its error and no results (plant.range_table() is the table)."""
+    return _frame(plant._core.range_records())

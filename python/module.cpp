@@ -1,0 +1,483 @@
+// brona._brona: the library (brona/brona.h) for the pure-Python layer of the package. Errors come
+// back as the Python classes of brona._errors; solving and reading run without the GIL, so that a
+// thread pool of Python callers solves on as many cores.
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <algorithm>
+#include <atomic>
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "batch/case_rows.h"
+#include "brona/brona.h"
+
+namespace py = pybind11;
+
+namespace {
+
+// An error of the library on its way to the Python class named kind.
+struct Failure {
+    const char* kind;
+    brona::Error error;
+    std::string path;
+};
+
+[[noreturn]] void Fail(const char* kind, const brona::Error& error, const std::string& path = std::string())
+{
+    throw Failure{kind, error, path};
+}
+
+void Translate(std::exception_ptr p)
+{
+    try {
+        if (p) std::rethrow_exception(p);
+    } catch (const Failure& f) {
+        py::object type = py::module_::import("brona._errors").attr(f.kind);
+        py::object e = type(py::bytes(f.error.message), f.error.code, f.error.line, py::bytes(f.error.field),
+                            f.error.slot, py::bytes(f.path));
+        PyErr_SetObject(type.ptr(), e.ptr());
+    }
+}
+
+// A value as a cell's text: a float as the shortest text that reads back as it, an int in
+// decimal, None and NaN as an empty cell (the operating value is left as it is), a text as it is.
+std::string CellText(py::handle value)
+{
+    if (value.is_none()) return std::string();
+    if (PyFloat_Check(value.ptr())) {
+        const double v = PyFloat_AS_DOUBLE(value.ptr());
+        if (std::isnan(v)) return std::string();
+        char text[64];
+        const std::to_chars_result written = std::to_chars(text, text + sizeof text, v);
+        return std::string(text, static_cast<size_t>(written.ptr - text));
+    }
+    if (PyBool_Check(value.ptr())) return value.ptr() == Py_True ? "True" : "False";
+    if (PyLong_Check(value.ptr())) return py::str(value);
+    if (PyBytes_Check(value.ptr())) return value.cast<std::string>();
+    return py::str(value);
+}
+
+py::bytes Bytes(const std::string& text)
+{
+    return py::bytes(text);
+}
+
+// The exception class of a refused change or another error of the library.
+const char* ChangeFailure(const brona::Error& e)
+{
+    if (e.code == brona::refusedValue) return "ChangeRefused";
+    if (e.code == brona::unknownKey) return "UnknownKey";
+    return "BronaError";
+}
+
+brona::Plant Read(const std::string& path)
+{
+    brona::Result<brona::Plant> read;
+    {
+        py::gil_scoped_release unlocked;
+        read = brona::ReadPlant(path);
+    }
+    if (!read.ok()) Fail("PlantFileError", read.error, path);
+    return std::move(read.value);
+}
+
+brona::Plant Parse(const std::string& bytes, const std::string& path)
+{
+    brona::Result<brona::Plant> read = path.empty() ? brona::ParsePlant(bytes) : brona::ParsePlant(bytes, path);
+    if (!read.ok()) Fail("PlantFileError", read.error, path);
+    return std::move(read.value);
+}
+
+brona::Plant FromJson(const std::string& text)
+{
+    brona::Result<brona::Plant> read = brona::PlantFromJson(text);
+    if (!read.ok()) Fail("PlantFileError", read.error);
+    return std::move(read.value);
+}
+
+// Keyword arguments as keys and cell texts, in their order.
+std::vector<std::pair<std::string, std::string>> Values(const py::dict& items)
+{
+    std::vector<std::pair<std::string, std::string>> values;
+    values.reserve(items.size());
+    PyObject *key = nullptr, *value = nullptr;
+    for (Py_ssize_t at = 0; PyDict_Next(items.ptr(), &at, &key, &value);)
+        values.emplace_back(py::handle(key).cast<std::string>(), CellText(value));
+    return values;
+}
+
+std::unique_ptr<brona::Solution> Solve(const brona::Plant& plant, const py::dict& items)
+{
+    const auto values = Values(items);
+    auto solution = std::make_unique<brona::Solution>();
+    brona::Error e;
+    {
+        py::gil_scoped_release unlocked;
+        brona::Result<brona::Solution> solved = brona::SolveWith(plant, values);
+        e = solved.error;
+        if (e.ok()) *solution = std::move(solved.value);
+    }
+    if (!e.ok()) Fail(ChangeFailure(e), e);
+    return solution;
+}
+
+brona::Plant Changed(const brona::Plant& plant, const py::dict& items)
+{
+    const auto values = Values(items);
+    brona::Result<brona::Plant> changed = brona::ChangedWith(plant, values);
+    if (!changed.ok()) Fail(ChangeFailure(changed.error), changed.error);
+    return std::move(changed.value);
+}
+
+std::string Composed(const brona::Plant& plant, bool range)
+{
+    std::string text;
+    brona::Error e;
+    {
+        py::gil_scoped_release unlocked;
+        e = range ? plant.RangeTable(brona::AppendLines(text)) : plant.Report(brona::AppendLines(text));
+    }
+    if (!e.ok()) Fail("BronaError", e);
+    return text;
+}
+
+// --- records as columns of a DataFrame
+
+// One column of records: its cells' texts, then the array pandas takes.
+struct Column {
+    std::string name;
+    std::vector<std::string> cells;
+};
+
+bool IsFlag(const std::string& s)
+{
+    return s == "true" || s == "false";
+}
+
+// A plain decimal number ("12", "-0.5", "1e3"); not inf, nan or hex.
+bool Number(const std::string& s, double& v)
+{
+    if (s.empty()) return false;
+    for (char c : s)
+        if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E')) return false;
+    const char* end = s.data() + s.size();
+    const char* from = s.data() + (s[0] == '+' ? 1 : 0);
+    const std::from_chars_result r = std::from_chars(from, end, v);
+    return r.ec == std::errc() && r.ptr == end && std::isfinite(v);
+}
+
+bool Whole(const std::string& s)
+{
+    return s.find_first_of(".eE") == std::string::npos;
+}
+
+// A column as pandas reads one of a CSV: whole numbers with none missing as int64, other numbers as
+// float64 (NaN for none), flags as bool (with a mask where one is missing), anything else as text.
+// A column with no value at all is text: empty cells.
+struct Converted {
+    enum Kind { integer, real, flag, text } kind = text;
+    std::vector<double> numbers;  // integer and real: the values, NaN for none
+    std::vector<char> flags, missing;
+    bool anyMissing = false;
+};
+
+// Runs without the GIL.
+Converted Convert(const Column& column)
+{
+    const size_t n = column.cells.size();
+    Converted c;
+    size_t numbers = 0, flags = 0, empty = 0;
+    bool whole = true;
+    c.numbers.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        const std::string& s = column.cells[i];
+        double v = NAN;
+        if (s.empty()) ++empty;
+        else if (IsFlag(s)) ++flags;
+        else if (Number(s, v)) ++numbers, whole = whole && Whole(s);
+        else return c;  // text
+        c.numbers[i] = v;
+    }
+    c.anyMissing = empty > 0;
+    if (numbers > 0 && flags == 0) {
+        c.kind = whole && empty == 0 ? Converted::integer : Converted::real;
+    } else if (flags > 0 && numbers == 0) {
+        c.kind = Converted::flag;
+        c.flags.resize(n);
+        c.missing.resize(n);
+        for (size_t i = 0; i < n; ++i) {
+            c.flags[i] = column.cells[i] == "true";
+            c.missing[i] = column.cells[i].empty();
+        }
+    }
+    if (c.kind != Converted::integer && c.kind != Converted::real) c.numbers.clear();
+    return c;
+}
+
+template <typename T, typename From>
+py::array_t<T> Array(const std::vector<From>& values)
+{
+    py::array_t<T> a(static_cast<py::ssize_t>(values.size()));
+    T* out = a.mutable_data();
+    for (size_t i = 0; i < values.size(); ++i) out[i] = static_cast<T>(values[i]);
+    return a;
+}
+
+py::tuple Typed(const Column& column, const Converted& c)
+{
+    switch (c.kind) {
+    case Converted::integer: return py::make_tuple(column.name, "int", Array<int64_t>(c.numbers), py::none());
+    case Converted::real: return py::make_tuple(column.name, "float", Array<double>(c.numbers), py::none());
+    case Converted::flag:
+        return py::make_tuple(column.name, "bool", Array<bool>(c.flags),
+                              c.anyMissing ? py::object(Array<bool>(c.missing)) : py::object(py::none()));
+    case Converted::text: break;
+    }
+    const size_t n = column.cells.size();
+    py::list texts(n);
+    PyObject* previous = nullptr;  // a text as the cell before holds it ("mech", "") is that object again
+    for (size_t i = 0; i < n; ++i) {
+        const std::string& s = column.cells[i];
+        PyObject* text = nullptr;
+        if (previous != nullptr && s == column.cells[i - 1]) {
+            Py_INCREF(previous);
+            text = previous;
+        } else {
+            // a label in another encoding than UTF-8 keeps its bytes, each bad one as U+FFFD
+            text = PyUnicode_DecodeUTF8(s.data(), static_cast<py::ssize_t>(s.size()), "replace");
+            if (text == nullptr) throw py::error_already_set();
+        }
+        PyList_SET_ITEM(texts.ptr(), static_cast<py::ssize_t>(i), text);
+        previous = text;
+    }
+    return py::make_tuple(column.name, "text", texts, py::none());
+}
+
+// The columns converted on up to jobs threads, then handed to Python.
+py::list TypedColumns(const std::vector<Column>& columns, int jobs)
+{
+    std::vector<Converted> converted(columns.size());
+    {
+        py::gil_scoped_release unlocked;
+        std::atomic<size_t> next{0};
+        std::atomic<bool> failed{false};
+        auto work = [&] {
+            try {
+                for (size_t c; (c = next++) < columns.size();) converted[c] = Convert(columns[c]);
+            } catch (const std::bad_alloc&) {
+                failed = true;
+            }
+        };
+        std::vector<std::thread> threads;
+        const size_t extra = std::min(columns.size(), static_cast<size_t>(std::clamp(jobs, 1, 256))) - 1;
+        try {
+            for (size_t t = 0; t < extra; ++t) threads.emplace_back(work);
+        } catch (const std::system_error&) {
+            // fewer threads than asked: those there and this one convert every column
+        }
+        work();
+        for (std::thread& t : threads) t.join();
+        if (failed) throw std::bad_alloc();
+    }
+    py::list out;
+    for (size_t c = 0; c < columns.size(); ++c) out.append(Typed(columns[c], converted[c]));
+    return out;
+}
+
+std::vector<Column> Columns(const std::vector<std::string>& names)
+{
+    std::vector<Column> columns(names.size());
+    for (size_t c = 0; c < names.size(); ++c) columns[c].name = names[c];
+    return columns;
+}
+
+// A record into its row of the columns, which have a cell for every row; records of other rows
+// may come on other threads at the same time.
+void Put(std::vector<Column>& columns, size_t row, std::vector<std::string>& cells)
+{
+    for (size_t c = 0; c < columns.size() && c < cells.size(); ++c) columns[c].cells[row] = std::move(cells[c]);
+}
+
+py::dict TallyDict(const brona::Tally& t)
+{
+    py::dict d;
+    d["energy_mwh"] = t.energyMwh;
+    d["lost_mwh"] = t.lostMwh;
+    d["hours_curtailed"] = t.hoursCurtailed;
+    d["hours_down"] = t.hoursDown;
+    d["hours_failed"] = t.hoursFailed;
+    d["heat_rate_hours"] = t.heatRateHours;
+    d["heat_rate_sum"] = t.heatRateSum;
+    return d;
+}
+
+// Rows of a case list given as columns of values (each a list, all as long), or read from the file
+// at path when columns is None, as the batch tool reads a case list.
+py::tuple Cases(const brona::Plant& plant, py::object header_or_none, py::object columns_or_none,
+                py::object numbers_or_none, const std::string& path, int jobs)
+{
+    std::vector<std::string> header;
+    std::vector<brona::CaseRow> rows;
+    if (!path.empty()) {
+        std::string message;
+        {
+            py::gil_scoped_release unlocked;
+            CaseList list;
+            if (list.Open(path, header, message)) {
+                for (CaseRow r; list.Next(r);) {
+                    brona::CaseRow row;
+                    row.cells = std::move(r.cells);
+                    row.row = r.row;
+                    row.line = r.line;
+                    row.malformed = std::move(r.error);
+                    rows.push_back(std::move(row));
+                }
+                if (!list.error().empty()) message = list.error();
+            }
+        }
+        if (!message.empty()) {
+            brona::Error e;
+            e.code = brona::fileError;
+            e.message = message;
+            Fail("CaseListError", e, path);
+        }
+    } else {
+        header = header_or_none.cast<std::vector<std::string>>();
+        py::list columns = columns_or_none.cast<py::list>();
+        size_t n = 0;
+        for (py::handle column : columns) n = std::max(n, static_cast<size_t>(py::len(column)));
+        rows.resize(n);
+        for (py::handle column : columns) {
+            size_t i = 0;
+            for (py::handle value : column) rows[i++].cells.push_back(CellText(value));
+        }
+        if (!numbers_or_none.is_none()) {
+            size_t i = 0;
+            for (py::handle number : numbers_or_none.cast<py::list>())
+                if (i < n) rows[i++].row = static_cast<int>(std::min<long long>(number.cast<long long>(), INT32_MAX));
+        }
+    }
+
+    brona::Result<std::vector<std::string>> names = brona::CaseColumns(plant, header);
+    if (!names.ok()) Fail("CaseListError", names.error, path);
+    std::vector<Column> columns = Columns(names.value);
+    for (Column& c : columns) c.cells.resize(rows.size());
+    brona::Result<brona::CaseSummary> solved;
+    {
+        py::gil_scoped_release unlocked;
+        solved = brona::SolveCases(plant, header, rows, jobs,
+                                   [&](size_t i, std::vector<std::string>& cells) { Put(columns, i, cells); });
+    }
+    if (!solved.ok()) Fail("CaseListError", solved.error, path);
+    const brona::CaseSummary& s = solved.value;
+    py::dict summary;
+    summary["cases"] = s.cases;
+    summary["refused"] = s.refused;
+    summary["hours"] = s.hours;
+    py::list units;
+    for (const brona::Tally& t : s.units) units.append(TallyDict(t));
+    summary["units"] = units;
+    summary["plant"] = TallyDict(s.plant);
+    summary["text"] = s.text;
+    return py::make_tuple(TypedColumns(columns, jobs), summary);
+}
+
+py::list Range(const brona::Plant& plant)
+{
+    brona::Result<brona::CaseTable> table;
+    {
+        py::gil_scoped_release unlocked;
+        table = brona::RangeRecords(plant);
+    }
+    if (!table.ok()) Fail("BronaError", table.error);
+    std::vector<Column> columns = Columns(table.value.columns);
+    for (Column& c : columns) c.cells.resize(table.value.rows.size());
+    for (size_t i = 0; i < table.value.rows.size(); ++i) Put(columns, i, table.value.rows[i]);
+    return TypedColumns(columns, 1);
+}
+
+// The C++ side of the solve benchmark (bench/python_bench.py): n solutions of the plant with the
+// values, without Python between them; s per solution. whole: SolveWith with its record, as
+// Plant.solve calls it; otherwise a copy of the plant, Set for each value and Solve.
+double TimeSolve(const brona::Plant& plant, const py::dict& items, int n, bool whole)
+{
+    const auto values = Values(items);
+    py::gil_scoped_release unlocked;
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < n; ++i) {
+        if (whole) {
+            const brona::Result<brona::Solution> s = brona::SolveWith(plant, values);
+            if (!s.ok()) return -1;
+        } else {
+            brona::Plant p = plant;
+            for (const auto& [key, value] : values) p.Set(key, value);
+            p.Solve();
+        }
+    }
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / std::max(n, 1);
+}
+
+}  // namespace
+
+PYBIND11_MODULE(_brona, m)
+{
+    m.doc() = "The compiled core of the brona package; use the names of brona itself.";
+    py::register_exception_translator(Translate);
+
+    py::class_<brona::Plant>(m, "Plant")
+        .def_property_readonly("title", [](const brona::Plant& p) { return Bytes(p.Title()); })
+        .def_property_readonly("file_name", &brona::Plant::FileName)
+        .def_property_readonly("unit_count", &brona::Plant::UnitCount)
+        .def_property_readonly("tower_count", &brona::Plant::TowerCount)
+        .def("file_bytes",
+             [](const brona::Plant& p) {
+                 brona::Result<std::string> bytes = p.FileBytes();
+                 if (!bytes.ok()) Fail("BronaError", bytes.error);
+                 return Bytes(bytes.value);
+             })
+        .def("json",
+             [](const brona::Plant& p) {
+                 brona::Result<std::string> text = p.Json();
+                 if (!text.ok()) Fail("BronaError", text.error);
+                 return text.value;
+             })
+        .def("solve", &Solve)
+        .def("changed", &Changed)
+        .def("record_columns",
+             [](const brona::Plant& p) {
+                 brona::Result<std::vector<std::string>> columns = brona::RecordColumns(p);
+                 if (!columns.ok()) Fail("BronaError", columns.error);
+                 return columns.value;
+             })
+        .def("range_table", [](const brona::Plant& p) { return Bytes(Composed(p, true)); })
+        .def("range_records", &Range)
+        .def("cases", &Cases);
+
+    py::class_<brona::Solution>(m, "Solution")
+        .def_property_readonly("cells",
+                               [](const brona::Solution& s) {
+                                   py::list cells;
+                                   for (const std::string& c : s.cells) cells.append(Bytes(c));
+                                   return cells;
+                               })
+        .def_property_readonly("error_code", [](const brona::Solution& s) { return s.error.code; })
+        .def_property_readonly("error_message", [](const brona::Solution& s) { return Bytes(s.error.message); })
+        .def("report", [](const brona::Solution& s) { return Bytes(Composed(s.plant, false)); });
+
+    m.def("_time_solve", &TimeSolve);
+    m.def("read", &Read);
+    m.def("parse", &Parse);
+    m.def("from_json", &FromJson);
+}

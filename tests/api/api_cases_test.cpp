@@ -1,0 +1,104 @@
+// A case list solved on threads gives the records and the summary of one thread, each record sent
+// once; a solution's record and a range's records are the case list's for the same changes.
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "brona/brona.h"
+
+namespace {
+
+brona::Plant Example(const char* name)
+{
+    brona::Result<brona::Plant> read = brona::ReadPlant(std::string(BRONA_SOURCE_DIR) + "/examples/" + name);
+    EXPECT_TRUE(read.ok()) << read.error.message;
+    return read.value;
+}
+
+struct Study {
+    std::vector<std::vector<std::string>> records;
+    brona::Result<brona::CaseSummary> summary;
+};
+
+Study Solve(const brona::Plant& plant, const std::vector<std::string>& header, const std::vector<brona::CaseRow>& rows,
+            int jobs)
+{
+    Study study;
+    study.records.resize(rows.size());
+    std::mutex mutex;
+    std::vector<int> sent(rows.size());
+    study.summary = brona::SolveCases(plant, header, rows, jobs, [&](size_t i, std::vector<std::string>& cells) {
+        std::lock_guard lock(mutex);
+        ++sent[i];
+        study.records[i] = std::move(cells);
+    });
+    for (int n : sent) EXPECT_EQ(n, 1);
+    return study;
+}
+
+// a river from 32 to 110 F with the air derived from it, hours, and now and then a refused cell
+std::vector<brona::CaseRow> Rows(int n)
+{
+    std::vector<brona::CaseRow> rows;
+    for (int i = 0; i < n; ++i) {
+        const double river = 32 + (i * 7) % 79;
+        brona::CaseRow r;
+        r.cells = {"case " + std::to_string(i), std::to_string(1 + i % 3), std::to_string(river),
+                   std::to_string(river + 8), std::to_string(river - 3), i % 17 == 5 ? "7x" : ""};
+        if (i % 29 == 3) r.malformed = "field 2 has text after its closing quote";
+        rows.push_back(r);
+    }
+    return rows;
+}
+
+}  // namespace
+
+TEST(ApiCases, ThreadsGiveTheRecordsAndSummaryOfOne)
+{
+    const std::vector<std::string> header = {"case", "hours", "river", "dry_bulb", "wet_bulb", "u1_load"};
+    for (const char* name : {"EXAMPLE.PCS", "SIXBYSIX.PCS"}) {
+        SCOPED_TRACE(name);
+        const brona::Plant plant = Example(name);
+        const std::vector<brona::CaseRow> rows = Rows(150);
+        const Study one = Solve(plant, header, rows, 1);
+        ASSERT_TRUE(one.summary.ok());
+        EXPECT_GT(one.summary.value.refused, 0);
+        EXPECT_NE(one.summary.value.text.find("summary of 150 cases"), std::string::npos);
+        for (int jobs : {2, 8, 200}) {
+            const Study many = Solve(plant, header, rows, jobs);
+            EXPECT_EQ(many.records, one.records) << jobs;
+            EXPECT_EQ(many.summary.value.text, one.summary.value.text) << jobs;
+        }
+        brona::Result<std::vector<std::string>> columns = brona::CaseColumns(plant, header);
+        ASSERT_TRUE(columns.ok());
+        EXPECT_EQ(columns.value.size(), one.records[0].size());
+    }
+}
+
+TEST(ApiCases, ASolutionsRecordIsTheCaseLists)
+{
+    const brona::Plant plant = Example("SIXBYSIX.PCS");
+    const std::vector<std::pair<std::string, std::string>> values = {
+        {"wet_bulb", "80"}, {"dry_bulb", "95"}, {"river", "85"}, {"u2_load", "0"}};
+    const brona::Result<brona::Solution> solved = brona::SolveWith(plant, values);
+    ASSERT_TRUE(solved.ok()) << solved.error.message;
+    std::vector<std::string> header;
+    brona::CaseRow row;
+    for (const auto& [key, value] : values) header.push_back(key), row.cells.push_back(value);
+    const Study study = Solve(plant, header, {row}, 1);
+    const std::vector<std::string> columns = brona::RecordColumns(plant).value;
+    // the case list's record ends with the solution's
+    ASSERT_GE(study.records[0].size(), columns.size());
+    EXPECT_EQ(std::vector<std::string>(study.records[0].end() - static_cast<long>(solved.value.cells.size()),
+                                       study.records[0].end()),
+              solved.value.cells);
+    EXPECT_EQ(columns.size(), solved.value.cells.size());
+
+    const brona::Result<brona::Solution> refused = brona::SolveWith(plant, {{"river", "200"}});
+    EXPECT_EQ(refused.error.code, brona::refusedValue);
+    EXPECT_EQ(refused.error.field, "river");
+    EXPECT_EQ(brona::SolveWith(brona::Plant(), {}).error.code, brona::noPlant);
+    EXPECT_EQ(brona::RangeRecords(plant).value.rows.size(), 68u);
+}
