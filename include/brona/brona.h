@@ -170,7 +170,8 @@ public:
 
     // The results report of the last solution, line by line as the program shows and prints it
     // (the title lines, the weather, a line a unit and a line a tower); after a failed solution,
-    // the program's error line ("error code:  2  condenser rise ..."). notSolved before a solution.
+    // the program's error line as it prints it ("error code:  2  condenser rise ...", the message
+    // blank-filled to its 60 columns). notSolved before a solution.
     Error Report(const LineSink& sink) const;
 
     // The range of cases from the operating state: the river at each whole degree from 32 to

@@ -113,17 +113,12 @@ private:
     const brona::LineSink& sink_;
 };
 
-// The error line as the program's screen shows it, without the blanks behind the message.
+// The error line as the program prints it, the blanks of the message's field kept.
 void SendErrorLine(int code, ::LineSink& sink)
 {
-    struct Trimmed final : ::LineSink {
-        ::LineSink& to;
-        explicit Trimmed(::LineSink& sink) : to(sink) {}
-        void Line(std::string_view text) override { to.Line(text.substr(0, text.find_last_not_of(' ') + 1)); }
-    } trimmed(sink);
     char line[lineLength];
     ComposeErrorLine(code, line);
-    SendComposedLine(line, trimmed);
+    SendComposedLine(line, sink);
 }
 
 // The plant read into the record, or the error of the reading with the record left as it is.

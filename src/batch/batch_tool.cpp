@@ -23,6 +23,7 @@
 #include "batch/output.h"
 #include "batch/plot.h"
 #include "batch/terminal_text.h"
+#include "batch/weather.h"
 #include "operations/range_of_cases.h"
 #include "record/plant.h"
 #include "shell/standard_descriptors.h"
@@ -133,6 +134,8 @@ const PlotChoice plotYChoices[] = {{"load", "load (MW)", "load_mw"},
                                    {"backpressure", "backpressure (in.Hg)", "backpressure_inhg"},
                                    {"level", "power level (fraction of design)", "level"}};
 const std::pair<const char*, const char*> plotXChoices[] = {{"case", "case (in list order)"},
+                                                            {"time", "time"},
+                                                            {"duration", "hours at or above the value"},
                                                             {"river", "river temperature (F)"},
                                                             {"dry_bulb", "dry bulb (F)"},
                                                             {"wet_bulb", "wet bulb (F)"}};
@@ -159,14 +162,55 @@ bool DrawPlot(OutputFile& file, const std::string& device, const PlotLayout& lay
 
 // --- the subcommands
 
+// The formats a --format help names: "report (default), json or csv" gives report, json, csv.
+std::vector<std::string> FormatsOf(const char* help)
+{
+    std::vector<std::string> formats;
+    std::string word;
+    for (const char* c = help;; ++c) {
+        if (*c >= 'a' && *c <= 'z') {
+            word += *c;
+            continue;
+        }
+        if (!word.empty() && word != "default" && word != "or") formats.push_back(word);
+        word.clear();
+        if (*c == '\0') return formats;
+    }
+}
+
 struct Options {
-    std::string plant, cases, in, out, format, output, plot, plotX = "case", plotY = "load";
+    std::string plant, cases, in, out, format, output, plot, plotX, plotY = "load";
+    std::string weather, river, riverMonthly;
     std::vector<std::string> sets;
     std::vector<std::string> keep;
     std::string summary = "total", summaryOutput;
     bool force = false;
+    bool quiet = false;
     int jobs = 0;
+    int year = 0;
 };
+
+// The output format: --format, or else the one --output's extension names (.csv, .json), or else
+// the command's default; a --format that the extension contradicts is refused.
+bool ChooseFormat(const Options& opt, const std::vector<std::string>& formats, std::string& format,
+                  std::string& message)
+{
+    std::string ext = std::filesystem::path(opt.output).extension().string();
+    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string named = ext == ".csv" ? "csv" : ext == ".json" ? "json" : "";
+    if (!named.empty() && std::find(formats.begin(), formats.end(), named) == formats.end()) {
+        message = "--output " + opt.output + ": this command writes " + formats[0] + (formats.size() > 1 ? " or " : "");
+        for (size_t i = 1; i < formats.size(); ++i) message += (i > 1 ? ", " : "") + formats[i];
+        message += ", not " + named;
+        return false;
+    }
+    if (!opt.format.empty() && !named.empty() && opt.format != named) {
+        message = "--format " + opt.format + " and --output " + opt.output + " disagree (the extension names " + named + ")";
+        return false;
+    }
+    format = !opt.format.empty() ? opt.format : !named.empty() ? named : formats[0];
+    return true;
+}
 
 bool IsStandardOutput(const std::string& path)
 {
@@ -207,9 +251,10 @@ int Solve(const Options& opt)
     Plant loaded, design;
     if (!Load(opt.plant, loaded, design, message)) return Fail(message);
     if (!SetCells(design, opt.sets, columns, cells, message)) return Fail(message);
+    std::string format;
+    if (!ChooseFormat(opt, {"report", "json", "csv"}, format, message)) return Fail(message);
     OutputFile out;
     if (!out.Open(opt.output, opt.force, message)) return Fail(message);
-    const std::string format = opt.format.empty() ? "report" : opt.format;
     if (format == "report") out.HoldsProgramText();
     std::string report;
     CaseSolver solver(design);
@@ -238,11 +283,15 @@ int Range(const Options& opt)
     Plant loaded, design;
     if (!Load(opt.plant, loaded, design, message)) return Fail(message);
     if (!SetCells(design, opt.sets, columns, cells, message)) return Fail(message);
+    for (const InputColumn& c : columns)
+        if (c.kind == InputColumn::river || c.kind == InputColumn::dryBulb || c.kind == InputColumn::wetBulb)
+            return Fail("--set " + c.name + ": the range of cases sets the river and derives the air from it");
+    std::string format;
+    if (!ChooseFormat(opt, {"table", "csv", "json"}, format, message)) return Fail(message);
     if (!ChangeDesignOperation(design, columns, cells, message)) return Fail(message, statusRefusedCases);
     OutputFile out, plot;
     std::string device;
     if (!OpenOutputs(opt, out, plot, device, message)) return Fail(message);
-    const std::string format = opt.format.empty() ? "table" : opt.format;
     if (format == "table") out.HoldsProgramText();
 
     const size_t loadKey = UnitKey("load_mw"), heatRateKey = UnitKey("heat_rate_btu_per_kwh"),
@@ -358,6 +407,66 @@ bool SummaryAllowed(const Options& opt, const std::vector<InputColumn>& columns,
     return true;
 }
 
+// What a plot of a case list gathers from each case: x, each unit's y and whether it was curtailed.
+struct CasePlot {
+    std::string x;  // a name of plotXChoices
+    size_t yKey = 0;
+    std::vector<double> xs, hours;
+    std::vector<std::vector<double>> ys;
+    std::vector<std::vector<char>> curtailed;
+
+    void Add(const Outcome& o, size_t cases)
+    {
+        double value = static_cast<double>(cases);
+        if (x == "time") {
+            value = o.hasTime ? IsoDays(o.time) : NAN;
+        } else if (x == "river" || x == "dry_bulb" || x == "wet_bulb") {
+            const size_t k = x == "river" ? 0 : x == "dry_bulb" ? 1 : 2;  // in weatherKeys
+            value = k < o.weather.size() ? CellNumber(o.weather[k]) : NAN;
+        }
+        xs.push_back(value);
+        hours.push_back(o.hasHours ? o.hours : 1.0);
+        const bool solved = !o.refused && o.errorCode == 0;
+        for (size_t u = 0; u < ys.size(); ++u) {
+            ys[u].push_back(solved ? CellNumber(o.units[u][yKey]) : NAN);
+            curtailed[u].push_back(solved && o.curtailed[u]);
+        }
+    }
+
+    // Each unit's values from the highest down against the hours at or above them: the duration
+    // curve, a step a case as wide as its hours (steps of one value drawn as one), its curtailed
+    // cases crossed at the middle of theirs. Failed cases are left out; a case weighs its hours (1
+    // without an hours column).
+    void SortForDuration()
+    {
+        for (size_t u = 0; u < ys.size(); ++u) {
+            std::vector<size_t> order;
+            for (size_t i = 0; i < ys[u].size(); ++i)
+                if (std::isfinite(ys[u][i])) order.push_back(i);
+            std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return ys[u][a] > ys[u][b]; });
+            std::vector<double> stepY, stepX;
+            std::vector<std::pair<double, double>> crosses;
+            double total = 0;
+            for (size_t i : order) {
+                const double from = total, value = ys[u][i];
+                total += hours[i];
+                if (curtailed[u][i]) crosses.emplace_back((from + total) / 2, value);
+                if (!stepY.empty() && stepY.back() == value) {
+                    stepX.back() = total;
+                    continue;
+                }
+                stepX.insert(stepX.end(), {from, total});
+                stepY.insert(stepY.end(), {value, value});
+            }
+            unitXs.push_back(stepX);
+            ys[u] = stepY;
+            unitCrosses.push_back(crosses);
+        }
+    }
+    std::vector<std::vector<std::pair<double, double>>> unitCrosses;  // per unit, after SortForDuration
+    std::vector<std::vector<double>> unitXs;  // per unit, after SortForDuration
+};
+
 int Cases(const Options& opt)
 {
     std::string message;
@@ -368,15 +477,25 @@ int Cases(const Options& opt)
     if (!list.Open(opt.cases, header, message)) return Fail(message);
     std::vector<InputColumn> columns;
     if (!ParseHeader(design, header, columns, message, opt.keep)) return Fail(list.name() + ": " + message);
+    std::string format;
+    if (!ChooseFormat(opt, {"csv", "json"}, format, message)) return Fail(message);
     const PlotChoice* yChoice = nullptr;
     for (const PlotChoice& c : plotYChoices)
         if (opt.plotY == c.name) yChoice = &c;
+    CasePlot casePlot;
+    const bool times = std::any_of(columns.begin(), columns.end(),
+                                   [](const InputColumn& c) { return c.kind == InputColumn::time; });
+    // a list with times is drawn against them unless --plot-x says otherwise
+    casePlot.x = !opt.plotX.empty() ? opt.plotX : times ? "time" : "case";
     const char* xLabel = nullptr;
     for (const auto& [name, label] : plotXChoices)
-        if (opt.plotX == name) xLabel = label;
+        if (casePlot.x == name) xLabel = label;
     if (yChoice == nullptr || xLabel == nullptr) return Fail("--plot-x or --plot-y: unknown choice");
-    const size_t yKey = UnitKey(yChoice->unitKey);
-    const std::string format = opt.format.empty() ? "csv" : opt.format;
+    if (!opt.plot.empty() && casePlot.x == "time" && !times)
+        return Fail("--plot-x time: " + list.name() + " has no time column");
+    casePlot.yKey = UnitKey(yChoice->unitKey);
+    casePlot.ys.resize(static_cast<size_t>(design.design.unitCount));
+    casePlot.curtailed.resize(static_cast<size_t>(design.design.unitCount));
     const bool hours = std::any_of(columns.begin(), columns.end(),
                                    [](const InputColumn& c) { return c.kind == InputColumn::hours; });
 
@@ -391,9 +510,6 @@ int Cases(const Options& opt)
     MonthlySummary monthly(design.design.unitCount);
     int refused = 0;
     size_t cases = 0;
-    std::vector<double> plotX;
-    std::vector<std::vector<double>> plotY(static_cast<size_t>(design.design.unitCount));
-    std::vector<char> curtailed;
     if (format == "csv") {
         out.Write(CsvLine(CsvHeader(design, columns, true)));
     } else {
@@ -403,35 +519,23 @@ int Cases(const Options& opt)
         text.pop_back();  // the closing brace: the cases follow
         out.Write(text + ",\"cases\":[\n");
     }
+    out.CountRecords();
     const Compose compose = [&](const Outcome& o) {
         if (format == "csv") return CsvLine(CsvCells(design, o, true));
         return Dump(JsonRecord(design, o, columns, true));
     };
     auto emit = [&](const Outcome& o, const std::string& record) {
-        out.Write(format == "json" && cases != 0 ? ",\n" + record : record);
+        out.WriteRecord(format == "json" && cases != 0 ? ",\n" + record : record);
         ++cases;
         if (o.refused) ++refused;
         summary.Add(o);
         if (opt.summary == "monthly") monthly.Add(o);
-        if (!opt.plot.empty()) {
-            double x = static_cast<double>(cases);
-            if (opt.plotX != "case") {
-                const size_t k = opt.plotX == "river" ? 0 : opt.plotX == "dry_bulb" ? 1 : 2;  // in weatherKeys
-                x = k < o.weather.size() ? CellNumber(o.weather[k]) : NAN;
-            }
-            plotX.push_back(x);
-            bool any = false;
-            for (size_t u = 0; u < plotY.size(); ++u) {
-                bool solved = !o.refused && o.errorCode == 0;
-                plotY[u].push_back(solved ? CellNumber(o.units[u][yKey]) : NAN);
-                any = any || (solved && o.curtailed[u]);
-            }
-            curtailed.push_back(any);
-        }
+        if (!opt.plot.empty()) casePlot.Add(o, cases);
         return !out.failed();
     };
     const int jobs = opt.jobs > 0 ? opt.jobs : static_cast<int>(std::max(1L, sysconf(_SC_NPROCESSORS_ONLN)));
-    if (!SolveRows(design, columns, list, jobs, compose, emit, message)) return Fail(message, statusWriteFailed);
+    if (!SolveRows(design, columns, list, jobs, compose, emit, message, SolveRow, !opt.quiet))
+        return Fail(message, statusWriteFailed);
     if (!list.error().empty()) return Fail(list.error() + "; no output was completed");
     if (format == "json") {
         std::string tail = "\n]";
@@ -445,20 +549,35 @@ int Cases(const Options& opt)
         else summaryFile.Write(summaryJson ? Dump(summary.Json(), 2) + "\n" : summary.Csv());
         if (!summaryFile.Commit(message)) return Fail(message, statusWriteFailed);
     }
-    if (opt.summary == "monthly") std::fputs(monthly.Text().c_str(), stderr);
-    else if (hours) std::fputs(summary.Text().c_str(), stderr);
+    if (!opt.quiet) {
+        if (opt.summary == "monthly") std::fputs(monthly.Text().c_str(), stderr);
+        else if (hours) std::fputs(summary.Text().c_str(), stderr);
+    }
 
     if (!opt.plot.empty()) {
         PlotLayout layout;
         layout.title = Title(loaded) + " - " + std::to_string(cases) + " cases";
         layout.xLabel = xLabel;
-        layout.points = opt.plotX != "case";
-        if (!layout.points) layout.shaded = CurtailedSpans(plotX, curtailed);
-        layout.shadedName = "curtailed";
+        layout.points = casePlot.x == "river" || casePlot.x == "dry_bulb" || casePlot.x == "wet_bulb";
+        layout.timeAxis = casePlot.x == "time";
+        layout.markedName = "curtailed";
+        if (layout.timeAxis) layout.xLabel = "time (as the list gives it)";
+        if (casePlot.x == "duration") {
+            casePlot.SortForDuration();
+            layout.title = Title(loaded) + " - duration curve of " + std::to_string(cases) + " cases";
+            layout.xLabel = std::string(hours ? "hours" : "cases") + " at or above the value (failed cases left out)";
+        }
         PlotPanel panel;
         panel.yLabel = yChoice->label;
-        for (size_t u = 0; u < plotY.size(); ++u)
-            panel.series.push_back({"unit " + std::to_string(u + 1), plotX, plotY[u]});
+        for (size_t u = 0; u < casePlot.ys.size(); ++u) {
+            PlotSeries series{"unit " + std::to_string(u + 1), casePlot.xs, casePlot.ys[u], casePlot.curtailed[u], {}};
+            if (casePlot.x == "duration") {
+                series.x = casePlot.unitXs[u];
+                series.marked.clear();
+                series.crosses = casePlot.unitCrosses[u];
+            }
+            panel.series.push_back(series);
+        }
         layout.panels.push_back(panel);
         if (!DrawPlot(plot, device, layout, message)) return Fail(message, statusWriteFailed);
     }
@@ -467,6 +586,44 @@ int Cases(const Options& opt)
             " cases failed on a cell (see their error_message)");
         return statusRefusedCases;
     }
+    return 0;
+}
+
+// A case list from an hourly weather file, with the river temperatures given.
+int Weather(const Options& opt)
+{
+    std::string message, format;
+    WeatherCaseOptions options;
+    options.year = opt.year;
+    if (!RiverByMonth(opt.river, opt.riverMonthly, options.riverF, message)) return Fail(message);
+    if (!ChooseFormat(opt, {"csv"}, format, message)) return Fail(message);
+    WeatherFile file;
+    if (!ReadWeatherFile(opt.weather, file, message)) return Fail(message);
+    std::string csv;
+    WeatherCaseTally tally;
+    WeatherStatus status;
+    if (!WeatherCaseList(file, options, csv, tally, status))
+        return Fail((opt.weather == "-" ? std::string("standard input") : opt.weather) + ": " + status.Text());
+    OutputFile out;
+    if (!out.Open(opt.output, opt.force, message)) return Fail(message);
+    out.Write(csv);
+    if (!out.Commit(message)) return Fail(message, statusWriteFailed);
+    if (opt.quiet) return 0;
+    std::string note = (file.location.empty() ? "the weather file" : file.location) + ": " + std::to_string(tally.hours) +
+                       " records, " + tally.first + " to " + tally.last + "\n";
+    if (tally.mixedYears && opt.year == 0)
+        note += "the months come from different years (a typical year): all are given the year " +
+                tally.first.substr(0, 4) + " (--year sets another)\n";
+    note += "wet bulb from the dew point in " + std::to_string(tally.fromDewPoint) + ", from the relative humidity in " +
+            std::to_string(tally.fromHumidity) + ", at the station pressure";
+    if (tally.standardPressure > 0)
+        note += " (where missing, in " + std::to_string(tally.standardPressure) +
+                ", the standard atmosphere's at the station's elevation)";
+    note += "\n";
+    if (tally.coldAir > 0)
+        note += "records with a wet bulb below 5 F, which the cases refuse: " + std::to_string(tally.coldAir) + "\n";
+    std::istringstream lines(note);
+    for (std::string line; std::getline(lines, line);) Say(line);
     return 0;
 }
 
@@ -513,34 +670,43 @@ int RunBatchTool(int argc, char** argv)
     app.require_subcommand(1, 1);
     Options opt;
     const char* setHelp = "KEY=VALUE: an operating value, named as a case list column (river=75, u1_load=800)";
+    const char* outputHelp = "write to this file instead of standard output; .csv or .json chooses the format";
+    auto plantArgument = [&](CLI::App* sub) {
+        sub->add_option("PLANT", opt.plant, "plant file (.PCS or .json)")->required();
+    };
+    auto sets = [&](CLI::App* sub) {
+        sub->add_option("--set", opt.sets, setHelp)->expected(1)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    };
+    auto output = [&](CLI::App* sub, const char* formats, const char* forceHelp) {
+        sub->add_option("-o,--output", opt.output,
+                        formats != nullptr ? outputHelp : "write to this file instead of standard output");
+        if (formats != nullptr)
+            sub->add_option("--format", opt.format, formats)->check(CLI::IsMember(FormatsOf(formats)));
+        sub->add_flag("-f,--force", opt.force, forceHelp);
+        sub->add_flag("-q,--quiet", opt.quiet, "no progress, notes or summary on standard error (errors still)");
+    };
 
     CLI::App* solve = app.add_subcommand("solve", "one solution of the plant");
-    solve->add_option("PLANT", opt.plant, "plant file (.PCS or .json)")->required();
-    solve->add_option("--set", opt.sets, setHelp)->expected(1)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
-    solve->add_option("--format", opt.format, "report (default), json or csv")
-        ->check(CLI::IsMember({"report", "json", "csv"}));
-    solve->add_option("--output", opt.output, "write to this file instead of standard output");
-    solve->add_flag("--force", opt.force, "replace an existing output file");
+    plantArgument(solve);
+    sets(solve);
+    output(solve, "report (default), json or csv", "replace an existing output file");
 
     CLI::App* range = app.add_subcommand("range", "the range of cases: river 32 to 99 F, the air derived");
-    range->add_option("PLANT", opt.plant, "plant file (.PCS or .json)")->required();
-    range->add_option("--set", opt.sets, setHelp)->expected(1)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
-    range->add_option("--format", opt.format, "table (default), csv or json")
-        ->check(CLI::IsMember({"table", "csv", "json"}));
-    range->add_option("--output", opt.output, "write to this file instead of standard output");
-    range->add_option("--plot", opt.plot, "also draw load and heat rate against river temperature (.svg, .pdf, .ps)");
-    range->add_flag("--force", opt.force, "replace existing output and plot files");
+    plantArgument(range);
+    sets(range);
+    output(range, "table (default), csv or json", "replace existing output and plot files");
+    range->add_option("--plot", opt.plot, "also draw load and heat rate against river temperature (.svg, .pdf)");
 
     CLI::App* cases = app.add_subcommand("cases", "a case list: one solution per row");
-    cases->add_option("PLANT", opt.plant, "plant file (.PCS or .json)")->required();
+    plantArgument(cases);
     cases->add_option("CASES", opt.cases, "case list (CSV with a header row; - reads standard input)")->required();
-    cases->add_option("--output", opt.output, "write to this file instead of standard output");
-    cases->add_option("--format", opt.format, "csv (default) or json")->check(CLI::IsMember({"csv", "json"}));
-    cases->add_option("--jobs", opt.jobs, "threads solving cases (default: the number of cores)")
-        ->check(CLI::Range(1, 256));
-    cases->add_option("--plot", opt.plot, "also draw a result against an input (.svg, .pdf, .ps)");
-    cases->add_option("--plot-x", opt.plotX, "case (default), river, dry_bulb or wet_bulb")
-        ->check(CLI::IsMember({"case", "river", "dry_bulb", "wet_bulb"}));
+    output(cases, "csv (default) or json", "replace existing output, plot and summary files");
+    cases->add_option("-j,--jobs", opt.jobs, "threads solving cases (default and 0: the number of cores)")
+        ->check(CLI::Range(0, 256));
+    cases->add_option("--plot", opt.plot, "also draw a result against an input (.svg, .pdf)");
+    cases->add_option("--plot-x", opt.plotX,
+                      "time (default with a time column), case (default otherwise), duration, river, dry_bulb or wet_bulb")
+        ->check(CLI::IsMember({"case", "time", "duration", "river", "dry_bulb", "wet_bulb"}));
     cases->add_option("--plot-y", opt.plotY, "load (default), heat_rate, backpressure or level")
         ->check(CLI::IsMember({"load", "heat_rate", "backpressure", "level"}));
     cases->add_option("--keep", opt.keep, "NAME: a column of the case list carried to the records untouched")
@@ -549,21 +715,35 @@ int RunBatchTool(int argc, char** argv)
     cases->add_option("--summary", opt.summary, "total (default) or monthly (needs time and hours columns)")
         ->check(CLI::IsMember({"total", "monthly"}));
     cases->add_option("--summary-output", opt.summaryOutput, "also write the summary as data (.csv or .json)");
-    cases->add_flag("--force", opt.force, "replace existing output, plot and summary files");
+
+    CLI::App* weather = app.add_subcommand("weather", "a case list from an hourly weather file (EPW)");
+    weather->add_option("EPW", opt.weather, "weather file: EPW, 8 header lines, then a line an hour (- reads standard input)")
+        ->required();
+    weather->add_option("--river", opt.river, "river temperature of every hour, F");
+    weather->add_option("--river-monthly", opt.riverMonthly, "river temperature of each month, F: 12 numbers, a,b,...");
+    weather->add_option("--year", opt.year, "the year of every time (default: the file's)")->check(CLI::Range(1, 9999));
+    output(weather, nullptr, "replace an existing output file");
 
     CLI::App* convert = app.add_subcommand("convert", "a plant between .PCS and .json (chosen by extension)");
     convert->add_option("IN", opt.in, "plant file to read")->required();
     convert->add_option("OUT", opt.out, "plant file to write")->required();
-    convert->add_flag("--force", opt.force, "replace an existing OUT");
+    convert->add_flag("-f,--force", opt.force, "replace an existing OUT");
 
     CLI::App* check = app.add_subcommand("check", "read a plant and say whether it is sound");
-    check->add_option("PLANT", opt.plant, "plant file (.PCS or .json)")->required();
+    plantArgument(check);
 
     // CLI11 would only say that a subcommand is required
     if (argc > 1 && argv[1][0] != '-' && app.get_subcommands([&](CLI::App* sub) { return sub->get_name() == argv[1]; }).empty())
         return Fail(std::string("unknown command \"") + argv[1] + "\" (try --help)");
     try {
         app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        // the tool's help lists every command with all of its options
+        if (app.get_subcommands().empty()) {
+            std::fputs(app.help("", CLI::AppFormatMode::All).c_str(), stdout);
+            return 0;
+        }
+        return app.exit(e);
     } catch (const CLI::ParseError& e) {
         int status = app.exit(e);
         return status == 0 ? 0 : statusBadInput;
@@ -574,6 +754,7 @@ int RunBatchTool(int argc, char** argv)
         if (*range) return Range(opt);
         if (*cases) return Cases(opt);
         if (*convert) return Convert(opt);
+        if (*weather) return Weather(opt);
         return Check(opt);
     } catch (const std::exception& e) {
         // the outputs' temporary files are gone with the stack

@@ -33,7 +33,7 @@ double Now()
 // Cases done and their rate; with a case list in a file, the share of it read and the time left.
 class Progress {
 public:
-    Progress() : start_(Now()), shown_(isatty(2) != 0) {}
+    explicit Progress(bool wanted) : start_(Now()), shown_(wanted && isatty(2) != 0) {}
     // fraction: of the case list read so far, negative when unknown (a pipe)
     void Update(size_t done, double fraction)
     {
@@ -242,9 +242,10 @@ std::string NotSolved(const std::string& fault, const std::vector<int>& rows)
 }  // namespace
 
 bool SolveRows(const Plant& design, const std::vector<InputColumn>& columns, CaseList& list, int jobs,
-               const Compose& compose, const Emit& emit, std::string& message, const SolveFunction& solve)
+               const Compose& compose, const Emit& emit, std::string& message, const SolveFunction& solve,
+               bool shown)
 {
-    Progress progress;
+    Progress progress(shown);
     size_t done = 0;
     if (jobs <= 1) {
         CaseSolver solver(design);

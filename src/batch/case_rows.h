@@ -68,5 +68,7 @@ using Emit = std::function<bool(const Outcome&, const std::string& record)>;  //
 // design operation, so no outcome depends on which thread solved it. This thread emits. A case that
 // throws ends the run at once: false with a message naming the rows not solved. Each outcome's
 // record is composed by compose on the thread that solved it; only emitting is done in order.
+// progress: the progress bar on standard error where it is a terminal.
 bool SolveRows(const Plant& design, const std::vector<InputColumn>& columns, CaseList& list, int jobs,
-               const Compose& compose, const Emit& emit, std::string& message, const SolveFunction& solve = SolveRow);
+               const Compose& compose, const Emit& emit, std::string& message, const SolveFunction& solve = SolveRow,
+               bool progress = true);

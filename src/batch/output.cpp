@@ -1,6 +1,7 @@
 #include "batch/output.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -19,11 +20,37 @@ constexpr int slots = 8;
 constexpr int pathSize = 4096;
 char temporaries[slots][pathSize];
 volatile sig_atomic_t used[slots];
+volatile sig_atomic_t recordsOnStandardOutput = -1;  // -1: none go there
+
+pthread_t mainThread;  // where the records are written
 
 void EndRun(int signal)
 {
+    // a worker thread hands the signal to the thread that writes, so that the count of records
+    // written is taken between two writes, not during one
+    if (!pthread_equal(pthread_self(), mainThread)) {
+        pthread_kill(mainThread, signal);
+        return;
+    }
     for (int i = 0; i < slots; ++i)
         if (used[i]) unlink(temporaries[i]);
+    const long records = recordsOnStandardOutput;
+    if (records >= 0 && signal != SIGPIPE) {
+        // composed by hand: nothing that allocates or locks in a handler
+        char text[96] = "brona-batch: interrupted: ";
+        size_t n = std::strlen(text);
+        char digits[24];
+        size_t k = 0;
+        long r = records;
+        do digits[k++] = static_cast<char>('0' + r % 10), r /= 10;
+        while (r > 0 && k < sizeof digits);
+        while (k > 0) text[n++] = digits[--k];
+        const char tail[] = " cases written to standard output\n";
+        std::memcpy(text + n, tail, sizeof tail - 1);
+        n += sizeof tail - 1;
+        ssize_t ignored = write(2, text, n);
+        (void)ignored;
+    }
     _exit(128 + signal);
 }
 
@@ -51,6 +78,7 @@ bool IsStandardOutput(const std::string& path)
 
 void InstallOutputSignalHandlers()
 {
+    mainThread = pthread_self();
     // a reader that goes away (| head) ends the run quietly, as an interruption does: status 141
     const int ending[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
     struct sigaction action {};
@@ -152,11 +180,34 @@ void OutputFile::Write(const std::string& bytes)
     if (!WriteAll(fd_, bytes.data(), bytes.size(), error_)) failed_ = true;
 }
 
+void OutputFile::CountRecords()
+{
+    if (standardOutput_) recordsOnStandardOutput = 0;
+}
+
+void OutputFile::WriteRecord(const std::string& bytes)
+{
+    if (!standardOutput_ || recordsOnStandardOutput < 0) {
+        Write(bytes);
+        return;
+    }
+    // the ending signals held back from the write to the count, so that the count is of what the
+    // reader has: a record written and not yet counted is never left
+    sigset_t ending, previous;
+    sigemptyset(&ending);
+    for (int s : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) sigaddset(&ending, s);
+    pthread_sigmask(SIG_BLOCK, &ending, &previous);
+    Write(bytes);
+    if (!failed_) recordsOnStandardOutput = recordsOnStandardOutput + 1;
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+}
+
 bool OutputFile::Commit(std::string& message)
 {
     const std::string name = IsStandardOutput(path_) ? "standard output" : path_;
     if (standardOutput_) {
         fd_ = -1;
+        recordsOnStandardOutput = -1;
         if (failed_) message = name + ": " + std::strerror(error_);
         return !failed_;
     }

@@ -19,6 +19,11 @@ public:
     // Only checks that the file could be opened (an existing file without force).
     static bool Allowed(const std::string& path, bool force, std::string& message);
     void Write(const std::string& bytes);
+    // What is written is records, counted from here: on standard output, an interrupted run says
+    // how many were written whole.
+    void CountRecords();
+    // Writes one whole record and counts it; a signal that comes meanwhile waits for the count.
+    void WriteRecord(const std::string& bytes);
     // A write has failed (the disk is full, a file-size limit): nothing more is written.
     bool failed() const { return failed_; }
     // Renames the temporary file to its name; false with a message when a write failed.
@@ -40,6 +45,9 @@ private:
 };
 
 // Ctrl-C, SIGTERM, SIGHUP and SIGPIPE (the reader of the output went away) remove the temporary
-// files and end the run with status 128 + the signal, without a message.
+// files and end the run with status 128 + the signal. Only a run whose records went to standard
+// output says so, on standard error, with their count ("interrupted: 1200 cases written to standard
+// output"); a SIGPIPE says nothing, its reader is gone.
 // SIGXFSZ is ignored: a file-size limit makes a write fail, which is reported like any other.
+// Called on the thread that writes the outputs, which then handles these signals for every thread.
 void InstallOutputSignalHandlers();

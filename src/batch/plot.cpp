@@ -2,18 +2,56 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string_view>
 
 #include <plplot.h>
 
 namespace {
 
-// Colour map 0: background, ink, the shaded region, then one colour per unit.
-constexpr int background = 0, ink = 1, shade = 2, firstSeries = 3;
-constexpr PLINT red[] = {255, 0, 255, 31, 255, 44, 214, 148, 140};
-constexpr PLINT green[] = {255, 0, 224, 119, 127, 160, 39, 103, 86};
-constexpr PLINT blue[] = {255, 0, 204, 180, 14, 44, 40, 189, 75};
-constexpr int colours = static_cast<int>(std::size(red));
+// Colour map 0: background, ink, the shaded region, one colour per unit, then each unit's colour
+// again twice, a step off in blue, for its markers and crosses: in an SVG file their polylines are
+// found by these colours and become one compact path a unit.
+constexpr int background = 0, ink = 1, shade = 2, firstSeries = 3, unitColours = 6;
+constexpr int firstDots = firstSeries + unitColours, firstCrosses = firstDots + unitColours;
+constexpr PLINT unitRed[unitColours] = {31, 255, 44, 214, 148, 140};
+constexpr PLINT unitGreen[unitColours] = {119, 127, 160, 39, 103, 86};
+constexpr PLINT unitBlue[unitColours] = {180, 14, 44, 40, 189, 75};
+constexpr int colours = firstCrosses + unitColours;
+
+constexpr const char* dotGlyph = "#(850)";    // a filled circle
+constexpr const char* crossGlyph = "#(846)";  // a diagonal cross
+
+struct ColourMap {
+    PLINT red[colours], green[colours], blue[colours];
+};
+
+constexpr ColourMap MakeColourMap()
+{
+    ColourMap m{};
+    const PLINT fixedRed[] = {255, 0, 255}, fixedGreen[] = {255, 0, 224}, fixedBlue[] = {255, 0, 204};
+    for (int i = 0; i < firstSeries; ++i) m.red[i] = fixedRed[i], m.green[i] = fixedGreen[i], m.blue[i] = fixedBlue[i];
+    for (int u = 0; u < unitColours; ++u)
+        for (int k = 0; k < 3; ++k) {
+            const int i = firstSeries + k * unitColours + u;
+            m.red[i] = unitRed[u];
+            m.green[i] = unitGreen[u];
+            m.blue[i] = unitBlue[u] ^ k;  // 0: the line, 1: dots, 2: crosses
+        }
+    return m;
+}
+constexpr ColourMap colourMap = MakeColourMap();
+
+std::string Hex(int index)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "#%02X%02X%02X", static_cast<int>(colourMap.red[index]),
+                  static_cast<int>(colourMap.green[index]), static_cast<int>(colourMap.blue[index]));
+    return text;
+}
 
 std::string Extension(const std::string& path)
 {
@@ -44,7 +82,8 @@ void Range(const std::vector<double>& v, double& lo, double& hi)
         }
 }
 
-// A little room around the data, and a span for a constant.
+// A little room around the data, so that no point or line sits on the frame, and a span for a
+// constant.
 void Pad(double& lo, double& hi, double fraction)
 {
     if (!(lo <= hi)) lo = 0, hi = 1;
@@ -54,35 +93,233 @@ void Pad(double& lo, double& hi, double fraction)
     hi += pad;
 }
 
-// Draws the finite runs of a series as lines (or every point as a symbol).
-void DrawSeries(const PlotSeries& s, bool points)
+int UnitColour(size_t series, int first)
 {
-    std::vector<PLFLT> x, y;
+    return first + static_cast<int>(series % unitColours);
+}
+
+// Marks at the points: in SVG one polyline through them in the marker colour, which Compact turns
+// into a path of marks; elsewhere a glyph at each.
+void DrawMarks(const std::vector<PLFLT>& x, const std::vector<PLFLT>& y, int colour, const char* glyph, bool svg)
+{
+    if (x.empty()) return;
+    plcol0(colour);
+    if (svg) {
+        // a single point still needs a line for the file to hold it
+        std::vector<PLFLT> xs = x, ys = y;
+        if (xs.size() == 1) xs.push_back(xs[0]), ys.push_back(ys[0]);
+        plline(static_cast<PLINT>(xs.size()), xs.data(), ys.data());
+    } else {
+        plstring(static_cast<PLINT>(x.size()), x.data(), y.data(), glyph);
+    }
+}
+
+// Draws the finite runs of a series as lines (or every point as a marker), and its marked points.
+void DrawSeries(const PlotSeries& s, size_t index, bool points, bool svg)
+{
+    std::vector<PLFLT> x, y, dotX, dotY, crossX, crossY;
     auto flush = [&] {
         if (x.size() >= 2 && !points) plline(static_cast<PLINT>(x.size()), x.data(), y.data());
-        if (!x.empty() && (points || x.size() == 1)) plpoin(static_cast<PLINT>(x.size()), x.data(), y.data(), 1);
+        if (x.size() == 1 && !points) dotX.push_back(x[0]), dotY.push_back(y[0]);
         x.clear();
         y.clear();
     };
+    plcol0(UnitColour(index, firstSeries));
     for (size_t i = 0; i < s.x.size() && i < s.y.size(); ++i) {
-        if (!std::isfinite(s.y[i])) {
+        if (!std::isfinite(s.y[i]) || !std::isfinite(s.x[i])) {
             flush();
             continue;
         }
         x.push_back(s.x[i]);
         y.push_back(s.y[i]);
+        const bool marked = i < s.marked.size() && s.marked[i];
+        if (marked) crossX.push_back(s.x[i]), crossY.push_back(s.y[i]);
+        else if (points) dotX.push_back(s.x[i]), dotY.push_back(s.y[i]);
     }
     flush();
+    for (const auto& [cx, cy] : s.crosses) crossX.push_back(cx), crossY.push_back(cy);
+    DrawMarks(dotX, dotY, UnitColour(index, firstDots), dotGlyph, svg);
+    DrawMarks(crossX, crossY, UnitColour(index, firstCrosses), crossGlyph, svg);
+}
+
+void Append(std::string& to, std::initializer_list<std::string_view> parts)
+{
+    for (std::string_view p : parts) to.append(p);
+}
+
+// Replaces the polylines in a marker colour (the library cuts a long one into pieces) by one path
+// for each unit and kind of mark, holding a mark at each of their points: a round dot or a cross, a
+// few bytes a point instead of a text element.
+std::string Compact(const std::string& svg)
+{
+    std::string out;
+    out.reserve(svg.size());
+    int pendingKind = 0, pendingUnit = 0;  // the marks being gathered: 1 dots, 2 crosses
+    std::string d, lastPoint;
+    auto flush = [&] {
+        if (pendingKind == 0) return;
+        Append(out, {"<path fill=\"none\" stroke=\"", Hex(firstSeries + pendingUnit),
+                     "\" stroke-linecap=\"round\" stroke-width=\"", pendingKind == 1 ? "6" : "1.5", "\" d=\"", d, "\"/>"});
+        pendingKind = 0;
+        d.clear();
+    };
+    size_t at = 0;
+    for (;;) {
+        const size_t start = svg.find("<polyline", at);
+        if (start == std::string::npos) break;
+        const size_t end = svg.find("/>", start);
+        if (end == std::string::npos) break;
+        const std::string element = svg.substr(start, end + 2 - start);
+        const std::string between = svg.substr(at, start - at);
+        at = end + 2;
+        int kind = 0, unit = 0;
+        for (int u = 0; u < unitColours && kind == 0; ++u)
+            for (int k = 1; k <= 2 && kind == 0; ++k)
+                if (element.find("stroke=\"" + Hex(firstSeries + k * unitColours + u) + "\"") != std::string::npos)
+                    kind = k, unit = u;
+        const size_t points = element.find("points=\"");
+        const bool continues = kind == pendingKind && unit == pendingUnit &&
+                               between.find_first_not_of(" \t\r\n") == std::string::npos;
+        if (!continues) {
+            flush();
+            out += between;
+        }
+        if (kind == 0 || points == std::string::npos) {
+            out += element;
+            continue;
+        }
+        pendingKind = kind;
+        pendingUnit = unit;
+        std::istringstream list(element.substr(points + 8, element.find('"', points + 8) - points - 8));
+        bool first = true;
+        for (std::string pair; list >> pair; first = false) {
+            const size_t comma = pair.find(',');
+            if (comma == std::string::npos) continue;
+            // a piece of a cut polyline starts where the one before it ended
+            if (first && continues && pair == lastPoint) continue;
+            lastPoint = pair;
+            const std::string_view xy(pair);
+            Append(d, {"M", xy.substr(0, comma), " ", xy.substr(comma + 1), kind == 1 ? "h0" : "m-3-3l6 6m0-6l-6 6"});
+        }
+    }
+    flush();
+    out.append(svg, at, std::string::npos);
+    return out;
+}
+
+// The ticks of a time axis (x in days): months, days for a span under two months, hours for one
+// under two days, years for one over three years.
+void TimeAxis(double xLo, double xHi, bool labels)
+{
+    static const char* months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                   "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    plbox("bc", 0, 0, "", 0, 0);
+    PLFLT yLo, yHi, wxLo, wxHi;
+    plgvpw(&wxLo, &wxHi, &yLo, &yHi);
+    const double tick = (yHi - yLo) * 0.02;
+    // a tick of ticks lengths (0: none) at x, and its label below the axis
+    auto mark = [&](double x, const std::string& text, int ticks) {
+        if (x < xLo || x > xHi) return;
+        if (ticks > 0) {
+            pljoin(x, yLo, x, yLo + ticks * tick);
+            pljoin(x, yHi, x, yHi - ticks * tick);
+        }
+        if (labels && !text.empty()) plmtex("b", 1.5, (x - xLo) / (xHi - xLo), 0.5, text.c_str());
+    };
+    const time_t first = static_cast<time_t>(std::floor(xLo)) * 86400;
+    struct tm t {};
+    gmtime_r(&first, &t);
+    if (xHi - xLo > 3 * 366) {
+        // years: about ten named, with a tick at each other January when they are few
+        const int years = static_cast<int>((xHi - xLo) / 365.25) + 1;
+        const int step = std::max(1, (years + 9) / 10);
+        for (int y = t.tm_year + 1900;; ++y) {
+            struct tm start {};
+            start.tm_year = y - 1900;
+            start.tm_mday = 1;
+            const double day = static_cast<double>(timegm(&start)) / 86400;
+            if (day > xHi) break;
+            if (y % step == 0) mark(day, std::to_string(y), 2);
+            else if (step <= 5) mark(day, "", 1);
+        }
+        return;
+    }
+    if (xHi - xLo >= 60) {
+        bool yearShown = false;
+        for (int y = t.tm_year + 1900, m = t.tm_mon;; ++m) {
+            if (m == 12) m = 0, ++y;
+            struct tm start {};
+            start.tm_year = y - 1900;
+            start.tm_mon = m;
+            start.tm_mday = 1;
+            const double day = static_cast<double>(timegm(&start)) / 86400;
+            if (day > xHi) break;
+            mark(day, "", 2);
+            // the name in the middle of its month, the year with the first and with January
+            const double middle = day + 15;
+            if (middle < xLo || middle > xHi) continue;
+            std::string text = months[m];
+            if (!yearShown || m == 0) {
+                text.append(" ").append(std::to_string(y));
+                yearShown = true;
+            }
+            mark(middle, text, 0);
+        }
+        return;
+    }
+    if (xHi - xLo < 2) {
+        // hours, the first named with its day
+        const int hours = (xHi - xLo) * 24 > 12 ? 3 : 1;
+        bool dayShown = false;
+        for (double hour = std::floor(xLo * 24); hour <= xHi * 24; hour += 1) {
+            const time_t s = static_cast<time_t>(hour) * 3600;
+            struct tm h {};
+            gmtime_r(&s, &h);
+            if (hour / 24 < xLo) continue;
+            const bool labelled = h.tm_hour % hours == 0;
+            char text[32] = "";
+            if (labelled && !dayShown) std::snprintf(text, sizeof text, "%s %d %02d:00", months[h.tm_mon], h.tm_mday, h.tm_hour);
+            else if (labelled) std::snprintf(text, sizeof text, "%02d:00", h.tm_hour);
+            dayShown = dayShown || labelled;
+            mark(hour / 24, text, labelled ? 2 : 1);
+        }
+        return;
+    }
+    const int step = xHi - xLo > 20 ? 7 : xHi - xLo > 6 ? 2 : 1;  // days between labels
+    for (double day = std::floor(xLo); day <= xHi; day += 1) {
+        const time_t s = static_cast<time_t>(day) * 86400;
+        struct tm d {};
+        gmtime_r(&s, &d);
+        const bool labelled = static_cast<long>(day) % step == 0;
+        mark(day, labelled ? std::string(months[d.tm_mon]) + " " + std::to_string(d.tm_mday) : "", labelled ? 2 : 1);
+    }
 }
 
 }  // namespace
+
+double IsoDays(const std::string& text)
+{
+    int y, mo, d, h = 0, mi = 0, n = 0;
+    if (std::sscanf(text.c_str(), "%4d-%2d-%2d%n", &y, &mo, &d, &n) != 3 || n != 10) return NAN;
+    if (text.size() > 10) {
+        int m = 0;
+        if ((text[10] != 'T' && text[10] != ' ') || std::sscanf(text.c_str() + 11, "%2d:%2d%n", &h, &mi, &m) != 2 || m != 5)
+            return NAN;
+    }
+    if (mo < 1 || mo > 12 || d < 1 || d > 31 || h > 24 || mi > 59) return NAN;
+    struct tm t {};
+    t.tm_year = y - 1900;
+    t.tm_mon = mo - 1;
+    t.tm_mday = d;
+    return static_cast<double>(timegm(&t)) / 86400 + (h + mi / 60.0) / 24;
+}
 
 bool PlotDevice(const std::string& path, std::string& device, std::string& message)
 {
     const std::string ext = Extension(path);
     std::vector<std::pair<std::string, const char*>> offered;
     const std::pair<const char*, const char*> choices[] = {
-        {".svg", "svg"}, {".pdf", "pdf"}, {".ps", "psc"}, {".png", "pngcairo"}, {".png", "png"}};
+        {".svg", "svg"}, {".pdf", "pdf"}, {".png", "pngcairo"}, {".png", "png"}};
     for (const auto& [e, d] : choices)
         if (HasDevice(d)) offered.emplace_back(e, d);
     for (const auto& [e, d] : offered)
@@ -94,7 +331,7 @@ bool PlotDevice(const std::string& path, std::string& device, std::string& messa
     std::string last;
     for (const auto& [e, d] : offered)
         if (e != last) message += " " + (last = e);
-    message += " files (PNG from SVG: rsvg-convert plot.svg -o plot.png)";
+    message += " files (PNG from SVG: rsvg-convert plot.svg -o plot.png; PostScript from PDF: pdf2ps)";
     return false;
 }
 
@@ -104,10 +341,11 @@ bool WritePlot(const std::string& path, const std::string& device, const PlotLay
         message = "nothing to plot";
         return false;
     }
+    const bool svg = device == "svg";
     plsdev(device.c_str());
     plsfnam(path.c_str());
     plspage(0, 0, 1000, 440 + 300 * static_cast<PLINT>(layout.panels.size() - 1), 0, 0);
-    plscmap0(red, green, blue, colours);
+    plscmap0(colourMap.red, colourMap.green, colourMap.blue, colours);
     plinit();
     plfontld(1);
     plsyax(8, 0);  // heat rates as 8000, not 0.8 x 10^4
@@ -116,11 +354,18 @@ bool WritePlot(const std::string& path, const std::string& device, const PlotLay
     double xLo = INFINITY, xHi = -INFINITY;
     for (const PlotPanel& p : layout.panels)
         for (const PlotSeries& s : p.series) Range(s.x, xLo, xHi);
-    Pad(xLo, xHi, 0.0);
+    Pad(xLo, xHi, layout.points ? 0.03 : 0.01);
 
     const double top = 0.90, bottom = 0.12, gap = 0.07;
     const size_t n = layout.panels.size();
     const double height = (top - bottom - gap * double(n - 1)) / double(n);
+    bool anyMarked = false;
+    for (const PlotPanel& p : layout.panels)
+        for (const PlotSeries& s : p.series) {
+            anyMarked = anyMarked || !s.crosses.empty();
+            for (size_t i = 0; i < s.marked.size() && i < s.y.size(); ++i)
+                anyMarked = anyMarked || (s.marked[i] && std::isfinite(s.y[i]));
+        }
     for (size_t k = 0; k < n; ++k) {
         const PlotPanel& panel = layout.panels[k];
         double yLo = INFINITY, yHi = -INFINITY;
@@ -138,7 +383,12 @@ bool WritePlot(const std::string& path, const std::string& device, const PlotLay
         plcol0(ink);
         plwidth(1);
         plschr(0, 0.9);
-        plbox("bcnst", 0, 0, "bcnstv", 0, 0);
+        if (layout.timeAxis) {
+            TimeAxis(xLo, xHi, k + 1 == n);
+            plbox("", 0, 0, "bcnstv", 0, 0);
+        } else {
+            plbox(k + 1 == n ? "bcnst" : "bcst", 0, 0, "bcnstv", 0, 0);
+        }
         plmtex("l", 6.0, 0.5, 0.5, panel.yLabel.c_str());
         if (k == 0) {
             plschr(0, 1.1);
@@ -147,31 +397,34 @@ bool WritePlot(const std::string& path, const std::string& device, const PlotLay
         }
         if (k + 1 == n) plmtex("b", 3.0, 0.5, 0.5, layout.xLabel.c_str());
         plwidth(2);
-        for (size_t i = 0; i < panel.series.size(); ++i) {
-            plcol0(firstSeries + static_cast<int>(i % (colours - firstSeries)));
-            DrawSeries(panel.series[i], layout.points);
-        }
+        for (size_t i = 0; i < panel.series.size(); ++i) DrawSeries(panel.series[i], i, layout.points, svg);
         plwidth(1);
         if (k != 0) continue;
 
-        // legend at the right of the first panel: the units, then the shaded region
+        // legend at the right of the first panel: the units, then the shaded region and the marks
         const std::vector<PlotSeries>& series = panel.series;
         const bool shaded = !layout.shaded.empty();
-        const size_t entries = series.size() + (shaded ? 1 : 0);
+        const size_t entries = series.size() + (shaded ? 1 : 0) + (anyMarked ? 1 : 0);
         std::vector<PLINT> opt(entries), textColours(entries, ink), lineColours(entries), lineStyles(entries, 1),
-            boxColours(entries, shade), boxPatterns(entries, 0), symbolColours(entries), symbolNumbers(entries, 1);
+            boxColours(entries, shade), boxPatterns(entries, 0), symbolColours(entries, ink), symbolNumbers(entries, 1);
         std::vector<PLFLT> lineWidths(entries, 2.0), boxScales(entries, 0.8), boxWidths(entries, 1.0),
             symbolScales(entries, 1.0);
         std::vector<std::string> texts;
-        std::vector<const char*> textPointers, symbols(entries, "#(728)");
+        std::vector<const char*> textPointers, symbols(entries, dotGlyph);
         for (size_t i = 0; i < series.size(); ++i) {
             opt[i] = layout.points ? PL_LEGEND_SYMBOL : PL_LEGEND_LINE;
-            lineColours[i] = symbolColours[i] = firstSeries + static_cast<int>(i % (colours - firstSeries));
+            lineColours[i] = symbolColours[i] = UnitColour(i, firstSeries);
             texts.push_back(series[i].name);
         }
+        size_t next = series.size();
         if (shaded) {
-            opt[entries - 1] = PL_LEGEND_COLOR_BOX;
+            opt[next++] = PL_LEGEND_COLOR_BOX;
             texts.push_back(layout.shadedName);
+        }
+        if (anyMarked) {
+            opt[next] = PL_LEGEND_SYMBOL;
+            symbols[next] = crossGlyph;
+            texts.push_back(layout.markedName);
         }
         for (const std::string& t : texts) textPointers.push_back(t.c_str());
         PLFLT width = 0, legendHeight = 0;
@@ -186,6 +439,20 @@ bool WritePlot(const std::string& path, const std::string& device, const PlotLay
     if (!std::filesystem::exists(path)) {
         message = "plot " + path + ": the plotting library wrote nothing";
         return false;
+    }
+    if (svg) {
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        in.close();
+        const std::string compact = Compact(bytes.str());
+        std::ofstream outFile(path, std::ios::binary | std::ios::trunc);
+        outFile << compact;
+        outFile.close();
+        if (!outFile) {
+            message = "plot " + path + ": cannot be written";
+            return false;
+        }
     }
     return true;
 }

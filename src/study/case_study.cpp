@@ -210,7 +210,8 @@ bool HoursOf(const std::string& text, double& hours)
 std::string SolutionMessage(int code)
 {
     // "error code:", the code in 3 columns, two blanks, the message
-    const std::string line = ErrorLine(code);
+    std::string line = ErrorLine(code);
+    line.erase(line.find_last_not_of(' ') + 1);
     const size_t at = std::strlen("error code:") + 3 + 2;
     return line.size() > at ? line.substr(at) : line;
 }
@@ -335,12 +336,10 @@ std::string ErrorLine(int code)
     if (code == noError) return std::string();
     char head[32];
     std::snprintf(head, sizeof head, "error code:%3d  ", code);
-    // the message in its field of the line, the line without its trailing blanks
+    // the message blank-filled to its field, as the spool file holds the line
     std::string message(ErrorMessageText(code));
-    if (message.size() > errorMessageLength) message.resize(errorMessageLength);
-    std::string line = head + message;
-    line.erase(line.find_last_not_of(' ') + 1);
-    return line;
+    message.resize(errorMessageLength, ' ');
+    return head + message;
 }
 
 namespace {

@@ -164,7 +164,8 @@ Outcome MalformedCase(const std::vector<InputColumn>& columns, const CaseCells& 
 // of rangeTableFrom..rangeTableTo as SolveRange gave them.
 std::string RangeTable(const Plant& design, const std::vector<RangeCase>& cases);
 
-// The error line of a solution's code as the program shows it: "error code:  2  message".
+// The error line of a solution's code as the program prints it: "error code:  2  message", the
+// message blank-filled to its 60 columns.
 std::string ErrorLine(int code);
 
 // Output of records, a cell or member for every unit and tower of the plant.

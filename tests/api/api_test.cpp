@@ -195,8 +195,12 @@ TEST_F(Api, ReportsAndRangeTablesAreTheBatchTools)
             if (i > 1 && i + 1 < settings.size()) continue;
             std::string table;
             EXPECT_TRUE(plant.RangeTable(brona::AppendLines(table)).ok());
-            words[0] = "range";
-            EXPECT_EQ(table, Batch(words).out);
+            // the range sets the river and the air itself: brona-batch refuses them
+            std::vector<std::string> rangeWords = {"range", name};
+            for (const auto& [key, value] : settings[i])
+                if (std::string(key) != "river" && std::string(key) != "dry_bulb" && std::string(key) != "wet_bulb")
+                    rangeWords.insert(rangeWords.end(), {"--set", std::string(key) + "=" + value});
+            EXPECT_EQ(table, Batch(rangeWords).out);
         }
     }
 }
@@ -227,21 +231,25 @@ TEST_F(Api, BrokenPlantFilesGiveTheBatchToolsCodeAndMessageAndWhere)
         int line;
         const char* field;
         int slot;
+        const char* where = "";  // as brona-batch names the place of a plant file fault
     };
     const Case cases[] = {
-        {"UNITS.PCS", withLine(2, "9"), brona::specificationError, 2, "unit_count", 0},
-        {"TOWERS.PCS", withLine(3, "7"), brona::specificationError, 3, "tower_count", 0},
-        {"DRAFT.PCS", withLine(4, "X"), brona::specificationError, 4, "draft", 1},
-        {"SLOTS.PCS", withLine(5, " 7 1"), brona::specificationError, 5, "unit_slots", 1},
-        {"LOAD.PCS", withLine(6, "3000 500"), brona::specificationError, 6, "design_load_mw", 1},
-        {"MAXLOAD.PCS", withLine(7, "1200 5000"), brona::specificationError, 7, "max_load_mw", 2},
-        {"LETTERS.PCS", withLine(6, "1000 abc"), brona::readError, 6, "design_load_mw", 0},
-        {"EMPTY.PCS", withLine(6, ""), brona::nullSpecification, 6, "design_load_mw", 0},
-        {"NOTITLE.PCS", withLine(1, ""), brona::noPlant, 1, "title", 0},
+        {"UNITS.PCS", withLine(2, "9"), brona::specificationError, 2, "unit_count", 0, "line 2 (unit_count)"},
+        {"TOWERS.PCS", withLine(3, "7"), brona::specificationError, 3, "tower_count", 0, "line 3 (tower_count)"},
+        {"DRAFT.PCS", withLine(4, "X"), brona::specificationError, 4, "draft", 1, "line 4 (draft, tower 1)"},
+        {"SLOTS.PCS", withLine(5, " 7 1"), brona::specificationError, 5, "unit_slots", 1, "line 5 (unit_slots, tower 1)"},
+        {"LOAD.PCS", withLine(6, "3000 500"), brona::specificationError, 6, "design_load_mw", 1,
+         "line 6 (design_load_mw, unit 1)"},
+        {"MAXLOAD.PCS", withLine(7, "1200 5000"), brona::specificationError, 7, "max_load_mw", 2,
+         "line 7 (max_load_mw, unit 2)"},
+        {"LETTERS.PCS", withLine(6, "1000 abc"), brona::readError, 6, "design_load_mw", 0, "line 6 (design_load_mw)"},
+        {"EMPTY.PCS", withLine(6, ""), brona::nullSpecification, 6, "design_load_mw", 0, "line 6 (design_load_mw)"},
+        {"NOTITLE.PCS", withLine(1, ""), brona::noPlant, 1, "title", 0, "line 1 (title)"},
         // the file ends inside line 9
-        {"SHORT.PCS", example.substr(0, example.find("\r\n    8000")), brona::readError, 9, "max_backpressure_inhg", 0},
+        {"SHORT.PCS", example.substr(0, example.find("\r\n    8000")), brona::readError, 9, "max_backpressure_inhg", 0,
+         "line 9 (max_backpressure_inhg)"},
         {"load.json", jsonWith("\"design_load_mw\": 1000", "\"design_load_mw\": 3000"), brona::specificationError,
-         6, "design_load_mw", 1},
+         6, "design_load_mw", 1, "key design_load_mw, unit 1"},
         {"text.json", jsonWith("\"design_load_mw\": 500", "\"design_load_mw\": \"500\""), brona::jsonError, 0,
          "design_load_mw", 2},
         {"bad.json", "{", brona::jsonError, 0, "", 0},
@@ -258,11 +266,12 @@ TEST_F(Api, BrokenPlantFilesGiveTheBatchToolsCodeAndMessageAndWhere)
         EXPECT_EQ(read.value.UnitCount(), 0);
 
         const std::string at = "brona-batch: " + std::string(c.name) + ": ";
-        std::string shown = at + read.error.message + "\n";
+        const std::string where = *c.where ? std::string(c.where) + ": " : "";
+        std::string shown = at + where + read.error.message + "\n";
         if (c.code == brona::specificationError) {
             shown += at + ErrorLine(c.code, "specification error") + "\n";
         } else if (c.code < brona::fileError) {
-            shown = at + ErrorLine(c.code, read.error.message) + "\n";
+            shown = at + where + ErrorLine(c.code, read.error.message) + "\n";
         }
         const BatchRun run = Batch({"check", c.name});
         EXPECT_EQ(run.status, 2);

@@ -60,6 +60,7 @@ const Changes changes[] = {
      {"0.9", "1.1"}, {"1", "0.5"}, {"0.1", "0"}, "75", "85", "72"},
     {{"1.1", "450", "0", "0.9", "1.0", "1.05"}, {"0.7", "0.9", "0.85"}, {}, {}, {"1.3", "0.6"}, {}, {}, "88", "95",
      "80"},
+    {{}, {}, {"1000", "250000"}, {"0"}, {}, {}, {}, "", "", ""},  // too little cooling water: a failed solution
 };
 
 std::string Cycled(const std::vector<std::string>& v, int i)
@@ -148,6 +149,7 @@ protected:
 
 TEST_F(Agreement, SolveReportEqualsTheProgramsPrintedReport)
 {
+    int failed = 0;
     for (const PlantCase& p : plants)
         for (size_t k = 0; k < std::size(changes); ++k) {
             TempDir here;
@@ -160,14 +162,15 @@ TEST_F(Agreement, SolveReportEqualsTheProgramsPrintedReport)
             SCOPED_TRACE(p.file + ", changes " + std::to_string(k));
             EXPECT_EQ(run.status, 0) << run.err;
             if (run.out.rfind("error code:", 0) == 0) {
-                // a failed solution: no report, the error line the operations menu shows
+                // a failed solution: no report, the error line as the spool file holds it, blanks too
                 EXPECT_EQ(spool.find("Triver="), std::string::npos);
-                EXPECT_NE(ReadFileBytes("transcript.txt").find(run.out.substr(0, run.out.size() - 1)),
-                          std::string::npos);
+                EXPECT_NE(spool.find(run.out), std::string::npos) << run.out;
+                ++failed;
             } else {
                 EXPECT_EQ(run.out, LastReport(spool));
             }
         }
+    EXPECT_GT(failed, 0);
 }
 
 TEST_F(Agreement, RangeTableEqualsTheProgramsSpooledTable)
@@ -178,7 +181,9 @@ TEST_F(Agreement, RangeTableEqualsTheProgramsSpooledTable)
             UsePlant(p.file);
             std::string keys;
             std::vector<std::string> words = {"range", p.file};
-            Express(changes[k], p, keys, words);
+            Changes change = changes[k];
+            change.river.clear();  // the range sets the river and the air itself
+            Express(change, p, keys, words);
             const std::string spool = ProgramSpool("11\n 4" + keys + "\n5\n");
             const BatchRun run = Batch(words);
             SCOPED_TRACE(p.file + ", changes " + std::to_string(k));

@@ -19,3 +19,9 @@ std::string ProgramSpool(const std::string& keys);
 
 std::string Quoted(const std::string& word);
 std::vector<std::string> Lines(const std::string& text);
+
+// Tags of a small XML document balance, and every attribute is quoted; false with why.
+bool WellFormed(const std::string& xml, std::string& why);
+
+// The text of the document with its character references (&#x41;) resolved.
+std::string Decoded(const std::string& xml);

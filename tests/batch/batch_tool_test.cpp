@@ -50,7 +50,7 @@ TEST_F(BatchTool, BadInputGetsItsMessageAndStatus)
     const Case cases[] = {
         {{"solve", "EXAMPLE.PCS", "--bogus"}, "", 2, "--bogus"},
         {{"frobnicate"}, "", 2, "frobnicate"},
-        {{"check", "bad.pcs"}, "", 2, "bad.pcs: unit 1 load out of range (try 25 to 2500)\n"
+        {{"check", "bad.pcs"}, "", 2, "bad.pcs: line 6 (design_load_mw, unit 1): unit 1 load out of range (try 25 to 2500)\n"
                                       "brona-batch: bad.pcs: error code:  8  specification error"},
         {{"solve", "missing.pcs"}, "", 2, "missing.pcs: no such file"},
         {{"check", "EXAMPLE.txt"}, "", 2, "a plant is a .PCS or a .json file"},
@@ -115,7 +115,7 @@ TEST_F(BatchTool, ConvertRoundTripsGiveTheSameBytes)
     }
     // a file saved after the plant lost a unit keeps that unit's values in its spare slots
     std::string spare = ReadFileBytes("EXAMPLE.PCS");
-    spare.replace(spare.find("2 <number of units"), 1, "1");
+    spare[spare.find("2 <number of units")] = '1';
     spare.replace(spare.find(" 1 2 0 0 0 0"), 12, " 1 0 0 0 0 0");
     WriteFileBytes("SPARE.PCS", spare);
     ASSERT_EQ(Batch({"convert", "SPARE.PCS", "spare.json"}).status, 0);
@@ -288,48 +288,6 @@ TEST_F(BatchTool, SummarySumsTheHours)
     EXPECT_NE(run.err.find("summary of 5 cases, 15.0 hours"), std::string::npos);
     EXPECT_NE(run.err.find("\nplant "), std::string::npos);
     for (const std::string& line : Lines(run.err)) EXPECT_LT(line.size(), 80u) << line;  // a terminal line each
-}
-
-// Tags of a small XML document balance, and every attribute is quoted.
-bool WellFormed(const std::string& xml, std::string& why)
-{
-    std::vector<std::string> open;
-    static const std::regex tag(R"(<(/?)([A-Za-z_][\w:.-]*)((?:\s+[\w:.-]+\s*=\s*"[^"]*")*)\s*(/?)>)");
-    size_t at = xml.find("<svg");
-    if (at == std::string::npos) return why = "no svg element", false;
-    for (auto it = std::sregex_iterator(xml.begin() + static_cast<long>(at), xml.end(), tag); it != std::sregex_iterator(); ++it) {
-        const auto& m = *it;
-        if (m[4].length() > 0) continue;
-        if (m[1].length() == 0) {
-            open.push_back(m[2]);
-        } else if (open.empty() || open.back() != m[2]) {
-            return why = "unbalanced </" + m[2].str() + ">", false;
-        } else {
-            open.pop_back();
-        }
-    }
-    // every '<' must have been a tag the pattern took
-    const size_t tags = static_cast<size_t>(std::distance(
-        std::sregex_iterator(xml.begin() + static_cast<long>(at), xml.end(), tag), std::sregex_iterator()));
-    const size_t brackets = static_cast<size_t>(std::count(xml.begin() + static_cast<long>(at), xml.end(), '<'));
-    if (tags != brackets) return why = "a tag that does not parse", false;
-    return open.empty() || (why = "unclosed <" + open.back() + ">", false);
-}
-
-// The text of the document with its character references (&#x41;) resolved.
-std::string Decoded(const std::string& xml)
-{
-    std::string text;
-    for (size_t i = 0; i < xml.size(); ++i) {
-        size_t end = xml.find(';', i);
-        if (xml.compare(i, 3, "&#x") == 0 && end != std::string::npos && end - i < 10) {
-            text += static_cast<char>(std::stoi(xml.substr(i + 3, end - i - 3), nullptr, 16));
-            i = end;
-        } else {
-            text += xml[i];
-        }
-    }
-    return text;
 }
 
 TEST_F(BatchTool, PlotsAreWellFormedWithOneLinePerUnit)

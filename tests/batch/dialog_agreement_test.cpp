@@ -379,17 +379,22 @@ TEST(DialogAgreement, GeneratedPlantsAndRandomChangesSolveAndRefuseAsTheDialogsD
                 ++solved;
                 refusalOf.emplace_back();
                 if (run.out.rfind("error code:", 0) == 0) {
+                    // the error line as the spool file holds it, blanks too
                     EXPECT_EQ(spool.find("Triver="), std::string::npos);
-                    EXPECT_NE(ReadFileBytes("transcript.txt").find(run.out.substr(0, run.out.size() - 1)),
-                              std::string::npos);
+                    EXPECT_NE(spool.find(run.out), std::string::npos) << run.out;
                 } else {
                     EXPECT_EQ(run.out, LastReport(spool));
                 }
                 // the first change set solved also gives the range table the program prints
                 if (!ranged) {
                     ranged = true;
-                    words[0] = "range";
-                    EXPECT_EQ(Batch(words).out, Table(ProgramSpool("11\n 4" + e.keys + "\n5\n")));
+                    // the range sets the river and the air itself: brona-batch refuses them, the
+                    // program's range replaces what was typed
+                    std::vector<std::string> rangeWords = {"range", "P.PCS"};
+                    for (const std::string& set : e.sets)
+                        if (set.rfind("river=", 0) != 0 && set.rfind("dry_bulb=", 0) != 0 && set.rfind("wet_bulb=", 0) != 0)
+                            rangeWords.insert(rangeWords.end(), {"--set", set});
+                    EXPECT_EQ(Batch(rangeWords).out, Table(ProgramSpool("11\n 4" + e.keys + "\n5\n")));
                 }
                 continue;
             }

@@ -212,7 +212,9 @@ TEST_F(PlantJson, ValuesAreCheckedAsGivenThenKeptAsTheFileKeepsThem)
         const BatchRun run = Batch({"convert", "given.json", "GIVEN.PCS"});
         if (c.outcome.find(" out of range") != std::string::npos) {
             EXPECT_EQ(run.status, 2);
-            EXPECT_EQ(run.err, "brona-batch: given.json: " + c.outcome +
+            // named by its key and slot
+            const std::string where = std::string("key ") + c.key + (std::string(c.list) == "units" ? ", unit 1: " : ", tower 1: ");
+            EXPECT_EQ(run.err, "brona-batch: given.json: " + where + c.outcome +
                                    "\nbrona-batch: given.json: error code:  8  specification error\n");
             EXPECT_FALSE(fs::exists("GIVEN.PCS"));
         } else {

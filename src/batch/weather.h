@@ -1,0 +1,17 @@
+// The weather command's file and options: a weather file read by path, the river temperatures
+// given for it.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "study/weather.h"
+
+// Reads and parses the file ("-": standard input); false with a message naming it and, for a fault
+// in it, the line and field: "july.epw: line 12, field 7: dry bulb, C: "2x" is not a number".
+bool ReadWeatherFile(const std::string& path, WeatherFile& file, std::string& message);
+
+// --river F (one temperature for every month) or --river-monthly F1,...,F12: exactly one of the
+// two, each a number. False with a message.
+bool RiverByMonth(const std::string& river, const std::string& monthly, std::array<double, 12>& riverF,
+                  std::string& message);
