@@ -7,12 +7,10 @@
 OperatingSet SetOperatingValue(Plant& p, std::string_view key, std::string_view text)
 {
     // the case lists' columns, less those that are no operating value (case, hours, time, kept)
-    InputColumn column;
+    InputColumn column{};
     const ColumnMatch match = FindColumn(p, key, column);
     if (match.fault == ColumnMatch::missingSlot) return {SetOutcome::unknownKey, MissingSlotText(match)};
-    const bool operating = column.kind != InputColumn::label && column.kind != InputColumn::hours &&
-                           column.kind != InputColumn::time && column.kind != InputColumn::kept;
-    if (match.fault != ColumnMatch::none || !operating) {
+    if (match.fault != ColumnMatch::none || column.Carried()) {
         std::string message = "no operating value \"";
         message.append(key).append("\"");
         return {SetOutcome::unknownKey, message};
