@@ -92,8 +92,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
         // read from a copy, so the example is never touched
         fs::copy_file(source / name, scratch / name, fs::copy_options::overwrite_existing);
         std::string message;
-        if (!LoadPlant((scratch / name).string(), message)) std::abort();
-        plants.push_back(DesignOperation(plant));
+        Plant loaded{};
+        if (!LoadPlant((scratch / name).string(), loaded, message)) std::abort();
+        plants.push_back(DesignOperation(loaded));
     }
     return 0;
 }

@@ -3,7 +3,7 @@
 // back, give that JSON and those bytes again. A crash, an exception that leaves the reader or the
 // converter (a title whose JSON cannot be written, say), a hang or a sanitizer report is a fault too.
 //
-// Each input runs in a scratch directory, which also holds the reader's private copies (TMPDIR).
+// Each input is written as a file in a scratch directory and read from there.
 #include <stdlib.h>
 
 #include <cstddef>
@@ -40,9 +40,10 @@ bool Load(const std::string& name, const std::string& bytes, Converted& out)
         file << bytes;
     }
     std::string message;
-    if (!LoadPlant(name, message)) return false;
-    out.json = PlantToJson().dump(2) + "\n";
-    if (!PlantFileBytes(out.pcs, message)) __builtin_trap();
+    Plant loaded{};
+    if (!LoadPlant(name, loaded, message)) return false;
+    out.json = DesignJson(loaded).dump(2) + "\n";
+    out.pcs = PlantFileText(loaded);
     return true;
 }
 

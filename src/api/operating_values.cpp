@@ -10,7 +10,7 @@ OperatingSet SetOperatingValue(Plant& p, std::string_view key, std::string_view 
     InputColumn column{};
     const ColumnMatch match = FindColumn(p, key, column);
     if (match.fault == ColumnMatch::missingSlot) return {SetOutcome::unknownKey, MissingSlotText(match)};
-    if (match.fault != ColumnMatch::none || column.Carried()) {
+    if (match.fault != ColumnMatch::found || column.Carried()) {
         std::string message = "no operating value \"";
         message.append(key).append("\"");
         return {SetOutcome::unknownKey, message};

@@ -382,7 +382,7 @@ bool SummaryAllowed(const Options& opt, const std::vector<InputColumn>& columns,
     auto has = [&](InputColumn::Kind kind) {
         return std::any_of(columns.begin(), columns.end(), [&](const InputColumn& c) { return c.kind == kind; });
     };
-    if (opt.summary == "monthly" && !(has(InputColumn::time) && has(InputColumn::hours))) {
+    if (opt.summary == "monthly" && !(has(InputColumn::timestamp) && has(InputColumn::hours))) {
         message = "--summary monthly: the case list needs a time and an hours column";
         return false;
     }
@@ -484,7 +484,7 @@ int Cases(const Options& opt)
         if (opt.plotY == c.name) yChoice = &c;
     CasePlot casePlot;
     const bool times = std::any_of(columns.begin(), columns.end(),
-                                   [](const InputColumn& c) { return c.kind == InputColumn::time; });
+                                   [](const InputColumn& c) { return c.kind == InputColumn::timestamp; });
     // a list with times is drawn against them unless --plot-x says otherwise
     casePlot.x = !opt.plotX.empty() ? opt.plotX : times ? "time" : "case";
     const char* xLabel = nullptr;

@@ -41,7 +41,7 @@ const ColumnName towerColumns[] = {{"capability", InputColumn::capability},
                                    {"bypass", InputColumn::bypass}};
 const ColumnName plantColumns[] = {{"case", InputColumn::label},
                                    {"hours", InputColumn::hours},
-                                   {"time", InputColumn::time},
+                                   {"time", InputColumn::timestamp},
                                    {"river", InputColumn::river},
                                    {"dry_bulb", InputColumn::dryBulb},
                                    {"wet_bulb", InputColumn::wetBulb}};
@@ -154,7 +154,7 @@ const char* ChangeValue(Plant& state, InputColumn::Kind kind, int index, float v
     case InputColumn::wetBulb: return ChangeAirTemps(operation, operation.dryBulb, v);
     case InputColumn::label:
     case InputColumn::hours:
-    case InputColumn::time:
+    case InputColumn::timestamp:
     case InputColumn::kept: break;
     }
     return nullptr;
@@ -266,7 +266,7 @@ namespace {
 bool HasTime(const std::vector<InputColumn>& columns)
 {
     return std::any_of(columns.begin(), columns.end(),
-                       [](const InputColumn& c) { return c.kind == InputColumn::time; });
+                       [](const InputColumn& c) { return c.kind == InputColumn::timestamp; });
 }
 
 // A unit's MW asked for and lost, of a case solved; none otherwise.
@@ -392,7 +392,7 @@ ColumnMatch FindColumn(const Plant& state, std::string_view name, InputColumn& c
     for (const ColumnName& c : plantColumns)
         if (name == c.suffix) {
             column.kind = c.kind;
-            match.fault = ColumnMatch::none;
+            match.fault = ColumnMatch::found;
             return match;
         }
     // uN_... and tN_... with N = 1..6
@@ -412,7 +412,7 @@ ColumnMatch FindColumn(const Plant& state, std::string_view name, InputColumn& c
         if (isUnit ? find(unitColumns) : find(towerColumns)) {
             match.unit = isUnit;
             match.have = isUnit ? state.design.unitCount : state.design.towerCount;
-            match.fault = index < match.have ? ColumnMatch::none : ColumnMatch::missingSlot;
+            match.fault = index < match.have ? ColumnMatch::found : ColumnMatch::missingSlot;
         }
     }
     return match;
@@ -428,7 +428,7 @@ bool ParseColumn(const Plant& state, const std::string& name, InputColumn& colum
 {
     const ColumnMatch match = FindColumn(state, name, column);
     switch (match.fault) {
-    case ColumnMatch::none: return true;
+    case ColumnMatch::found: return true;
     case ColumnMatch::missingSlot: message = "column " + name + ": " + MissingSlotText(match); return false;
     case ColumnMatch::unknownName: break;
     }
@@ -519,7 +519,7 @@ Outcome Echo(const std::vector<InputColumn>& columns, const CaseCells& cells, in
         switch (columns[c].kind) {
         case InputColumn::label: out.label = cell; break;
         case InputColumn::hours: out.hasHours = true, out.hoursText = Trimmed(cell); break;
-        case InputColumn::time: out.hasTime = true, out.time = Trimmed(cell); break;
+        case InputColumn::timestamp: out.hasTime = true, out.time = Trimmed(cell); break;
         case InputColumn::kept: out.kept.push_back(cell); break;
         default: out.inputs.push_back(cell);
         }
@@ -551,7 +551,7 @@ Outcome CaseSolver::Solve(const std::vector<InputColumn>& columns, const CaseCel
                   " cells, the header " + std::to_string(columns.size());
     } else {
         for (size_t c = 0; c < columns.size() && message.empty(); ++c) {
-            if (columns[c].kind == InputColumn::time) {
+            if (columns[c].kind == InputColumn::timestamp) {
                 if (!IsoDateTime(out.time, out.month))
                     message = CellAt(row, line, columns[c].name) + ": \"" + cells[c] +
                               "\" is not an ISO 8601 date and time (2026-07-31T14:00, a zone may follow)";
@@ -622,7 +622,7 @@ CaseCells CsvHeader(const Plant& state, const std::vector<InputColumn>& columns,
         header = {"row", "case"};
         // the time and the hours, the kept columns as named, then the inputs echoed as in_ columns,
         // apart from the results' names
-        for (InputColumn::Kind kind : {InputColumn::time, InputColumn::hours, InputColumn::kept})
+        for (InputColumn::Kind kind : {InputColumn::timestamp, InputColumn::hours, InputColumn::kept})
             for (const InputColumn& c : columns)
                 if (c.kind == kind) header.push_back(c.name);
         for (const InputColumn& c : columns)

@@ -19,9 +19,9 @@ using CaseCells = std::vector<std::string>;
 // A column of a case list (or a --set key).
 struct InputColumn {
     enum Kind { label, hours, river, dryBulb, wetBulb, load, level, cleanliness, ccwFlow, makeupFlow,
-                capability, split, bypass, time, kept };
+                capability, split, bypass, timestamp, kept };
     // not an operating value: the label, the hours, the time and the columns carried through
-    bool Carried() const { return kind == label || kind == hours || kind == time || kind == kept; }
+    bool Carried() const { return kind == label || kind == hours || kind == timestamp || kind == kept; }
     Kind kind;
     int index;  // unit or tower slot, 0-based; -1 for the others
     std::string name;
@@ -30,7 +30,7 @@ struct InputColumn {
 // What a name is against the plant: a column, no column at all, or the column of a unit or tower the
 // plant does not have (it has `have` of them).
 struct ColumnMatch {
-    enum Fault { none, unknownName, missingSlot };
+    enum Fault { found, unknownName, missingSlot };
     Fault fault = unknownName;
     bool unit = false;  // missingSlot: a unit's column, not a tower's
     int have = 0;
