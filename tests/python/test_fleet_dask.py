@@ -1,9 +1,9 @@
 """The fleet example on a LocalCluster gives the bytes of a serial run."""
 
-import importlib.util
 import os
 import subprocess
 import sys
+import types
 
 import brona
 from conftest import ROOT
@@ -12,9 +12,10 @@ SCRIPT = ROOT / "examples" / "fleet_dask.py"
 
 
 def load_example():
-    spec = importlib.util.spec_from_file_location("fleet_dask", SCRIPT)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    # the example is a script, not a package module: run its text as a module of its own
+    module = types.ModuleType("fleet_dask")
+    module.__file__ = str(SCRIPT)
+    exec(compile(SCRIPT.read_text(), str(SCRIPT), "exec"), module.__dict__)
     return module
 
 
