@@ -21,7 +21,24 @@ import json as _json
 import os as _os
 import tempfile as _tempfile
 
-from . import _brona, _cases
+def _built_for():
+    """The interpreter the extension was built for, as its build named it."""
+    try:
+        from ._build import INTERPRETER, VERSION
+    except ImportError:
+        return "the python3 that built it"
+    return "%s (Python %s)" % (INTERPRETER, VERSION)
+
+
+try:
+    from . import _brona
+except ImportError as _e:
+    import sys as _sys
+
+    raise ImportError("brona: its compiled part does not load in %s (Python %d.%d): %s. The package was "
+                      "built for %s; run it there, or build it again for this one" % (
+                          _sys.executable, _sys.version_info[0], _sys.version_info[1], _e, _built_for())) from None
+from . import _cases
 from ._errors import BronaError, CaseListError, ChangeRefused, PlantFileError, UnknownKey
 from ._summary import combine, summary, summary_text
 
@@ -388,8 +405,8 @@ def _fs_path(path, what):
 
 
 def _frame(typed, index=None):
+    pd = _pandas()
     import numpy as np
-    import pandas as pd
 
     # by place, not by name: an input column uN_level and the result uN_level are both kept; arrays
     # as they are, not as Series, so that pandas takes them without aligning anything
@@ -456,10 +473,7 @@ def cases(plant, rows, jobs=None, missing="refuse", keep=None):
         typed, _, hidden = plant._core.cases(None, None, None, path, jobs, None, True)
         given, index = None, None
     else:
-        try:
-            import pandas as pd
-        except ImportError as e:
-            raise _missing_package(e) from None
+        pd = _pandas()
         if isinstance(rows, pd.DataFrame):
             given = _cases.from_frame(rows, missing, keep)
         else:
@@ -487,9 +501,19 @@ def _check_kept(plant, given):
 def _missing_package(error):
     import sys
 
-    return ImportError("brona.cases needs numpy and pandas (%s) in the interpreter running it, %s; the "
-                       "package was built for Debian's /usr/bin/python3, whose python3-numpy and python3-pandas "
-                       "have them" % (error, sys.executable))
+    return ImportError("brona needs numpy and pandas for DataFrames (%s) in the interpreter running it, %s; "
+                       "the package was built for %s, whose Debian packages python3-numpy and python3-pandas "
+                       "give them" % (error, sys.executable, _built_for()))
+
+
+def _pandas():
+    """pandas, or an ImportError that names the interpreter the package was built for."""
+    try:
+        import numpy  # noqa: F401
+        import pandas
+    except ImportError as e:
+        raise _missing_package(e) from None
+    return pandas
 
 
 def range_of_cases(plant):
