@@ -23,6 +23,7 @@
 #include "batch/case_rows.h"
 #include "brona/brona.h"
 #include "waiting.h"
+#include "weather_bindings.h"
 
 namespace py = pybind11;
 
@@ -539,4 +540,5 @@ PYBIND11_MODULE(_brona, m)
     m.def("read", &Read);
     m.def("parse", &Parse);
     m.def("from_json", &FromJson);
+    AddWeatherBindings(m);
 }

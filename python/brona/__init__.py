@@ -39,8 +39,9 @@ except ImportError as _e:
                       "built for %s; run it there, or build it again for this one" % (
                           _sys.executable, _sys.version_info[0], _sys.version_info[1], _e, _built_for())) from None
 from . import _cases
-from ._errors import BronaError, CaseListError, ChangeRefused, PlantFileError, UnknownKey
+from ._errors import BronaError, CaseListError, ChangeRefused, PlantFileError, UnknownKey, WeatherFileError
 from ._summary import combine, summary, summary_text
+from ._weather import epw_cases, read_epw, wet_bulb
 
 __all__ = [
     "BronaError",
@@ -50,12 +51,16 @@ __all__ = [
     "PlantFileError",
     "Solution",
     "UnknownKey",
+    "WeatherFileError",
     "cases",
     "combine",
+    "epw_cases",
     "range_of_cases",
+    "read_epw",
     "read_plant",
     "summary",
     "summary_text",
+    "wet_bulb",
 ]
 
 __version__ = "2.5"
@@ -74,6 +79,36 @@ class Figures(dict):
 
     def __dir__(self):
         return list(self.keys()) + dir(dict)
+
+
+class UnitFigures(Figures):
+    """A unit's figures of a solution: unit, level, load_mw, heat_rate_btu_per_kwh, ..., down."""
+
+    __slots__ = ()
+
+
+class TowerFigures(Figures):
+    """A tower's figures of a solution: tower, type, flow_gpm, capability, ..., basin_f."""
+
+    __slots__ = ()
+
+
+class WeatherFigures(Figures):
+    """The weather of a solution: river_f, dry_bulb_f, wet_bulb_f."""
+
+    __slots__ = ()
+
+
+class UnitDesign(Figures):
+    """A unit's design values: design_load_mw, max_load_mw, ..., design_inlet_temp_f."""
+
+    __slots__ = ()
+
+
+class TowerDesign(Figures):
+    """A tower's design values: draft, unit_slots, design_flow_gpm, ..., design_wet_bulb_f."""
+
+    __slots__ = ()
 
 
 def _value(text):
@@ -107,8 +142,8 @@ def _grouped(columns, values):
     units, towers = {}, {}
     for name, value in zip(columns, values):
         if len(name) > 3 and name[0] in "ut" and name[1].isdigit() and name[2] == "_":
-            slots, key = (units, "unit") if name[0] == "u" else (towers, "tower")
-            slot = slots.setdefault(int(name[1]), Figures({key: int(name[1])}))
+            slots, key, kind = (units, "unit", UnitFigures) if name[0] == "u" else (towers, "tower", TowerFigures)
+            slot = slots.setdefault(int(name[1]), kind({key: int(name[1])}))
             slot[name[3:]] = value
         else:
             record[name] = value
@@ -164,7 +199,7 @@ class Solution:
     def weather(self):
         """river_f, dry_bulb_f, wet_bulb_f (F)."""
         r = self._grouped()
-        return Figures((k, r[k]) for k in ("river_f", "dry_bulb_f", "wet_bulb_f") if k in r)
+        return WeatherFigures((k, r[k]) for k in ("river_f", "dry_bulb_f", "wet_bulb_f") if k in r)
 
     @property
     def units(self):
@@ -311,12 +346,12 @@ class Plant:
     @property
     def units(self):
         """The design values of each unit (Figures, in order)."""
-        return [Figures(u) for u in self._design()["units"]]
+        return [UnitDesign(u) for u in self._design()["units"]]
 
     @property
     def towers(self):
         """The design values of each tower (Figures, in order)."""
-        return [Figures(t) for t in self._design().get("towers", [])]
+        return [TowerDesign(t) for t in self._design().get("towers", [])]
 
     def solve(self, missing="refuse", **values):
         """Solves the plant with operating values changed; the plant itself stays as it is.
