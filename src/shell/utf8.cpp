@@ -16,3 +16,16 @@ bool NextUtf8(std::string_view text, size_t& i, char32_t& c)
     i += static_cast<size_t>(more);
     return true;
 }
+
+std::string ShownText(std::string_view text, size_t most)
+{
+    if (text.size() <= most) return std::string(text);
+    // a byte that starts no character counts as one, so a cut never splits a character
+    size_t end = 0;
+    for (size_t next = 0; next <= most && end < text.size(); ) {
+        end = next;
+        char32_t c = 0;
+        NextUtf8(text, next, c);
+    }
+    return std::string(text.substr(0, end)) + "...";
+}
