@@ -18,10 +18,12 @@
 #include <nlohmann/json.hpp>
 
 #include "batch/batch_plant.h"
-#include "batch/case_rows.h"
-#include "batch/csv.h"
+#include "study/case_engine.h"
+#include "study/case_list.h"
+#include "study/csv.h"
 #include "batch/output.h"
 #include "batch/plot.h"
+#include "batch/progress.h"
 #include "batch/terminal_text.h"
 #include "batch/weather.h"
 #include "model/range_cases.h"
@@ -533,9 +535,18 @@ int Cases(const Options& opt)
         if (!opt.plot.empty()) casePlot.Add(o, cases);
         return !out.failed();
     };
-    const int jobs = opt.jobs > 0 ? opt.jobs : static_cast<int>(std::max(1L, sysconf(_SC_NPROCESSORS_ONLN)));
-    if (!SolveRows(design, columns, list, jobs, compose, emit, message, SolveRow, !opt.quiet))
-        return Fail(message, statusWriteFailed);
+    EngineWork work;
+    work.jobs = opt.jobs > 0 ? opt.jobs : static_cast<int>(std::max(1L, sysconf(_SC_NPROCESSORS_ONLN)));
+    work.compose = compose;
+    work.emit = emit;
+    bool solved = false;
+    {
+        // the bar is cleared before anything else is said
+        Progress progress(!opt.quiet);
+        work.progress = [&](size_t done, double fraction) { progress.Update(done, fraction); };
+        solved = SolveRows(design, columns, list, work, message);
+    }
+    if (!solved) return Fail(message, statusWriteFailed);
     if (!list.error().empty()) return Fail(list.error() + "; no output was completed");
     if (format == "json") {
         std::string tail = "\n]";
