@@ -2,6 +2,7 @@
 
 
 import os
+import re as _re
 
 
 def _text(message):
@@ -52,7 +53,12 @@ class ChangeRefused(BronaError, ValueError):
 
     @property
     def key(self):
-        return self.field
+        """The operating value refused: the one given, or the one held that the dialog it opened
+        refuses ("held value u1_ccw_flow 1301000: ...")."""
+        if self.field:
+            return self.field
+        held = _re.match(r"(?:row \d+(?: \(line \d+\))?, )?held value (\S+) ", self.message)
+        return held.group(1) if held else ""
 
     def _describe(self):
         return "column %s: %s" % (self.field, self.message) if self.field else self.message

@@ -25,7 +25,7 @@
 #include "batch/plot.h"
 #include "batch/terminal_text.h"
 #include "batch/weather.h"
-#include "operations/range_of_cases.h"
+#include "model/range_cases.h"
 #include "record/plant.h"
 #include "shell/standard_descriptors.h"
 #include "study/case_changes.h"

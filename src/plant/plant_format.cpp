@@ -7,8 +7,8 @@
 #include "record/plant.h"
 #include "plant/plant_file.h"
 #include "plant/plant_lines.h"
-#include "shell/format.h"
-#include "shell/numbers.h"
+#include "text/format.h"
+#include "text/numbers.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "plant/plant_format.h"
 #include "plant/plant_reader.h"
 #include "record/plant.h"
-#include "shell/text.h"
+#include "text/text.h"
 
 namespace {
 

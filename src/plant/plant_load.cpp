@@ -12,7 +12,7 @@
 #include "plant/design_field.h"
 #include "plant/plant_json.h"
 #include "plant/plant_lines.h"
-#include "shell/numbers.h"
+#include "text/numbers.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <initializer_list>
 
 #include "model/operation_changes.h"
-#include "operations/current_values.h"
+#include "text/current_values.h"
 
 namespace {
 

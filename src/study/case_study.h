@@ -10,7 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "operations/range_of_cases.h"
+#include "model/range_cases.h"
 #include "record/plant.h"
 
 // The cells of one record of a case list, as read.
