@@ -19,10 +19,12 @@
 #include <nlohmann/json.hpp>
 
 #include "batch/batch_plant.h"
-#include "batch/case_rows.h"
-#include "batch/csv.h"
+#include "study/case_engine.h"
+#include "study/case_list.h"
+#include "study/csv.h"
 #include "batch/output.h"
 #include "batch/plot.h"
+#include "batch/progress.h"
 #include "batch/terminal_text.h"
 #include "batch/weather.h"
 #include "model/range_cases.h"
@@ -554,10 +556,13 @@ int Cases(const Options& opt)
         if (!opt.plot.empty()) casePlot.Add(o, cases);
         return !out.failed();
     };
-    const int jobs = opt.jobs > 0 ? opt.jobs : static_cast<int>(std::max(1L, sysconf(_SC_NPROCESSORS_ONLN)));
+    EngineWork work;
+    work.jobs = opt.jobs > 0 ? opt.jobs : static_cast<int>(std::max(1L, sysconf(_SC_NPROCESSORS_ONLN)));
+    work.compose = compose;
+    work.emit = emit;
     // cells no dialog asks of this plant: counted for one note, or noted in a quiet run's records
     std::atomic<int> unaskedCases{0};
-    const SolveFunction solve = [&](CaseSolver& solver, const std::vector<InputColumn>& c, const CaseRow& r) {
+    work.solve = [&](CaseSolver& solver, const std::vector<InputColumn>& c, const ListRow& r) {
         Outcome o = SolveRow(solver, c, r);
         const std::string names = r.error.empty() ? UnaskedCells(design.design, c, r.cells) : std::string();
         if (names.empty()) return o;
@@ -565,8 +570,14 @@ int Cases(const Options& opt)
         if (opt.quiet && o.errorMessage.empty()) o.errorMessage = UnaskedNote(names, "the value changes nothing");
         return o;
     };
-    if (!SolveRows(design, columns, list, jobs, compose, emit, message, solve, !opt.quiet))
-        return Fail(message, statusWriteFailed);
+    bool solved = false;
+    {
+        // the bar is cleared before anything else is said
+        Progress progress(!opt.quiet);
+        work.progress = [&](size_t done, double fraction) { progress.Update(done, fraction); };
+        solved = SolveRows(design, columns, list, work, message);
+    }
+    if (!solved) return Fail(message, statusWriteFailed);
     if (!opt.quiet && unaskedCases > 0) {
         std::string names;
         for (const InputColumn& c : columns)

@@ -16,7 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "batch/batch_support.h"
-#include "batch/csv.h"
+#include "study/csv.h"
 #include "support/session.h"
 
 extern char** environ;

@@ -13,7 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "batch/batch_support.h"
-#include "batch/csv.h"
+#include "study/csv.h"
 #include "support/session.h"
 
 namespace {

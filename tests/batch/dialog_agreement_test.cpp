@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "batch/batch_support.h"
-#include "batch/csv.h"
+#include "study/csv.h"
 #include "support/session.h"
 
 namespace {
