@@ -117,8 +117,8 @@ void Collect(const Plant& state, Outcome& out, bool solved)
         out.towers.push_back({Text(state.design.towers[t].draft == 'N' ? "natr" : "mech"),
                               solved ? Whole(RoundUp(result.flow)) : none,
                               Number(tower.capability, 3),
-                              Number(tower.split, 2),
-                              Number(tower.bypass, 2),
+                              Number(tower.split, 3),
+                              Number(tower.bypass, 3),
                               solved ? Number(result.inletTemp, 1) : none,
                               solved ? Number(result.exitTemp, 1) : none,
                               solved ? Number(result.basinTemp, 1) : none});
