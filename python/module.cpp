@@ -20,7 +20,6 @@
 #include <utility>
 #include <vector>
 
-#include "batch/case_rows.h"
 #include "brona/brona.h"
 #include "waiting.h"
 #include "weather_bindings.h"
@@ -381,28 +380,14 @@ py::tuple Cases(const brona::Plant& plant, py::object header_or_none, py::object
     std::vector<std::string> header;
     std::vector<brona::CaseRow> rows;
     if (!path.empty()) {
-        std::string message;
+        brona::Result<brona::CaseInput> read;
         {
             py::gil_scoped_release unlocked;
-            CaseList list;
-            if (list.Open(path, header, message)) {
-                for (CaseRow r; list.Next(r);) {
-                    brona::CaseRow row;
-                    row.cells = std::move(r.cells);
-                    row.row = r.row;
-                    row.line = r.line;
-                    row.malformed = std::move(r.error);
-                    rows.push_back(std::move(row));
-                }
-                if (!list.error().empty()) message = list.error();
-            }
+            read = brona::ReadCases(path);
         }
-        if (!message.empty()) {
-            brona::Error e;
-            e.code = brona::fileError;
-            e.message = message;
-            Fail("CaseListError", e, path);
-        }
+        if (!read.ok()) Fail("CaseListError", read.error, path);
+        header = std::move(read.value.header);
+        rows = std::move(read.value.rows);
     } else {
         header = header_or_none.cast<std::vector<std::string>>();
         py::list columns = columns_or_none.cast<py::list>();

@@ -11,9 +11,9 @@
 #include "plant/design_rules.h"
 #include "plant/plant_format.h"
 #include "plant/plant_lines.h"
-#include "shell/terminal_keys.h"
-#include "shell/text.h"
-#include "shell/utf8.h"
+#include "text/cp437.h"
+#include "text/text.h"
+#include "text/utf8.h"
 
 namespace {
 
@@ -129,7 +129,7 @@ bool TitleFromJsonText(const std::string& text, std::string& bytes, Fault& fault
         char32_t c = 0;
         if (!NextUtf8(text, i, c)) return fault.Set(quoted + " is not UTF-8 text", titleName);
         const int code = c < 0x80 ? static_cast<int>(c) : Cp437Code(c);
-        if (code == terminalKeyIgnored)
+        if (code == cp437NoCode)
             return fault.Set(quoted + " holds " + CodePoint(c) + ", which is no code page 437 character", titleName);
         if (!FileHoldsInTitle(static_cast<unsigned char>(code)))
             return fault.Set(quoted + " holds " + CodePoint(c) + ", which a plant file's title line cannot hold",

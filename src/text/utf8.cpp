@@ -1,4 +1,4 @@
-#include "shell/utf8.h"
+#include "text/utf8.h"
 
 bool NextUtf8(std::string_view text, size_t& i, char32_t& c)
 {
