@@ -21,7 +21,8 @@
 #include "batch/case_rows.h"
 #include "batch/csv.h"
 #include "batch/output.h"
-#include "batch/plot.h"
+#include "batch/page_file.h"
+#include "page/plot.h"
 #include "batch/terminal_text.h"
 #include "batch/weather.h"
 #include "operations/range_of_cases.h"
@@ -184,6 +185,7 @@ struct Options {
     std::vector<std::string> sets;
     std::vector<std::string> keep;
     std::string summary = "total", summaryOutput;
+    std::string page;
     bool force = false;
     bool quiet = false;
     int jobs = 0;
@@ -215,17 +217,6 @@ bool ChooseFormat(const Options& opt, const std::vector<std::string>& formats, s
 bool IsStandardOutput(const std::string& path)
 {
     return path.empty() || path == "-";
-}
-
-// Two paths name one file: the same path written two ways, or two links of one file.
-bool SameFile(const std::string& a, const std::string& b)
-{
-    namespace fs = std::filesystem;
-    std::error_code ea, eb;
-    const fs::path pa = fs::weakly_canonical(fs::absolute(a, ea), ea), pb = fs::weakly_canonical(fs::absolute(b, eb), eb);
-    if (!ea && !eb && pa == pb) return true;
-    struct stat sa, sb;
-    return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
 // The results and the plot, both opened under their temporary names before anything is solved: a
@@ -292,6 +283,9 @@ int Range(const Options& opt)
     OutputFile out, plot;
     std::string device;
     if (!OpenOutputs(opt, out, plot, device, message)) return Fail(message);
+    PageFile page;
+    if (!page.Open(opt.page, opt.force, {{"--output", opt.output}, {"--plot", opt.plot}}, message)) return Fail(message);
+    page.StartRange(design, opt.plant);
     if (format == "table") out.HoldsProgramText();
 
     const size_t loadKey = UnitKey("load_mw"), heatRateKey = UnitKey("heat_rate_btu_per_kwh"),
@@ -301,6 +295,7 @@ int Range(const Options& opt)
     CaseSolver solver(design);
     for (int t = rangeTableFrom; t <= rangeTableTo; ++t)
         cases.push_back(solver.SolveRange(t, tableCases[static_cast<size_t>(t - rangeTableFrom)]));
+    for (size_t i = 0; i < cases.size(); ++i) page.AddRange(cases[i], rangeTableFrom + static_cast<int>(i));
     if (format == "table") {
         out.Write(RangeTable(design, tableCases));
     } else if (format == "csv") {
@@ -372,6 +367,7 @@ int Range(const Options& opt)
         }
         if (!DrawPlot(plot, device, layout, message)) return Fail(message, statusWriteFailed);
     }
+    if (!page.Finish(message)) return Fail(message, statusWriteFailed);
     return 0;
 }
 
@@ -506,6 +502,11 @@ int Cases(const Options& opt)
     if (!SummaryAllowed(opt, columns, summaryJson, message)) return Fail(message);
     if (!OpenOutputs(opt, out, plot, device, message)) return Fail(message);
     if (!opt.summaryOutput.empty() && !summaryFile.Open(opt.summaryOutput, opt.force, message)) return Fail(message);
+    PageFile page;
+    if (!page.Open(opt.page, opt.force, {{"--output", opt.output}, {"--plot", opt.plot}, {"--summary-output", opt.summaryOutput}},
+                   message))
+        return Fail(message);
+    page.StartCases(design, opt.plant, list.name(), columns);
     Summary summary(design.design.unitCount);
     MonthlySummary monthly(design.design.unitCount);
     int refused = 0;
@@ -531,6 +532,7 @@ int Cases(const Options& opt)
         summary.Add(o);
         if (opt.summary == "monthly") monthly.Add(o);
         if (!opt.plot.empty()) casePlot.Add(o, cases);
+        page.Add(o);
         return !out.failed();
     };
     const int jobs = opt.jobs > 0 ? opt.jobs : static_cast<int>(std::max(1L, sysconf(_SC_NPROCESSORS_ONLN)));
@@ -581,6 +583,7 @@ int Cases(const Options& opt)
         layout.panels.push_back(panel);
         if (!DrawPlot(plot, device, layout, message)) return Fail(message, statusWriteFailed);
     }
+    if (!page.Finish(message)) return Fail(message, statusWriteFailed);
     if (refused > 0) {
         Say(std::to_string(refused) + " of " + std::to_string(cases) +
             " cases failed on a cell (see their error_message)");
@@ -696,6 +699,7 @@ int RunBatchTool(int argc, char** argv)
     sets(range);
     output(range, "table (default), csv or json", "replace existing output and plot files");
     range->add_option("--plot", opt.plot, "also draw load and heat rate against river temperature (.svg, .pdf)");
+    range->add_option("--page", opt.page, "also write the study page: one self-contained HTML file");
 
     CLI::App* cases = app.add_subcommand("cases", "a case list: one solution per row");
     plantArgument(cases);
@@ -715,6 +719,7 @@ int RunBatchTool(int argc, char** argv)
     cases->add_option("--summary", opt.summary, "total (default) or monthly (needs time and hours columns)")
         ->check(CLI::IsMember({"total", "monthly"}));
     cases->add_option("--summary-output", opt.summaryOutput, "also write the summary as data (.csv or .json)");
+    cases->add_option("--page", opt.page, "also write the study page: one self-contained HTML file");
 
     CLI::App* weather = app.add_subcommand("weather", "a case list from an hourly weather file (EPW)");
     weather->add_option("EPW", opt.weather, "weather file: EPW, 8 header lines, then a line an hour (- reads standard input)")
