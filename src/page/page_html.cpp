@@ -118,7 +118,7 @@ std::string PlantSection(const StudyPage& page)
     for (int towers = 0; towers < 2; ++towers) {
         const int count = towers ? d.towerCount : d.unitCount;
         if (count == 0) continue;
-        html += std::string("<table class=\"design\" id=\"") + (towers ? "tower" : "unit") + "-design\"><tr><th>" +
+        html += std::string("<table id=\"") + (towers ? "tower" : "unit") + "-design\"><tr><th>" +
                 (towers ? "tower</th><th>draft</th><th>units cooled" : "unit") + "</th>";
         for (const DesignField& f : designFields)
             if (f.OfTowers() == (towers != 0)) html += "<th class=\"n\">" + Heading(f.key) + "</th>";
@@ -227,6 +227,11 @@ bool Figure(const PlotLayout& layout, const std::string& id, const std::string& 
         blank = isBlank;
     }
     while (!out.empty() && (out.back() == ' ' || out.back() == '\n')) out.pop_back();
+    // the library names its clipping paths alike in every drawing: each gets names of its own
+    for (const char* name : {"id=\"", "url(#"}) {
+        const std::string from = std::string(name) + "text-clipping", to = std::string(name) + id + "-text-clipping";
+        for (size_t k = out.find(from); k != std::string::npos; k = out.find(from, k + to.size())) out.replace(k, from.size(), to);
+    }
     html += "<figure id=\"" + id + "\">" + out + "\n<figcaption>" + caption + "</figcaption></figure>\n";
     return true;
 }
