@@ -23,6 +23,7 @@ import tempfile as _tempfile
 
 from . import _brona
 from ._errors import BronaError, CaseListError, ChangeRefused, PlantFileError, UnknownKey
+from ._page import write_page
 
 __all__ = [
     "BronaError",
@@ -36,6 +37,7 @@ __all__ = [
     "range_of_cases",
     "read_plant",
     "summary",
+    "write_page",
 ]
 
 __version__ = "2.5"
