@@ -6,7 +6,7 @@
 #include "record/plant.h"
 #include "shell/backends.h"
 #include "shell/console.h"
-#include "shell/format.h"
+#include "text/format.h"
 #include "shell/program_plant.h"
 
 namespace {

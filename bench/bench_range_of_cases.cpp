@@ -13,7 +13,7 @@
 #include "model/error_codes.h"
 #include "shell/printer.h"
 #include "shell/program_plant.h"
-#include "shell/text.h"
+#include "text/text.h"
 
 namespace {
 

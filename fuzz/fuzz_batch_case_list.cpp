@@ -18,7 +18,7 @@
 #include <nlohmann/json.hpp>
 
 #include "batch/batch_plant.h"
-#include "batch/csv.h"
+#include "study/csv.h"
 #include "fuzz_support.h"
 #include "record/plant.h"
 #include "shell/backends.h"

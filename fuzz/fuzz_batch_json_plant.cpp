@@ -3,9 +3,13 @@
 // back, give that JSON and those bytes again. A crash, an exception that leaves the reader or the
 // converter (a title whose JSON cannot be written, say), a hang or a sanitizer report is a fault too.
 //
-// Each input is written as a file in a scratch directory and read from there.
+// Each input is written as a file in a scratch directory and read from there. An input that holds
+// runs (byte 0xFE, a 16-bit count n and a byte: the byte (n + 1) * 16 times) is read expanded as
+// well, so that short inputs reach 100,000 levels of brackets and plants past the 1 MB a file may
+// have; the expanded text is also read as text handed over, as the library and Python take it.
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <fstream>
@@ -13,6 +17,7 @@
 #include <string>
 
 #include "batch/batch_plant.h"
+#include "plant/plant_json.h"
 #include "fuzz_support.h"
 #include "shell/backends.h"
 
@@ -58,11 +63,28 @@ void CheckFixedPoint(const Converted& first)
     }
 }
 
-}  // namespace
+constexpr unsigned char runMark = 0xFE;
+constexpr size_t largestExpansion = 8 << 20;  // bytes, so that an input is read in well under a second
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+// The input with its runs expanded; the input itself when it holds none.
+std::string Expanded(const std::string& bytes)
 {
-    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    std::string out;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        if (static_cast<unsigned char>(bytes[i]) != runMark || i + 3 >= bytes.size()) {
+            out += bytes[i];
+            continue;
+        }
+        const size_t n = (static_cast<size_t>(static_cast<unsigned char>(bytes[i + 1])) << 8 |
+                          static_cast<unsigned char>(bytes[i + 2])) + 1;
+        out.append(std::min(n * 16, largestExpansion - std::min(largestExpansion, out.size())), bytes[i + 3]);
+        i += 3;
+    }
+    return out;
+}
+
+void ReadAsFiles(const std::string& bytes)
+{
     for (const char* name : {"in.json", "IN.PCS"}) {
         EmptyScratch();
         StartInput();
@@ -72,5 +94,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (Load(name, bytes, first)) CheckFixedPoint(first);
         EndInput();
     }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    ReadAsFiles(bytes);
+    const std::string expanded = Expanded(bytes);
+    if (expanded == bytes) return 0;
+    ReadAsFiles(expanded);
+    // a text of any length read as the library reads it: a plant read converts back to itself
+    const PlantLoad load = ReadJsonPlant(expanded);
+    if (load.ok() && !ReadJsonPlant(PlantJsonText(load.plant.design)).ok()) __builtin_trap();
     return 0;
 }

@@ -31,7 +31,7 @@
 #include "model/error_codes.h"
 
 #include "shell/program_plant.h"
-#include "shell/text.h"
+#include "text/text.h"
 
 using namespace fuzz_support;
 

@@ -20,8 +20,9 @@
 #include <utility>
 #include <vector>
 
-#include "batch/case_rows.h"
 #include "brona/brona.h"
+#include "waiting.h"
+#include "weather_bindings.h"
 
 namespace py = pybind11;
 
@@ -325,36 +326,70 @@ py::dict TallyDict(const brona::Tally& t)
     return d;
 }
 
+// Each row's refusal, "" for none; a row refused is not solved (it goes as a malformed one).
+std::vector<std::string> Refusals(py::object refusals_or_none, std::vector<brona::CaseRow>& rows)
+{
+    std::vector<std::string> refusals;
+    if (refusals_or_none.is_none()) return refusals;
+    refusals.resize(rows.size());
+    size_t i = 0;
+    for (py::handle r : refusals_or_none.cast<py::list>()) {
+        if (i >= rows.size()) break;
+        if (!r.is_none()) {
+            refusals[i] = r.cast<std::string>();
+            rows[i].malformed = refusals[i];
+        }
+        ++i;
+    }
+    return refusals;
+}
+
+// A fixed time for each row, in a column the caller drops: rows of another number of cells than
+// the header get none, and keep their refusal ("row 5 has 3 cells, the header 8").
+bool AddTime(std::vector<std::string>& header, std::vector<brona::CaseRow>& rows)
+{
+    for (const std::string& name : header) {
+        const size_t from = name.find_first_not_of(" \t");
+        if (from != std::string::npos && name.compare(from, 4, "time") == 0 &&
+            name.find_first_not_of(" \t", from + 4) == std::string::npos)
+            return false;
+    }
+    const size_t n = header.size();
+    header.emplace_back("time");
+    for (brona::CaseRow& r : rows)
+        if (r.cells.size() == n) r.cells.emplace_back("2000-01-01T00:00");
+    return true;
+}
+
+// The header's number of cells in the refusal of a row of another number, without the added time.
+void HeaderCount(std::string& message, size_t headerCells)
+{
+    const std::string added = ", the header " + std::to_string(headerCells + 1);
+    if (message.size() >= added.size() && message.compare(message.size() - added.size(), added.size(), added) == 0)
+        message.replace(message.size() - added.size(), added.size(), ", the header " + std::to_string(headerCells));
+}
+
 // Rows of a case list given as columns of values (each a list, all as long), or read from the file
 // at path when columns is None, as the batch tool reads a case list.
+// refusals_or_none: for each row None, or the message of a case refused before it is solved (a
+// missing value: "row 5, column river: no value"). add_time: a header without a time column gets
+// one of a fixed time, so that each unit's MW asked for and lost come into the records; the third
+// of the values returned says whether it was added.
 py::tuple Cases(const brona::Plant& plant, py::object header_or_none, py::object columns_or_none,
-                py::object numbers_or_none, const std::string& path, int jobs)
+                py::object numbers_or_none, const std::string& path, int jobs, py::object refusals_or_none,
+                bool add_time)
 {
     std::vector<std::string> header;
     std::vector<brona::CaseRow> rows;
     if (!path.empty()) {
-        std::string message;
+        brona::Result<brona::CaseInput> read;
         {
             py::gil_scoped_release unlocked;
-            CaseList list;
-            if (list.Open(path, header, message)) {
-                for (CaseRow r; list.Next(r);) {
-                    brona::CaseRow row;
-                    row.cells = std::move(r.cells);
-                    row.row = r.row;
-                    row.line = r.line;
-                    row.malformed = std::move(r.error);
-                    rows.push_back(std::move(row));
-                }
-                if (!list.error().empty()) message = list.error();
-            }
+            read = brona::ReadCases(path);
         }
-        if (!message.empty()) {
-            brona::Error e;
-            e.code = brona::fileError;
-            e.message = message;
-            Fail("CaseListError", e, path);
-        }
+        if (!read.ok()) Fail("CaseListError", read.error, path);
+        header = std::move(read.value.header);
+        rows = std::move(read.value.rows);
     } else {
         header = header_or_none.cast<std::vector<std::string>>();
         py::list columns = columns_or_none.cast<py::list>();
@@ -372,16 +407,26 @@ py::tuple Cases(const brona::Plant& plant, py::object header_or_none, py::object
         }
     }
 
+    const std::vector<std::string> refusals = Refusals(refusals_or_none, rows);
+    const size_t headerCells = header.size();
+    const bool timeAdded = add_time && AddTime(header, rows);
     brona::Result<std::vector<std::string>> names = brona::CaseColumns(plant, header);
     if (!names.ok()) Fail("CaseListError", names.error, path);
     std::vector<Column> columns = Columns(names.value);
     for (Column& c : columns) c.cells.resize(rows.size());
+    const size_t messageAt = static_cast<size_t>(
+        std::find(names.value.begin(), names.value.end(), "error_message") - names.value.begin());
     brona::Result<brona::CaseSummary> solved;
-    {
-        py::gil_scoped_release unlocked;
-        solved = brona::SolveCases(plant, header, rows, jobs,
-                                   [&](size_t i, std::vector<std::string>& cells) { Put(columns, i, cells); });
-    }
+    std::atomic<bool> cancel{false};
+    auto put = [&](size_t i, std::vector<std::string>& cells) {
+        if (cancel) throw brona_python::Interrupted();
+        if (messageAt < cells.size()) {
+            if (!refusals.empty() && !refusals[i].empty()) cells[messageAt] = refusals[i];
+            else if (timeAdded) HeaderCount(cells[messageAt], headerCells);
+        }
+        Put(columns, i, cells);
+    };
+    brona_python::RunWatchingSignals([&] { solved = brona::SolveCases(plant, header, rows, jobs, put); }, cancel);
     if (!solved.ok()) Fail("CaseListError", solved.error, path);
     const brona::CaseSummary& s = solved.value;
     py::dict summary;
@@ -393,7 +438,7 @@ py::tuple Cases(const brona::Plant& plant, py::object header_or_none, py::object
     summary["units"] = units;
     summary["plant"] = TallyDict(s.plant);
     summary["text"] = s.text;
-    return py::make_tuple(TypedColumns(columns, jobs), summary);
+    return py::make_tuple(TypedColumns(columns, jobs), summary, timeAdded);
 }
 
 py::list Range(const brona::Plant& plant)
@@ -483,4 +528,5 @@ PYBIND11_MODULE(_brona, m)
     m.def("read", &Read);
     m.def("parse", &Parse);
     m.def("from_json", &FromJson);
+    AddWeatherBindings(m);
 }

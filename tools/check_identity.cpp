@@ -42,7 +42,7 @@
 #include "properties/rounded_exp.h"
 #include "properties/rounding.h"
 #include "properties/steam.h"
-#include "shell/format.h"
+#include "text/format.h"
 #if BRONA_CHECK_RECORDS
 #include "study/case_study.h"
 #endif

@@ -262,6 +262,16 @@ struct CaseRow {
     std::string malformed;  // why the record is not well-formed CSV; its case is refused with this
 };
 
+// A case list as read from its file: the header row and the records.
+struct CaseInput {
+    std::vector<std::string> header;
+    std::vector<CaseRow> rows;
+};
+
+// Reads a case list (CSV with a header row; "-" is standard input): cells as written, a record
+// that is not well-formed CSV kept with why. Errors: fileError (the message names the file).
+Result<CaseInput> ReadCases(const std::string& path);
+
 // The summary of a case list with hours: a unit's figures, or the plant's.
 struct Tally {
     double energyMwh = 0;

@@ -21,8 +21,27 @@ import json as _json
 import os as _os
 import tempfile as _tempfile
 
-from . import _brona
-from ._errors import BronaError, CaseListError, ChangeRefused, PlantFileError, UnknownKey
+def _built_for():
+    """The interpreter the extension was built for, as its build named it."""
+    try:
+        from ._build import INTERPRETER, VERSION
+    except ImportError:
+        return "the python3 that built it"
+    return "%s (Python %s)" % (INTERPRETER, VERSION)
+
+
+try:
+    from . import _brona
+except ImportError as _e:
+    import sys as _sys
+
+    raise ImportError("brona: its compiled part does not load in %s (Python %d.%d): %s. The package was "
+                      "built for %s; run it there, or build it again for this one" % (
+                          _sys.executable, _sys.version_info[0], _sys.version_info[1], _e, _built_for())) from None
+from . import _cases
+from ._errors import BronaError, CaseListError, ChangeRefused, PlantFileError, UnknownKey, WeatherFileError
+from ._summary import combine, summary, summary_text
+from ._weather import epw_cases, read_epw, wet_bulb
 from ._page import write_page
 
 __all__ = [
@@ -33,10 +52,16 @@ __all__ = [
     "PlantFileError",
     "Solution",
     "UnknownKey",
+    "WeatherFileError",
     "cases",
+    "combine",
+    "epw_cases",
     "range_of_cases",
+    "read_epw",
     "read_plant",
     "summary",
+    "summary_text",
+    "wet_bulb",
     "write_page",
 ]
 
@@ -56,6 +81,36 @@ class Figures(dict):
 
     def __dir__(self):
         return list(self.keys()) + dir(dict)
+
+
+class UnitFigures(Figures):
+    """A unit's figures of a solution: unit, level, load_mw, heat_rate_btu_per_kwh, ..., down."""
+
+    __slots__ = ()
+
+
+class TowerFigures(Figures):
+    """A tower's figures of a solution: tower, type, flow_gpm, capability, ..., basin_f."""
+
+    __slots__ = ()
+
+
+class WeatherFigures(Figures):
+    """The weather of a solution: river_f, dry_bulb_f, wet_bulb_f."""
+
+    __slots__ = ()
+
+
+class UnitDesign(Figures):
+    """A unit's design values: design_load_mw, max_load_mw, ..., design_inlet_temp_f."""
+
+    __slots__ = ()
+
+
+class TowerDesign(Figures):
+    """A tower's design values: draft, unit_slots, design_flow_gpm, ..., design_wet_bulb_f."""
+
+    __slots__ = ()
 
 
 def _value(text):
@@ -89,8 +144,8 @@ def _grouped(columns, values):
     units, towers = {}, {}
     for name, value in zip(columns, values):
         if len(name) > 3 and name[0] in "ut" and name[1].isdigit() and name[2] == "_":
-            slots, key = (units, "unit") if name[0] == "u" else (towers, "tower")
-            slot = slots.setdefault(int(name[1]), Figures({key: int(name[1])}))
+            slots, key, kind = (units, "unit", UnitFigures) if name[0] == "u" else (towers, "tower", TowerFigures)
+            slot = slots.setdefault(int(name[1]), kind({key: int(name[1])}))
             slot[name[3:]] = value
         else:
             record[name] = value
@@ -146,7 +201,7 @@ class Solution:
     def weather(self):
         """river_f, dry_bulb_f, wet_bulb_f (F)."""
         r = self._grouped()
-        return Figures((k, r[k]) for k in ("river_f", "dry_bulb_f", "wet_bulb_f") if k in r)
+        return WeatherFigures((k, r[k]) for k in ("river_f", "dry_bulb_f", "wet_bulb_f") if k in r)
 
     @property
     def units(self):
@@ -178,6 +233,24 @@ class Solution:
             loads = ", ".join("%s MW" % u["load_mw"] for u in self.units)
             return "<brona.Solution: %s>" % loads
         return "<brona.Solution: error %d, %s>" % (self.error_code, self.error_message)
+
+
+def _one_values(values, missing):
+    """solve()'s and changed()'s keyword values: one value a key, a missing one refused or left out."""
+    _cases.check_missing(missing)
+    given = {}
+    for key, value in values.items():
+        if isinstance(value, (list, tuple, set, dict)) or hasattr(value, "__array__") and getattr(value, "ndim", 0):
+            raise TypeError("%s: solve takes one value a key; for many cases give brona.cases a DataFrame "
+                            "(a column a key, a row a case)" % key)
+        if _cases.is_missing(value):
+            if missing == "keep":
+                continue
+            raise ChangeRefused("no value", 104, 0, key)
+        if hasattr(value, "item") and hasattr(value, "dtype"):
+            value = value.item()  # a numpy scalar as the Python number it holds
+        given[key] = value
+    return given
 
 
 class Plant:
@@ -216,7 +289,7 @@ class Plant:
     @classmethod
     def from_bytes(cls, data, path=""):
         """The plant of a plant file's bytes; path (not opened) names it as read_plant would."""
-        return cls(_brona.parse(bytes(data), _os.fsencode(path)))
+        return cls(_brona.parse(bytes(data), _fs_path(path, "plant file")))
 
     def to_json(self):
         """The JSON description, as brona-batch convert writes it to a .json file."""
@@ -275,14 +348,14 @@ class Plant:
     @property
     def units(self):
         """The design values of each unit (Figures, in order)."""
-        return [Figures(u) for u in self._design()["units"]]
+        return [UnitDesign(u) for u in self._design()["units"]]
 
     @property
     def towers(self):
         """The design values of each tower (Figures, in order)."""
-        return [Figures(t) for t in self._design().get("towers", [])]
+        return [TowerDesign(t) for t in self._design().get("towers", [])]
 
-    def solve(self, **values):
+    def solve(self, missing="refuse", **values):
         """Solves the plant with operating values changed; the plant itself stays as it is.
 
         Keys are brona-batch's --set keys: river, dry_bulb, wet_bulb (F); u1_load (MW; 0 takes the
@@ -291,18 +364,25 @@ class Plant:
         tower N as tN_. Values are numbers or their text ("75", ".85"); they are applied with the
         change dialogs' rules in the dialogs' order, the two bulbs checked together.
 
+        A missing value (None, NaN of any float type, pandas' NA) is refused as a case list's
+        missing cell is: ChangeRefused "no value" naming the key; missing="keep" keeps the
+        plant's value instead, as a blank answer does. One value a key: for many cases (arrays,
+        Series) use brona.cases.
+
         Returns a Solution; a solution that fails is one too, with its error_code. Raises
         ChangeRefused (the dialog's message, the key) for a value out of range and UnknownKey for a
         key the plant has not.
         """
+        values = _one_values(values, missing)
         if self._columns is None:
             self._columns = self._core.record_columns()
         return Solution(self._core.solve(values), self._columns)
 
-    def changed(self, **values):
+    def changed(self, missing="refuse", **values):
         """A new plant whose operating state has the values set (solve's keys and rules), not
         solved: its solutions, case lists and range of cases start from there, as brona-batch
         range --set starts from its values. Raises as solve does."""
+        values = _one_values(values, missing)
         plant = Plant(self._core.changed(values), self._changes + (tuple(values.items()),))
         return plant
 
@@ -312,8 +392,18 @@ class Plant:
 
     def range_table(self):
         """The range of cases table exactly as the program prints it, as report() gives its lines:
-        print() shows what brona-batch range writes."""
+        print() shows what brona-batch range writes. A plant whose weather was changed is
+        refused (ChangeRefused), as brona-batch range --set river=... refuses it: the range sets
+        the river and derives the air from it."""
+        self._check_range()
         return _lines(self._core.range_table())
+
+    def _check_range(self):
+        for values in self._changes:
+            for key, _ in values:
+                if key in ("river", "dry_bulb", "wet_bulb"):
+                    raise ChangeRefused("%s: the range of cases sets the river and derives the air from it" % key,
+                                        104, 0, key)
 
     def __reduce__(self):
         return (_rebuilt, (self.file_bytes(), self.file_name, self._changes))
@@ -340,12 +430,20 @@ def read_plant(path):
     """Reads a plant: a .PCS plant file by any path and letter case (CR LF or LF line ends) or a
     .json description. Raises PlantFileError with the program's code and message, and the line
     and field at fault."""
-    return Plant(_brona.read(_os.fsencode(path)))
+    return Plant(_brona.read(_fs_path(path, "plant file")))
+
+
+def _fs_path(path, what):
+    """A path as the file system takes it; one holding a NUL byte names no file."""
+    path = _os.fsencode(path)
+    if b"\0" in path:
+        raise ValueError("the path of the %s holds a NUL byte: %r" % (what, path))
+    return path
 
 
 def _frame(typed, index=None):
+    pd = _pandas()
     import numpy as np
-    import pandas as pd
 
     # by place, not by name: an input column uN_level and the result uN_level are both kept; arrays
     # as they are, not as Series, so that pandas takes them without aligning anything
@@ -364,97 +462,101 @@ def _frame(typed, index=None):
     return frame
 
 
-def _rows(rows):
-    """The header and the columns of values of a case list given as a DataFrame or dicts."""
-    try:
-        import pandas as pd
-    except ImportError:
-        pd = None
-    if pd is not None and isinstance(rows, pd.DataFrame):
-        header = [str(c) for c in rows.columns]
-        columns = [rows.iloc[:, i].tolist() for i in range(rows.shape[1])]
-        numbers = None
-        if pd.api.types.is_integer_dtype(rows.index.dtype) and (len(rows) == 0 or rows.index.min() >= 0):
-            # the record numbers of the CSV the frame was read from (or would be written to)
-            numbers = (rows.index + 2).tolist()
-        return header, columns, rows.index, numbers
-    rows = list(rows)
-    header = []
-    for row in rows:
-        if not isinstance(row, dict):
-            raise TypeError("rows: a DataFrame, a list of dicts or the path of a case list")
-        for key in row:
-            if key not in header:
-                header.append(key)
-    return [str(k) for k in header], [[row.get(k) for row in rows] for k in header], None, None
-
-
-def cases(plant, rows, jobs=None):
+def cases(plant, rows, jobs=None, missing="refuse", keep=None):
     """Solves a case list: one solution per row, as brona-batch cases does.
 
     plant: a Plant. rows: a pandas DataFrame, a list of dicts, or the path of a case list (CSV
     with a header row, read as the batch tool reads it: cells as written). Columns: case (a
-    label), hours (a weight for the summary), and operating values by their --set keys (river,
-    dry_bulb, wet_bulb, u1_load, u1_level, ..., t1_capability, ...); an empty cell, None or NaN
-    keeps the plant's own value. Each case starts from the plant's operating state. jobs: threads
-    solving (None: one); the results do not depend on it.
+    label), hours (a weight for the summary), time (an ISO 8601 date and time, or a DatetimeIndex
+    of the frame), and operating values by their --set keys (river, dry_bulb, wet_bulb, u1_load,
+    u1_level, u1_cleanliness, u1_ccw_flow, u1_makeup_flow, ..., t1_capability, t1_split,
+    t1_bypass, ...). Each case starts from the plant's operating state. jobs: threads solving
+    (None: one); the results do not depend on it. Ctrl-C stops it within a second.
+
+    missing: what a missing value (None, NaN of any float type, pandas' NA or NaT) in an
+    operating column does. "refuse" (the default): its case is refused, error_code -1 and
+    "row 5, column river: no value", its results missing, its hours counted as failed. "keep":
+    the plant's value stands, as a blank cell of a case list gives it. A case list read from a
+    file keeps its blank cells as blank answers, as brona-batch does.
+
+    keep: names of columns carried through untouched (brona-batch --keep), placed after time and
+    hours, with their own values and dtypes.
 
     The row column (and the row a refused case's message names) is the record's number in the
-    case list, the header being 1: for a DataFrame with an integer index, the index + 2 (the rows
-    of the CSV it was read from: a slice keeps them); otherwise the place + 2.
+    case list, the header being 1: for a DataFrame with an integer index of 0 or more, the index
+    + 2 (the rows of the CSV it was read from: a slice keeps them); otherwise the place + 2.
 
     Returns a DataFrame with the columns of brona-batch cases' CSV, one row per case in input
-    order (with the index of a DataFrame given): the row, the case list's own columns as given,
-    error_code, error_message, the weather (river_f, ...), then each unit's figures (u1_load_mw,
-    u1_curtailed, ...) and each tower's (t1_flow_gpm, ...), as Solution.record names them.
-    Numbers are numbers (int64 when whole and never missing, float64 with NaN otherwise), flags
-    bool (pandas "boolean" where one is missing), texts str. A refused cell gives error_code -1
-    and the message brona-batch gives; a failed solution its code and message, with its results
-    missing. A column named twice in the tool's CSV is there twice. brona.summary(result) gives
-    the summary table.
+    order (with the index of a DataFrame given; a DatetimeIndex stays the index and is the
+    cases' time): the row, the case list's own columns (case, time, hours, kept, and the inputs
+    as in_river, in_u1_load, ...), error_code, error_message, the weather (river_f, ...), then
+    each unit's figures (u1_load_mw, u1_curtailed, ...) and each tower's (t1_flow_gpm, ...), as
+    Solution.record names them, then each unit's MW asked for and lost (u1_asked_mw,
+    u1_lost_mw) of a solved case. time is datetime64 (zone-aware where the cells carry an
+    offset, as written: no hour moves). Numbers are numbers (int64 when whole and never missing,
+    float64 with NaN otherwise), flags bool (pandas "boolean" where one is missing), texts str.
+    A refused cell gives error_code -1 and the message brona-batch gives; a failed solution its
+    code and message, with its results missing. brona.summary(result) gives the summary table.
 
     Raises CaseListError for a case list that cannot be read or a header the batch tool refuses.
     """
+    _cases.check_missing(missing)
     jobs = 1 if jobs is None else int(jobs)
-    if isinstance(rows, (str, bytes, _os.PathLike)):
-        typed, tally = plant._core.cases(None, None, None, _os.fsencode(rows), jobs)
-        index = None
+    if _cases.is_path(rows):
+        if keep:
+            raise CaseListError("keep=: give the case list as a DataFrame (pandas.read_csv(path, dtype=str, "
+                                "keep_default_na=False) reads its cells as written)", 103)
+        path = _fs_path(rows, "case list")
+        typed, _, hidden = plant._core.cases(None, None, None, path, jobs, None, True)
+        given, index = None, None
     else:
-        header, columns, index, numbers = _rows(rows)
-        typed, tally = plant._core.cases(header, columns, numbers, b"", jobs)
+        pd = _pandas()
+        if isinstance(rows, pd.DataFrame):
+            given = _cases.from_frame(rows, missing, keep)
+        else:
+            given = _cases.from_dicts(rows, missing, keep)
+        _check_kept(plant, given)
+        index = given.index
+        typed, _, hidden = plant._core.cases(given.header, given.columns, given.numbers, b"", jobs,
+                                             given.refusals, True)
     frame = _frame(typed, index)
-    frame.attrs["brona_summary"] = tally
-    return frame
+    return _cases.shape(frame, given, hidden, list(given.kept) if given else [])
 
 
-def summary(results):
-    """The summary of a cases() result with an hours column, as a DataFrame: a row per unit and
-    one for the plant; energy_mwh, lost_mwh (asked for and not reached), hours_curtailed,
-    hours_down, hours_failed, heat_rate_btu_per_kwh (weighted by hours; NaN with no hour). Its
-    attrs hold cases, hours and text, the table brona-batch cases prints."""
-    import pandas as pd
+def _check_kept(plant, given):
+    """A kept column must not take the name of one the records have."""
+    if not given.kept:
+        return
+    names = set(plant._core.record_columns()) | {"row", "case", "time", "hours"}
+    names |= {"in_" + h for h in given.header if h not in ("case", "hours", "time")}
+    names |= {"u%d_%s" % (u, k) for u in range(1, plant.unit_count + 1) for k in ("asked_mw", "lost_mw")}
+    for name in given.kept:
+        if name in names:
+            raise CaseListError("column %s: the records have a column of that name" % name, 103)
 
-    tally = getattr(results, "attrs", {}).get("brona_summary")
-    if tally is None:
-        raise ValueError("summary: not a result of brona.cases (or its attrs were dropped)")
-    if not tally["text"]:
-        raise ValueError("summary: the case list has no hours column")
-    names = ["unit %d" % (u + 1) for u in range(len(tally["units"]))] + ["plant"]
-    rows = []
-    for t in tally["units"] + [tally["plant"]]:
-        mean = t["heat_rate_sum"] / t["heat_rate_hours"] if t["heat_rate_hours"] > 0 else float("nan")
-        rows.append([t["energy_mwh"], t["lost_mwh"], t["hours_curtailed"], t["hours_down"], t["hours_failed"], mean])
-    table = pd.DataFrame(
-        rows,
-        index=names,
-        columns=["energy_mwh", "lost_mwh", "hours_curtailed", "hours_down", "hours_failed", "heat_rate_btu_per_kwh"],
-    )
-    table.attrs.update(cases=tally["cases"], hours=tally["hours"], text=tally["text"])
-    return table
+
+def _missing_package(error):
+    import sys
+
+    return ImportError("brona needs numpy and pandas for DataFrames (%s) in the interpreter running it, %s; "
+                       "the package was built for %s, whose Debian packages python3-numpy and python3-pandas "
+                       "give them" % (error, sys.executable, _built_for()))
+
+
+def _pandas():
+    """pandas, or an ImportError that names the interpreter the package was built for."""
+    try:
+        import numpy  # noqa: F401
+        import pandas
+    except ImportError as e:
+        raise _missing_package(e) from None
+    return pandas
 
 
 def range_of_cases(plant):
     """The range of cases as a DataFrame: a row per river temperature 32 to 99 F, the air derived
     from it, each solved from the plant's operating state; the columns of Solution.record, a
-    failed case with its error and no results (plant.range_table() is the table)."""
+    failed case with its error and no results (plant.range_table() is the table). Refused, as
+    range_table() is, for a plant whose weather was changed."""
+    plant._check_range()
     return _frame(plant._core.range_records())

@@ -2,6 +2,7 @@
 
 
 import os
+import re as _re
 
 
 def _text(message):
@@ -52,7 +53,12 @@ class ChangeRefused(BronaError, ValueError):
 
     @property
     def key(self):
-        return self.field
+        """The operating value refused: the one given, or the one held that the dialog it opened
+        refuses ("held value u1_ccw_flow 1301000: ...")."""
+        if self.field:
+            return self.field
+        held = _re.match(r"(?:row \d+(?: \(line \d+\))?, )?held value (\S+) ", self.message)
+        return held.group(1) if held else ""
 
     def _describe(self):
         return "column %s: %s" % (self.field, self.message) if self.field else self.message
@@ -60,3 +66,12 @@ class ChangeRefused(BronaError, ValueError):
 
 class CaseListError(BronaError):
     """A case list that cannot be read or whose header is refused, as the batch tool refuses it."""
+
+
+class WeatherFileError(BronaError):
+    """A weather file that cannot be read or whose hours cannot be cases, as brona-batch weather
+    refuses it: line (from 1) and field (its number, "0" for the line as a whole)."""
+
+    def _describe(self):
+        where = self.path + ": " if self.path else ""
+        return where + self.message

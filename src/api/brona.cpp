@@ -3,29 +3,25 @@
 #include "brona/brona.h"
 
 #include <algorithm>
-#include <atomic>
 #include <charconv>
-#include <condition_variable>
 #include <exception>
 #include <iterator>
-#include <mutex>
-#include <optional>
-#include <thread>
 #include <vector>
 
 #include "api/operating_values.h"
 #include "model/error_codes.h"
 #include "model/operation_changes.h"
 #include "model/solver.h"
-#include "operations/range_of_cases.h"
-#include "operations/report.h"
+#include "text/range_table.h"
+#include "text/report.h"
 #include "plant/plant_format.h"
 #include "plant/plant_json.h"
 #include "plant/plant_load.h"
 #include "record/plant.h"
-#include "shell/error_messages.h"
-#include "shell/line_sink.h"
-#include "shell/text.h"
+#include "text/error_line.h"
+#include "text/line_sink.h"
+#include "text/text.h"
+#include "study/case_engine.h"
 #include "study/case_study.h"
 #include "study/summary.h"
 
@@ -491,8 +487,24 @@ Result<std::vector<std::string>> CaseColumns(const Plant& plant, const std::vect
     return result;
 }
 
+Result<CaseInput> ReadCases(const std::string& path)
+{
+    Result<CaseInput> result;
+    std::vector<ListRow> listed;
+    std::string message;
+    if (!ReadCaseList(path, result.value.header, listed, message)) {
+        result.value = CaseInput{};
+        result.error.code = fileError;
+        result.error.message = message;
+        return result;
+    }
+    result.value.rows.reserve(listed.size());
+    for (ListRow& r : listed) result.value.rows.push_back({std::move(r.cells), r.row, r.line, std::move(r.error)});
+    return result;
+}
+
 // the most threads a case list is solved on, as brona-batch --jobs allows
-constexpr size_t maxJobs = 256;
+constexpr int maxJobs = 256;
 
 Result<CaseSummary> SolveCases(const Plant& plant, const std::vector<std::string>& header,
                                const std::vector<CaseRow>& rows, int jobs,
@@ -511,96 +523,39 @@ Result<CaseSummary> SolveCases(const Plant& plant, const std::vector<std::string
         return result;
     }
     const ::Plant design = DesignOperation(p);
-    bool hours = false;
-    for (const InputColumn& c : columns) hours = hours || c.kind == InputColumn::hours;
+    const bool hours =
+        std::any_of(columns.begin(), columns.end(), [](const InputColumn& c) { return c.kind == InputColumn::hours; });
     Summary summary(p.design.unitCount);
     int refused = 0;
-    // a case's outcome, its record sent from the thread that solved it
-    auto solve = [&](CaseSolver& solver, size_t i) {
-        const CaseRow& r = rows[i];
-        const int row = r.row > 0 ? r.row : static_cast<int>(i) + 2;
-        Outcome o = r.malformed.empty() ? solver.Solve(columns, r.cells, row, r.line)
-                                        : MalformedCase(columns, r.cells, row, r.line, r.malformed);
-        if (record) {
-            std::vector<std::string> cells = CsvCells(design, o, true);
-            record(i, cells);
-        }
-        // the record's values are sent: freed here, on the thread that made them; the summary
-        // takes the figures of the outcome, not its record
-        o.weather = {};
-        o.units = {};
-        o.towers = {};
-        o.inputs = {};
-        return o;
-    };
-    // the summary adds the cases in list order, as the batch tool does, so that its sums agree
-    auto add = [&](const Outcome& o) {
-        summary.Add(o);
-        if (o.refused) ++refused;
-    };
-
     try {
-        const size_t threads = std::min({rows.size(), static_cast<size_t>(std::max(jobs, 1)), maxJobs});
-        if (threads <= 1) {
-            CaseSolver solver(design);
-            for (size_t i = 0; i < rows.size(); ++i) add(solve(solver, i));
-        } else {
-            // each thread takes the next row and solves it on its own plant; this one adds them up in
-            // order, woken only when the row it waits for is there
-            std::vector<std::optional<Outcome>> done(rows.size());
-            std::atomic<size_t> next{0};
-            std::atomic<bool> stop{false};
-            std::mutex mutex;
-            std::condition_variable arrived;
-            size_t awaited = 0;
-            std::string fault;
-            auto work = [&] {
-                try {
-                    CaseSolver solver(design);
-                    for (size_t i; !stop && (i = next++) < rows.size();) {
-                        Outcome o = solve(solver, i);
-                        std::lock_guard lock(mutex);
-                        done[i] = std::move(o);
-                        if (i == awaited) arrived.notify_one();
-                    }
-                } catch (const std::exception& e) {
-                    std::lock_guard lock(mutex);
-                    if (fault.empty()) fault = e.what();
-                    stop = true;
-                    arrived.notify_one();
-                }
-            };
-            std::vector<std::thread> workers;
-            try {
-                for (size_t t = 0; t < threads; ++t) workers.emplace_back(work);
-            } catch (const std::exception& e) {
-                // no more threads to be had: those started stop after their case
-                stop = true;
-                for (std::thread& t : workers) t.join();
-                throw;
+        std::vector<ListRow> listed(rows.size());
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const CaseRow& r = rows[i];
+            listed[i].row = r.row > 0 ? r.row : static_cast<int>(i) + 2;
+            listed[i].line = r.line;
+            listed[i].cells = r.cells;
+            listed[i].error = r.malformed;
+        }
+        HeldRows source(listed);
+        EngineWork work;
+        work.jobs = std::clamp(jobs, 1, maxJobs);
+        // a case's record goes to the caller from the thread that solved it, by its place in rows
+        work.compose = [&](const Outcome& o) {
+            if (record) {
+                std::vector<std::string> cells = CsvCells(design, o, true);
+                record(o.place, cells);
             }
-            std::string failure;
-            for (size_t i = 0; i < rows.size(); ++i) {
-                Outcome o;
-                {
-                    std::unique_lock lock(mutex);
-                    awaited = i;
-                    arrived.wait(lock, [&] { return done[i].has_value() || !fault.empty(); });
-                    if (!done[i]) {
-                        failure = fault;
-                        break;
-                    }
-                    o = std::move(*done[i]);
-                    done[i].reset();
-                }
-                add(o);
-            }
-            stop = true;
-            for (std::thread& t : workers) t.join();
-            if (!failure.empty()) {
-                result.error = Unsolvable(failure.c_str());
-                return result;
-            }
+            return std::string();
+        };
+        // the summary adds the cases in list order, as the batch tool does, so that its sums agree
+        work.emit = [&](const Outcome& o, const std::string&) {
+            summary.Add(o);
+            if (o.refused) ++refused;
+            return true;
+        };
+        if (!SolveRows(design, columns, source, work, message)) {
+            result.error = Unsolvable(message.c_str());
+            return result;
         }
     } catch (const std::exception& e) {
         result.error = Unsolvable(e.what());

@@ -1,11 +1,7 @@
 #include "batch/batch_plant.h"
 
-#include <sys/stat.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <filesystem>
-#include <vector>
 
 #include "plant/design_field.h"
 
@@ -24,35 +20,6 @@ bool IsJsonPath(const std::string& path, bool& isJson, std::string& message)
 
 namespace {
 
-// The file a path names, or where none is there the one file of its folder whose name differs only
-// in letter case (EXAMPLE.PCS for example.pcs), as the program finds its files. Several such files:
-// none is taken, and why is said.
-std::string FoundPath(const std::string& path, std::string& why)
-{
-    namespace fs = std::filesystem;
-    struct stat st;
-    if (lstat(path.c_str(), &st) == 0 || errno != ENOENT) return path;
-    std::error_code error;
-    const fs::path target(path);
-    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    auto lower = [](std::string s) {
-        for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        return s;
-    };
-    const std::string wanted = lower(target.filename().string());
-    std::vector<std::string> found;
-    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
-        if (lower(it->path().filename().string()) == wanted) found.push_back(it->path().filename().string());
-    if (found.size() == 1) return target.has_parent_path() ? (folder / found[0]).string() : found[0];
-    if (found.size() > 1) {
-        std::sort(found.begin(), found.end());
-        why = " (";
-        for (size_t i = 0; i < found.size(); ++i) why += (i == 0 ? "" : i + 1 == found.size() ? " and " : ", ") + found[i];
-        why += " differ only in letter case)";
-    }
-    return path;
-}
-
 // Where a plant file goes wrong: "line 6 (design_load_mw, unit 1)"; in a JSON plant, whose lines
 // are not the file's, the key: "key design_load_mw, unit 1".
 std::string Where(const PlantFileStatus& status, bool json)
@@ -70,11 +37,10 @@ std::string Where(const PlantFileStatus& status, bool json)
 
 bool LoadPlant(const std::string& given, Plant& loaded, std::string& message)
 {
-    std::string why;
-    const std::string path = FoundPath(given, why);
-    PlantLoad load = LoadPlantPath(path);
+    PlantLoad load = LoadPlantPath(given);
+    const std::string& path = load.path;
     if (load.fault != LoadFault::noFault) {
-        message = given + ": " + load.message + why;
+        message = given + ": " + load.message;
         return false;
     }
     if (!load.ok()) {

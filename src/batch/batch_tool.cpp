@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cctype>
 #include <cerrno>
@@ -18,16 +19,19 @@
 #include <nlohmann/json.hpp>
 
 #include "batch/batch_plant.h"
-#include "batch/case_rows.h"
-#include "batch/csv.h"
+#include "study/case_engine.h"
+#include "study/case_list.h"
+#include "study/csv.h"
 #include "batch/output.h"
 #include "batch/page_file.h"
+#include "batch/progress.h"
 #include "page/plot.h"
 #include "batch/terminal_text.h"
 #include "batch/weather.h"
-#include "operations/range_of_cases.h"
+#include "model/range_cases.h"
 #include "record/plant.h"
 #include "shell/standard_descriptors.h"
+#include "study/case_changes.h"
 #include "study/case_study.h"
 #include "study/summary.h"
 
@@ -234,6 +238,20 @@ bool OpenOutputs(const Options& opt, OutputFile& out, OutputFile& plot, std::str
     return opt.plot.empty() || plot.Open(opt.plot, opt.force, message);
 }
 
+// Where --set gives a value no dialog asks of the plant (a makeup flow of a plant without towers):
+// a note on standard error, or, for a quiet run, the text its records carry in error_message.
+std::string SetsUnasked(const Options& opt, const Plant& design, const std::vector<InputColumn>& columns,
+                        const CsvRow& cells)
+{
+    const std::string names = UnaskedCells(design.design, columns, cells);
+    if (names.empty()) return names;
+    if (!opt.quiet) {
+        Say(UnaskedNote("--set " + names, "it changes nothing"));
+        return std::string();
+    }
+    return UnaskedNote(names, "the value changes nothing");
+}
+
 int Solve(const Options& opt)
 {
     std::string message;
@@ -251,6 +269,8 @@ int Solve(const Options& opt)
     CaseSolver solver(design);
     Outcome o = solver.Solve(columns, cells, 0, 0, format == "report" ? &report : nullptr);
     if (o.refused) return Fail(o.errorMessage, statusRefusedCases);
+    const std::string unasked = SetsUnasked(opt, design, columns, cells);
+    if (o.errorMessage.empty()) o.errorMessage = unasked;
     if (format == "report") {
         out.Write(report);
     } else if (format == "csv") {
@@ -280,6 +300,7 @@ int Range(const Options& opt)
     std::string format;
     if (!ChooseFormat(opt, {"table", "csv", "json"}, format, message)) return Fail(message);
     if (!ChangeDesignOperation(design, columns, cells, message)) return Fail(message, statusRefusedCases);
+    const std::string unasked = SetsUnasked(opt, design, columns, cells);
     OutputFile out, plot;
     std::string device;
     if (!OpenOutputs(opt, out, plot, device, message)) return Fail(message);
@@ -293,8 +314,10 @@ int Range(const Options& opt)
     std::vector<Outcome> cases;
     std::vector<RangeCase> tableCases(rangeTableRows);
     CaseSolver solver(design);
-    for (int t = rangeTableFrom; t <= rangeTableTo; ++t)
+    for (int t = rangeTableFrom; t <= rangeTableTo; ++t) {
         cases.push_back(solver.SolveRange(t, tableCases[static_cast<size_t>(t - rangeTableFrom)]));
+        if (cases.back().errorMessage.empty()) cases.back().errorMessage = unasked;
+    }
     for (size_t i = 0; i < cases.size(); ++i) page.AddRange(cases[i], rangeTableFrom + static_cast<int>(i));
     if (format == "table") {
         out.Write(RangeTable(design, tableCases));
@@ -535,9 +558,35 @@ int Cases(const Options& opt)
         page.Add(o);
         return !out.failed();
     };
-    const int jobs = opt.jobs > 0 ? opt.jobs : static_cast<int>(std::max(1L, sysconf(_SC_NPROCESSORS_ONLN)));
-    if (!SolveRows(design, columns, list, jobs, compose, emit, message, SolveRow, !opt.quiet))
-        return Fail(message, statusWriteFailed);
+    EngineWork work;
+    work.jobs = opt.jobs > 0 ? opt.jobs : static_cast<int>(std::max(1L, sysconf(_SC_NPROCESSORS_ONLN)));
+    work.compose = compose;
+    work.emit = emit;
+    // cells no dialog asks of this plant: counted for one note, or noted in a quiet run's records
+    std::atomic<int> unaskedCases{0};
+    work.solve = [&](CaseSolver& solver, const std::vector<InputColumn>& c, const ListRow& r) {
+        Outcome o = SolveRow(solver, c, r);
+        const std::string names = r.error.empty() ? UnaskedCells(design.design, c, r.cells) : std::string();
+        if (names.empty()) return o;
+        ++unaskedCases;
+        if (opt.quiet && o.errorMessage.empty()) o.errorMessage = UnaskedNote(names, "the value changes nothing");
+        return o;
+    };
+    bool solved = false;
+    {
+        // the bar is cleared before anything else is said
+        Progress progress(!opt.quiet);
+        work.progress = [&](size_t done, double fraction) { progress.Update(done, fraction); };
+        solved = SolveRows(design, columns, list, work, message);
+    }
+    if (!solved) return Fail(message, statusWriteFailed);
+    if (!opt.quiet && unaskedCases > 0) {
+        std::string names;
+        for (const InputColumn& c : columns)
+            if (c.kind == InputColumn::makeupFlow) names += (names.empty() ? "" : ", ") + c.name;
+        Say(UnaskedNote(names, "the cells of " + std::to_string(unaskedCases.load()) +
+                                   (unaskedCases == 1 ? " case changed nothing" : " cases changed nothing")));
+    }
     if (!list.error().empty()) return Fail(list.error() + "; no output was completed");
     if (format == "json") {
         std::string tail = "\n]";

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "shell/utf8.h"
-#include "shell/terminal_keys.h"
+#include "text/utf8.h"
+#include "text/cp437.h"
 
 namespace {
 

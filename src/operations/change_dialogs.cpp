@@ -8,14 +8,14 @@
 #include <string_view>
 
 #include "model/operation_changes.h"
-#include "operations/current_values.h"
+#include "text/current_values.h"
 #include "plant/answer.h"
 #include "record/plant.h"
 #include "shell/console.h"
-#include "shell/format.h"
+#include "text/format.h"
 
 #include "shell/program_plant.h"
-#include "shell/text.h"
+#include "text/text.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ constexpr char promptTwoValues[] = "enter new values or blank to retain _";
 Reply EnterValues(const ValueGroup& group)
 {
     plant.errorCode = 0;
-    LineWriter line(session.defaultLine);
+    LineWriter line(session.defaultLine, session.defaultComposed);
     group.compose(line);
     line.End();
     PutLine(session.defaultLine);

@@ -6,7 +6,7 @@
 #include "operations/solution_screen.h"
 #include "record/plant.h"
 #include "shell/console.h"
-#include "shell/format.h"
+#include "text/format.h"
 #include "shell/printer.h"
 #include "shell/program_plant.h"
 #include "shell/title.h"
@@ -92,7 +92,7 @@ void ListOperations()
     DisplayAndPrint("unit level  clean     gpm     gpm<");
     for (int i = 0; i < plant.design.unitCount; ++i) {
         const UnitOperation& unit = plant.operation.units[i];
-        LineWriter line;
+        LineWriter line(session.lineBuffer);
         line.Int(i + 1, 3).Blanks(2);
         // a unit run at a power level shows the level; one run at a load (or down) its MW
         if (unit.level == 0.0f)
@@ -110,7 +110,7 @@ void ListOperations()
         DisplayAndPrint("tower  cap   split  bpass<");
         for (int t = 0; t < plant.design.towerCount; ++t) {
             const TowerOperation& tower = plant.operation.towers[t];
-            LineWriter()
+            LineWriter(session.lineBuffer)
                 .Int(t + 1, 4)
                 .Real(tower.capability, 7, 3)
                 .Real(tower.split, 7, 3)
@@ -121,7 +121,7 @@ void ListOperations()
     }
     DisplayAndPrint("<");
     DisplayAndPrint("Triver    Tdb    Twb<");
-    LineWriter weather;
+    LineWriter weather(session.lineBuffer);
     weather.Real(plant.operation.riverTemp, 6, 1);  // F
     if (plant.design.towerCount != 0)
         weather.Real(plant.operation.dryBulb, 7, 1).Real(plant.operation.wetBulb, 7, 1);

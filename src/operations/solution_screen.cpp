@@ -4,12 +4,14 @@
 #include <algorithm>
 #include <cmath>
 
-#include "operations/report.h"
 #include "model/solver.h"
 #include "record/plant.h"
 #include "shell/console.h"
-#include "shell/format.h"
+#include "shell/printer.h"
 #include "shell/program_plant.h"
+#include "shell/title.h"
+#include "text/format.h"
+#include "text/report.h"
 
 namespace {
 
@@ -45,7 +47,7 @@ public:
 
 void ShowUnitProgressLine(int number, const UnitResult& unit, float steamTemp)
 {
-    LineWriter()
+    LineWriter(session.lineBuffer)
         .Text("UNIT=").Int(number, 1)
         .Text("  PL=").Real(unit.resultLevel, 5, 3)
         .Text("  LOAD=").Int(unit.resultLoad, 4)
@@ -60,7 +62,7 @@ void ShowUnitProgressLine(int number, const UnitResult& unit, float steamTemp)
 
 void ShowTowerProgressLine(int number, const TowerOperation& operation, const TowerResult& tower, float bypassFlow)
 {
-    LineWriter()
+    LineWriter(session.lineBuffer)
         .Text("TOWER=").Int(number, 1)
         .Text("  CAP=").Real(operation.capability, 5, 3)
         .Text("  QT=").Int(RoundUp(tower.flow), 7)
@@ -82,4 +84,13 @@ void SolveAndShowReport()
 {
     plant.errorCode = SolvePlant(plant, &ScreenProgress());
     if (plant.errorCode == 0) ShowResultsReport();
+}
+
+void ShowResultsReport()
+{
+    StartTitlePage();
+    DisplayAndPrintSink shown;
+    ComposeResultsReport(plant, shown);
+    // the prompt is for the screen only: WaitToContinue never prints
+    if (session.pauseAfterReport) WaitToContinue();
 }

@@ -14,3 +14,7 @@ SolutionObserver& ScreenProgress();
 
 // SolvePlant with the progress on the screen, then the results report when errorCode is 0.
 void SolveAndShowReport();
+
+// The results report of the last solution on a new screen (and page, while printing is on), shown
+// and printed line for line, then the space-bar wait unless a range of cases is running.
+void ShowResultsReport();

@@ -5,10 +5,10 @@
 #include "record/plant.h"
 #include "model/error_codes.h"
 #include "shell/console.h"
-#include "shell/format.h"
-#include "shell/numbers.h"
+#include "text/format.h"
+#include "text/numbers.h"
 #include "shell/program_plant.h"
-#include "shell/text.h"
+#include "text/text.h"
 
 namespace {
 

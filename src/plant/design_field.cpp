@@ -5,7 +5,7 @@
 
 #include "properties/steam.h"
 #include "properties/units.h"
-#include "shell/format.h"
+#include "text/format.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include "model/error_codes.h"
 #include "plant/plant_format.h"
 #include "properties/rounding.h"
-#include "shell/format.h"
-#include "shell/numbers.h"
+#include "text/format.h"
+#include "text/numbers.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include "plant/design_rules.h"
 #include "record/plant.h"
 #include "shell/console.h"
-#include "shell/format.h"
+#include "text/format.h"
 #include "shell/program_plant.h"
-#include "shell/text.h"
+#include "text/text.h"
 
 namespace {
 
@@ -33,9 +33,9 @@ void ShowHeading()
 
 void ShowCountQuestion(int16_t count, const char* prompt)
 {
-    LineWriter(session.defaultLine).Int(count, 1).Text(acceptThese).End();
+    LineWriter(session.defaultLine, session.defaultComposed).Int(count, 1).Text(acceptThese).End();
     ShowDefaultLine();
-    LineWriter prompting;
+    LineWriter prompting(session.lineBuffer);
     prompting.Text(prompt).Int(maxUnits, 1).Text(") ").End('_');
     PutLine(session.lineBuffer);
 }
@@ -46,8 +46,8 @@ void ShowQuestion(PlantQuestion question, int index, const PlantDesign& p)
 {
     switch (question) {
     case PlantQuestion::title:
-        LineWriter(session.defaultLine).Field(p.title, titleLength);
-        LineWriter().Literal().Field(p.title, titleLength).End();  // a '_' or '<' in it shown as itself
+        LineWriter(session.defaultLine, session.defaultComposed).Field(p.title, titleLength);
+        LineWriter(session.lineBuffer).Literal().Field(p.title, titleLength).End();  // a '_' or '<' in it shown as itself
         PutLine(session.lineBuffer);
         PutText("enter 60-character title (blank to accept)<");
         return;
@@ -62,21 +62,21 @@ void ShowQuestion(PlantQuestion question, int index, const PlantDesign& p)
                  p.towers[index].draft == 'N' ? "Natural (enter blank to accept)<"
                                                   : "Mechanical (enter blank to accept)<");
         ShowDefaultLine();
-        LineWriter().Text("is tower ").Int(index + 1, 1).Text(" mechanical or natural draft?(M/N)").End('_');
+        LineWriter(session.lineBuffer).Text("is tower ").Int(index + 1, 1).Text(" mechanical or natural draft?(M/N)").End('_');
         PutLine(session.lineBuffer);
         return;
     case PlantQuestion::connections: {
-        LineWriter line(session.defaultLine);
+        LineWriter line(session.defaultLine, session.defaultComposed);
         for (int slot = 0; slot < maxUnits; ++slot) line.Int(p.towers[index].units[slot], 2);
         line.Text(acceptThese).End();
         ShowDefaultLine();
-        LineWriter().Text("which unit(s) is(are) connected to tower ").Int(index + 1, 1).Text(" ").End('_');
+        LineWriter(session.lineBuffer).Text("which unit(s) is(are) connected to tower ").Int(index + 1, 1).Text(" ").End('_');
         PutLine(session.lineBuffer);
         return;
     }
     case PlantQuestion::designValue: {
         const DesignField& field = designFields[index];
-        LineWriter line(session.defaultLine);
+        LineWriter line(session.defaultLine, session.defaultComposed);
         for (int slot = 0; slot < maxUnits; ++slot) field.WriteSlot(line, field.Get(p, slot), field.editorWidth);
         line.Text(acceptThese).End();
         ShowDefaultLine();
@@ -97,7 +97,7 @@ void ShowRefusal(PlantQuestion question, const std::string& message)
         return;
     case PlantQuestion::designValue:
         ErrorTone();
-        LineWriter().Text(message.c_str()).End();
+        LineWriter(session.lineBuffer).Text(message.c_str()).End();
         PutLine(session.lineBuffer);
         return;
     case PlantQuestion::title:

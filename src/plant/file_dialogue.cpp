@@ -10,9 +10,9 @@
 #include "plant/plant_io.h"
 #include "model/error_codes.h"
 #include "shell/console.h"
-#include "shell/format.h"
-#include "shell/numbers.h"
-#include "shell/text.h"
+#include "text/format.h"
+#include "text/numbers.h"
+#include "text/text.h"
 
 namespace {
 
@@ -209,7 +209,7 @@ void ListPlantFiles(int& count)
             FillBytes(base, plantBaseLength, ' ');
             MoveBytes(base, dialogueName, std::min(shown, plantBaseLength));
             // the title is the file's own text: a '_' or '<' in it must not end the line early
-            LineWriter()
+            LineWriter(session.lineBuffer)
                 .Literal()
                 .Int(p, 2)
                 .Blanks(2)

@@ -5,11 +5,11 @@
 #include "record/plant.h"
 #include "shell/console.h"
 #include "shell/printer.h"
-#include "shell/format.h"
+#include "text/format.h"
 #include "shell/program_plant.h"
 #include "shell/title.h"
 
-#include "shell/text.h"
+#include "text/text.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ void ShowUnitRow(int i)
     FillBytes(marks, maxTowers, ' ');
     for (int t = 0; t < plant.design.towerCount; ++t)
         if (TowerServes(plant.design, plant.design.towers[t], i + 1)) marks[t] = '*';
-    LineWriter()
+    LineWriter(session.lineBuffer)
         .Int(i + 1, 3)
         .Int(u.designLoad, 7)
         .Int(u.maxLoad, 6)
@@ -45,7 +45,7 @@ void ShowTowerRow(int t)
         int u = tower.units[slot];
         if (u >= 1 && u <= plant.design.unitCount) marks[u - 1] = '*';
     }
-    LineWriter()
+    LineWriter(session.lineBuffer)
         .Int(t + 1, 4)
         .Blanks(2)
         .Text(tower.draft == 'N' ? "natr" : "mech")

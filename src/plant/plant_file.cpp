@@ -21,7 +21,7 @@
 #include "plant/plant_lines.h"
 #include "record/plant.h"
 #include "shell/end_signals.h"
-#include "shell/text.h"
+#include "text/text.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "plant/plant_format.h"
 #include "plant/plant_reader.h"
 #include "record/plant.h"
-#include "shell/text.h"
+#include "text/text.h"
 
 namespace {
 
@@ -70,4 +70,13 @@ bool SavePlantFile(const char* name)
     }
     SaveOpenPlantFile(field);
     return true;
+}
+
+int WritePlantDescription(const PlantDesign& design)
+{
+    for (const std::string& line : PlantFileLines(design)) {
+        int status = WritePlantLine(line.data(), static_cast<int>(line.size()));
+        if (status != 0) return status;
+    }
+    return 0;
 }

@@ -11,9 +11,9 @@
 #include "plant/design_rules.h"
 #include "plant/plant_format.h"
 #include "plant/plant_lines.h"
-#include "shell/terminal_keys.h"
-#include "shell/text.h"
-#include "shell/utf8.h"
+#include "text/cp437.h"
+#include "text/text.h"
+#include "text/utf8.h"
 
 namespace {
 
@@ -41,6 +41,46 @@ struct Fault {
         return false;
     }
 };
+
+// A plant nests four levels deep (the plant, its towers, a tower, its unit slots); deeper text is
+// refused before it is parsed, whose recursion a text of 200,000 brackets would take past the stack.
+constexpr int deepestNesting = 16;
+
+// False, with the fault, for a text whose arrays and objects nest deeper than deepestNesting: named
+// by the plant's key the deep value is under and the text's line (from 1) where it passes the depth.
+// Text that is not JSON otherwise is left to the parser.
+bool NestsShallowEnough(std::string_view text, Fault& fault)
+{
+    int depth = 0;
+    int line = 1;
+    std::string_view lastText;  // the last string read at the plant's own level: a key before ':'
+    std::string_view key;       // the plant's key whose value is being read
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\n') {
+            ++line;
+        } else if (c == '"') {
+            const size_t start = i + 1;
+            for (++i; i < text.size() && text[i] != '"'; ++i) {
+                if (text[i] == '\\') ++i;
+                else if (text[i] == '\n') ++line;
+            }
+            if (depth == 1) lastText = text.substr(start, std::min(i, text.size()) - start);
+        } else if (c == ':' && depth == 1) {
+            key = lastText;
+        } else if (c == '[' || c == '{') {
+            if (++depth <= deepestNesting) continue;
+            const std::string shown = ShownText(key);
+            const std::string where = key.empty() ? std::string("the text") : "\"" + shown + "\"";
+            return fault.Set(where + " nests deeper than " + std::to_string(deepestNesting) + " levels (line " +
+                                 std::to_string(line) + "); a plant has four",
+                             shown);
+        } else if (c == ']' || c == '}') {
+            if (--depth == 0) key = std::string_view();
+        }
+    }
+    return true;
+}
 
 // Byte 26 ends a plant file, CR ends a line and LF is skipped: a title cannot hold them.
 bool FileHoldsInTitle(unsigned char c)
@@ -89,7 +129,7 @@ bool TitleFromJsonText(const std::string& text, std::string& bytes, Fault& fault
         char32_t c = 0;
         if (!NextUtf8(text, i, c)) return fault.Set(quoted + " is not UTF-8 text", titleName);
         const int code = c < 0x80 ? static_cast<int>(c) : Cp437Code(c);
-        if (code == terminalKeyIgnored)
+        if (code == cp437NoCode)
             return fault.Set(quoted + " holds " + CodePoint(c) + ", which is no code page 437 character", titleName);
         if (!FileHoldsInTitle(static_cast<unsigned char>(code)))
             return fault.Set(quoted + " holds " + CodePoint(c) + ", which a plant file's title line cannot hold",
@@ -300,33 +340,43 @@ std::string PlantJsonText(const PlantDesign& p)
     return PlantToJson(p).dump(2, ' ', false, json::error_handler_t::replace) + "\n";
 }
 
-PlantLoad ReadJsonPlant(std::string_view text)
+namespace {
+
+PlantLoad Refused(const Fault& fault)
 {
     PlantLoad load;
-    load.plant = StartPlant();
-    const json j = json::parse(text, nullptr, false);
-    Fault fault;
-    PlantDesign given = load.plant.design;
-    if (j.is_discarded()) {
-        fault.Set("not valid JSON");
-    } else if (JsonToRecord(j, load.plant.design, given, fault)) {
-        // through a plant file and the program's reader, so every range rule applies to the values
-        // as the file keeps them; a line before the design values refused there comes first
-        PlantLoad filed = ReadPlantBytes(PlantFileBytes(load.plant.design), load.plant);
-        if (!filed.ok() && filed.status.line < 4 + 2 * load.plant.design.towerCount) return filed;
-        given.unitCount = load.plant.design.unitCount;
-        given.towerCount = load.plant.design.towerCount;
-        PlantFileStatus status = CheckGivenValues(given);
-        if (status.ok()) return filed;
-        filed.plant = StartPlant();
-        filed.plant.design.unitCount = 0;
-        filed.status = status;
-        return filed;
-    }
     load.plant = StartPlant();
     load.fault = LoadFault::json;
     load.message = fault.message;
     load.field = fault.field;
     load.slot = fault.slot;
     return load;
+}
+
+}  // namespace
+
+PlantLoad ReadJsonPlant(std::string_view text)
+{
+    Fault fault;
+    if (!NestsShallowEnough(text, fault)) return Refused(fault);
+    const json j = json::parse(text, nullptr, false);
+    if (j.is_discarded()) {
+        fault.Set("not valid JSON");
+        return Refused(fault);
+    }
+    Plant plant = StartPlant();
+    PlantDesign given = plant.design;
+    if (!JsonToRecord(j, plant.design, given, fault)) return Refused(fault);
+    // through a plant file and the program's reader, so every range rule applies to the values
+    // as the file keeps them; a line before the design values refused there comes first
+    PlantLoad filed = ReadPlantBytes(PlantFileBytes(plant.design), plant);
+    if (!filed.ok() && filed.status.line < 4 + 2 * plant.design.towerCount) return filed;
+    given.unitCount = plant.design.unitCount;
+    given.towerCount = plant.design.towerCount;
+    PlantFileStatus status = CheckGivenValues(given);
+    if (status.ok()) return filed;
+    filed.plant = StartPlant();
+    filed.plant.design.unitCount = 0;
+    filed.status = status;
+    return filed;
 }

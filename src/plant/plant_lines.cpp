@@ -1,6 +1,6 @@
 #include "plant/plant_lines.h"
 
-#include "shell/text.h"
+#include "text/text.h"
 
 LineScan ScanPlantLine(std::string_view bytes, size_t& used, char* destination, int length, int& stored,
                        bool stopWhenFull)

@@ -1,5 +1,7 @@
 #include "plant/plant_load.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -12,7 +14,7 @@
 #include "plant/design_field.h"
 #include "plant/plant_json.h"
 #include "plant/plant_lines.h"
-#include "shell/numbers.h"
+#include "text/numbers.h"
 
 namespace {
 
@@ -141,13 +143,53 @@ PlantLoad ReadPlantBytes(std::string_view bytes, const Plant& start)
     return load;
 }
 
-PlantLoad LoadPlantPath(const std::string& path)
+namespace {
+
+// The file a path names, or where none is there the one file of its folder whose name differs only
+// in letter case (EXAMPLE.PCS for example.pcs), as the program finds its files. Several such files:
+// none is taken, and why says so.
+std::string FoundPath(const std::string& path, std::string& why)
 {
+    struct stat st;
+    if (lstat(path.c_str(), &st) == 0 || errno != ENOENT) return path;
+    std::error_code error;
+    const fs::path target(path);
+    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    auto lower = [](std::string s) {
+        for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return s;
+    };
+    const std::string wanted = lower(target.filename().string());
+    std::vector<std::string> found;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+        if (lower(it->path().filename().string()) == wanted) found.push_back(it->path().filename().string());
+    if (found.size() == 1) return target.has_parent_path() ? (folder / found[0]).string() : found[0];
+    if (found.size() > 1) {
+        std::sort(found.begin(), found.end());
+        why = " (";
+        for (size_t i = 0; i < found.size(); ++i) why += (i == 0 ? "" : i + 1 == found.size() ? " and " : ", ") + found[i];
+        why += " differ only in letter case)";
+    }
+    return path;
+}
+
+}  // namespace
+
+PlantLoad LoadPlantPath(const std::string& given)
+{
+    std::string why;
+    const std::string path = FoundPath(given, why);
     bool isJson = false;
-    if (!PlantPathKind(path, isJson)) return FileFault(notAPlantPath);
     std::string message, bytes;
-    if (!ReadBytes(path, bytes, message)) return FileFault(message);
+    if (!PlantPathKind(path, isJson)) message = notAPlantPath;
+    else ReadBytes(path, bytes, message);
+    if (!message.empty()) {
+        PlantLoad fault = FileFault(message + why);
+        fault.path = path;
+        return fault;
+    }
     PlantLoad load = isJson ? ReadJsonPlant(bytes) : ReadPlantBytes(bytes);
+    load.path = path;
     if (load.ok()) NameField(load.plant.fileName, PlantFileName(path));
     return load;
 }

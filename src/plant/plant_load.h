@@ -33,6 +33,7 @@ struct PlantLoad {
     std::string field;                  // json: the key at fault; "" for the text as a whole
     int slot = 0;                       // json: the unit or tower (1..6) at fault; 0 for none
     PlantFileStatus status;             // noFault: the plant file reader's outcome
+    std::string path;                   // by path: the file read (see LoadPlantPath)
 
     bool ok() const { return fault == LoadFault::noFault && status.ok(); }
 };
@@ -43,7 +44,10 @@ struct PlantLoad {
 PlantLoad ReadPlantBytes(std::string_view bytes, const Plant& start = StartPlant());
 
 // Reads the file at path: a .json description or a plant file otherwise (.PCS, any letter case).
-// A plant read gets the name PlantFileName(path) in its fileName.
+// A name that is not there as given is looked for in its folder in any letter case, as the
+// program finds its files (example.pcs reads EXAMPLE.PCS); where several files there differ only
+// in letter case none is read, and the message names them. A plant read gets the name
+// PlantFileName of the file read in its fileName.
 PlantLoad LoadPlantPath(const std::string& path);
 
 // The name the plant has in the title line: the file's base name, upper case, 1 to 8 letters and

@@ -3,7 +3,7 @@
 #include "model/error_codes.h"
 #include "plant/design_rules.h"
 #include "plant/plant_lines.h"
-#include "shell/text.h"
+#include "text/text.h"
 
 namespace {
 

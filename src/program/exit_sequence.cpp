@@ -7,7 +7,7 @@
 #include "shell/printer.h"
 #include "shell/program_plant.h"
 #include "shell/signal_hold.h"
-#include "shell/text.h"
+#include "text/text.h"
 
 int RunExitSequence()
 {

@@ -8,13 +8,13 @@
 #include "plant/plant_io.h"
 #include "record/plant.h"
 #include "shell/console.h"
-#include "shell/format.h"
+#include "text/format.h"
 #include "shell/printer.h"
 #include "shell/program_plant.h"
 #include "shell/title.h"
 #include "shell/error_messages.h"
 #include "program/program.h"
-#include "shell/text.h"
+#include "text/text.h"
 
 namespace {
 
@@ -73,7 +73,7 @@ void ShowMainMenu()
     if (FieldIs(printerTarget, commandWordLength, "PRN"))
         PutText("to spool printer output to file use: BRONA FILE<");
     else {
-        LineWriter().Literal().Text("printer output spooled to: ").Field(printerTarget, commandWordLength).End();
+        LineWriter(session.lineBuffer).Literal().Text("printer output spooled to: ").Field(printerTarget, commandWordLength).End();
         PutLine(session.lineBuffer);
     }
     PutText("<");

@@ -4,7 +4,7 @@
 #include "shell/console.h"
 #include "shell/printer.h"
 #include "shell/program_plant.h"
-#include "shell/text.h"
+#include "text/text.h"
 
 void ResetProgramForTest()
 {

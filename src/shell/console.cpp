@@ -8,7 +8,7 @@
 #include "record/plant.h"
 #include "shell/backend.h"
 #include "shell/program_plant.h"
-#include "shell/text.h"
+#include "text/text.h"
 
 Screen screen;
 

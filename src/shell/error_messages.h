@@ -3,9 +3,5 @@
 
 #include "model/error_codes.h"
 
-// "error code:", the code in 3 columns, two blanks and its message (in 60 columns) composed into
-// the 80 characters of line, with its marker.
-void ComposeErrorLine(int code, char* line);
-
 // The error line of the program's plant's code, shown and printed; nothing for code 0.
 void ShowErrorMessage();

@@ -17,7 +17,7 @@
 #include "shell/console.h"
 #include "shell/program_plant.h"
 #include "shell/signal_hold.h"
-#include "shell/text.h"
+#include "text/text.h"
 
 extern char** environ;
 

@@ -5,8 +5,7 @@
 #include <string_view>
 
 #include "shell/console.h"
-#include "shell/line_sink.h"
-#include "shell/printer.h"
+#include "text/line_sink.h"
 
 // The command-line word as typed; "PRN" when empty, "NUL" for "CON".
 extern char printerTarget[commandWordLength];

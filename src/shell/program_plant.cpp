@@ -1,5 +1,7 @@
 #include "shell/program_plant.h"
 
+#include <cstring>
+
 Plant plant = StartPlant();
 Session session = FreshSession();
 
@@ -7,4 +9,10 @@ void ResetPlantForTest()
 {
     plant = StartPlant();
     session = FreshSession();
+}
+
+const LineFields* DefaultLineFields()
+{
+    if (std::memcmp(session.defaultComposed.text, session.defaultLine, lineLength) != 0) return nullptr;
+    return &session.defaultComposed.fields;
 }

@@ -5,9 +5,14 @@
 
 #include "record/plant.h"
 #include "shell/session.h"
+#include "text/format.h"
 
 extern Plant plant;
 extern Session session;
 
 // Puts the start record and the start session into them (tests call it between cases).
 void ResetPlantForTest();
+
+// The fields of session.defaultLine while it holds what a LineWriter noting them in
+// session.defaultComposed composed there; nullptr once it has been written otherwise.
+const LineFields* DefaultLineFields();

@@ -4,10 +4,12 @@
 #pragma once
 
 #include "record/plant.h"
+#include "text/format.h"
 
 struct Session {
     char lineBuffer[lineLength];   // shared line: formatted output and typed answers
     char defaultLine[lineLength];  // current values offered as the answer to a blank reply
+    ComposedLine defaultComposed;  // what a LineWriter last composed into defaultLine
     float values[valueSlots];      // numbers parsed from the last answer line
     bool readingFile;              // editor answers come from the open plant file
     bool printResults;             // DisplayAndPrint also prints

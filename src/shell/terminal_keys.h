@@ -6,18 +6,10 @@
 #include <span>
 #include <string_view>
 
+#include "text/cp437.h"
+
 // A key that gives no PC code (an unknown function key, a character outside code page 437).
-constexpr int terminalKeyIgnored = -1;
-
-// The Unicode code point of the code page 437 glyph of a cell code (0 and 255 show as blanks).
-char32_t Cp437Glyph(uint8_t code);
-
-// The same glyph in UTF-8, as the headless transcript writes it.
-std::string_view Cp437Utf8(uint8_t code);
-
-// The cell code whose glyph is this character, or terminalKeyIgnored. A character with two codes
-// (the blank) gives the lower one above 0.
-int Cp437Code(char32_t character);
+constexpr int terminalKeyIgnored = cp437NoCode;
 
 // One row of the key table: a key as ncurses reports it (its KEY_ code, or a plain character
 // below 128) and the code the program receives.

@@ -4,7 +4,7 @@
 #include <initializer_list>
 
 #include "model/operation_changes.h"
-#include "operations/current_values.h"
+#include "text/current_values.h"
 
 namespace {
 
@@ -177,10 +177,11 @@ private:
                          [](const UnitOperation& u) { return ShownFraction(u.cleanliness); }, ChangeUnitCleanliness);
     }
 
-    // Condenser flows (each lowers the makeup to it), then the makeup of a plant with towers.
+    // Condenser flows (each lowers the makeup to it), then the makeup of a plant with towers; a
+    // plant without towers has no makeup entry, so a makeup cell opens no dialog there.
     bool FlowDialog()
     {
-        if (!Opens({Kind::ccwFlow, Kind::makeupFlow})) return true;
+        if (towers_ == 0 ? !Opens({Kind::ccwFlow}) : !Opens({Kind::ccwFlow, Kind::makeupFlow})) return true;
         if (!UnitEntry(Kind::ccwFlow, "ccw_flow", [](const UnitOperation& u) { return ShownFlow(u.ccwFlow); },
                        ChangeCondenserFlow))
             return false;
@@ -258,4 +259,18 @@ bool ApplyDialogChanges(Plant& state, const std::vector<InputColumn>& columns, c
                         int line, std::string& message)
 {
     return DialogCase(state, columns, cells, row, line, message).Apply();
+}
+
+std::string UnaskedCells(const PlantDesign& plant, const std::vector<InputColumn>& columns, const CaseCells& cells)
+{
+    std::string names;
+    if (plant.towerCount > 0) return names;
+    for (size_t c = 0; c < columns.size() && c < cells.size(); ++c)
+        if (columns[c].kind == Kind::makeupFlow && !cells[c].empty()) names += (names.empty() ? "" : ", ") + columns[c].name;
+    return names;
+}
+
+std::string UnaskedNote(const std::string& names, const std::string& outcome)
+{
+    return names + ": the plant has no towers, and no dialog asks a makeup flow: " + outcome;
 }

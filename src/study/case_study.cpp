@@ -13,13 +13,14 @@
 #include "model/error_codes.h"
 #include "model/operation_changes.h"
 #include "model/solver.h"
-#include "operations/range_of_cases.h"
-#include "operations/report.h"
+#include "text/range_table.h"
+#include "text/report.h"
 #include "properties/rounding.h"
 #include "record/plant.h"
-#include "shell/format.h"
-#include "shell/line_sink.h"
-#include "shell/numbers.h"
+#include "text/error_line.h"
+#include "text/format.h"
+#include "text/line_sink.h"
+#include "text/numbers.h"
 #include "study/case_changes.h"
 #include "study/case_time.h"
 
@@ -116,8 +117,8 @@ void Collect(const Plant& state, Outcome& out, bool solved)
         out.towers.push_back({Text(state.design.towers[t].draft == 'N' ? "natr" : "mech"),
                               solved ? Whole(RoundUp(result.flow)) : none,
                               Number(tower.capability, 3),
-                              Number(tower.split, 2),
-                              Number(tower.bypass, 2),
+                              Number(tower.split, 3),
+                              Number(tower.bypass, 3),
                               solved ? Number(result.inletTemp, 1) : none,
                               solved ? Number(result.exitTemp, 1) : none,
                               solved ? Number(result.basinTemp, 1) : none});
@@ -206,14 +207,13 @@ bool HoursOf(const std::string& text, double& hours)
     return true;
 }
 
-// The message of a solution's error code as the error line shows it, without the code.
+// The message of a solution's error code as the error line shows it, without the code and
+// without the blanks that fill its field.
 std::string SolutionMessage(int code)
 {
-    // "error code:", the code in 3 columns, two blanks, the message
-    std::string line = ErrorLine(code);
-    line.erase(line.find_last_not_of(' ') + 1);
-    const size_t at = std::strlen("error code:") + 3 + 2;
-    return line.size() > at ? line.substr(at) : line;
+    std::string message(ErrorMessageText(code));
+    message.erase(message.find_last_not_of(' ') + 1);
+    return message;
 }
 
 // The report's text as the batch tool gives it: the lines of the spool file without a form feed
@@ -334,12 +334,13 @@ bool CellNumber(const std::string& cell, float& value)
 std::string ErrorLine(int code)
 {
     if (code == noError) return std::string();
-    char head[32];
-    std::snprintf(head, sizeof head, "error code:%3d  ", code);
-    // the message blank-filled to its field, as the spool file holds the line
-    std::string message(ErrorMessageText(code));
-    message.resize(errorMessageLength, ' ');
-    return head + message;
+    char line[lineLength];
+    ComposeErrorLine(code, line);
+    TextLines text;
+    SendComposedLine(line, text);
+    std::string composed = text.Text();
+    composed.pop_back();  // the line feed
+    return composed;
 }
 
 namespace {

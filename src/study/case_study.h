@@ -10,7 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "operations/range_of_cases.h"
+#include "model/range_cases.h"
 #include "record/plant.h"
 
 // The cells of one record of a case list, as read.
@@ -72,6 +72,7 @@ struct Value {
 // What a case gave, in output order, and the figures its summary needs.
 struct Outcome {
     int row = 0;                       // row of the case list (the header is row 1), 0 for solve
+    size_t place = 0;                  // its place among the rows solved, from 0
     std::string label;                 // the case column
     bool hasHours = false;
     bool hoursTaken = false;           // the hours cell was a number of hours

@@ -15,6 +15,8 @@ constexpr double standardPressurePa = 101325.0;
 constexpr double molecularWeightRatio = 0.62198;  // water to dry air
 constexpr double dryAirSpecificHeat = 0.24;       // Btu/lb F
 constexpr double coldestAirF = 5.0;               // the case lists refuse air below it
+constexpr double lowestStationM = -500;           // m, below the shores of the Dead Sea
+constexpr double highestStationM = 9000;          // m, above the highest summit
 
 // A data line's fields from 1, with their names and the values that mark them missing.
 struct DataField {
@@ -147,6 +149,121 @@ std::string Shortest(double x)
     return error == std::errc() ? std::string(text, end) : "nan";
 }
 
+// Line 1: the place, the time zone (field 9) and the elevation (field 10), which may be blank.
+WeatherStatus ReadLocation(const std::vector<std::string_view>& f, WeatherFile& file)
+{
+    if (Trimmed(f[0]) != "LOCATION") return Fault(1, 1, "LOCATION expected: not an EPW weather file");
+    std::string place;
+    for (size_t i = 1; i <= 3 && i < f.size(); ++i)
+        if (!Trimmed(f[i]).empty() && Trimmed(f[i]) != "-") place += (place.empty() ? "" : ", ") + std::string(Trimmed(f[i]));
+    file.location = place;
+    double zone = 0, elevation = NAN;
+    if (f.size() > 8 && !Number(f[8], zone)) return Fault(1, 9, "time zone (h): \"" + std::string(f[8]) + "\" is not a number");
+    if (f.size() > 9 && !Trimmed(f[9]).empty() && !Number(f[9], elevation))
+        return Fault(1, 10, "elevation (m): \"" + std::string(f[9]) + "\" is not a number");
+    if (std::fabs(zone) > 14) return Fault(1, 9, "time zone (h): " + Shortest(zone) + " is not -14 to 14");
+    // the air pressure of a station with none given comes from its elevation
+    if (elevation < lowestStationM || elevation > highestStationM)
+        return Fault(1, 10, "elevation (m): " + Shortest(elevation) + " is not " + Shortest(lowestStationM) + " to " +
+                                Shortest(highestStationM));
+    file.timeZoneHours = zone;
+    file.elevationM = elevation;
+    return {};
+}
+
+// A data line's fields into h: the time (fields 1 to 5) and the air (7 to 10), each in its range.
+WeatherStatus ReadHour(const std::vector<std::string_view>& f, int lineNumber, WeatherHour& h)
+{
+    if (f.size() < fieldsNeeded)
+        return Fault(lineNumber, 0, std::to_string(f.size()) + " fields; an hour needs 10 (year to station pressure)");
+    h.line = lineNumber;
+    struct Whole {
+        int* value;
+        const char* name;
+        int low, high;
+    };
+    const Whole wholes[] = {{&h.year, "year", 1, 9999},
+                            {&h.month, "month", 1, 12},
+                            {&h.day, "day", 1, 31},
+                            {&h.hour, "hour", 1, 24},
+                            {&h.minute, "minute", 0, 60}};
+    for (size_t i = 0; i < std::size(wholes); ++i) {
+        const Whole& w = wholes[i];
+        const int field = static_cast<int>(i) + 1;
+        if (!Integer(f[i], *w.value))
+            return Fault(lineNumber, field, std::string(w.name) + ": \"" + std::string(f[i]) + "\" is not a whole number");
+        if (*w.value < w.low || *w.value > w.high)
+            return Fault(lineNumber, field, std::string(w.name) + ": " + std::to_string(*w.value) + " is not " +
+                                                std::to_string(w.low) + " to " + std::to_string(w.high));
+    }
+    if (h.day > DaysInMonth(h.year, h.month))
+        return Fault(lineNumber, 3, "day: " + std::to_string(h.year) + "-" + std::to_string(h.month) + " has no day " +
+                                        std::to_string(h.day));
+    struct Real {
+        double* value;
+        const DataField& field;
+        size_t index;
+    };
+    const Real reals[] = {{&h.dryBulbC, dryBulbField, 6},
+                          {&h.dewPointC, dewPointField, 7},
+                          {&h.relativeHumidity, humidityField, 8},
+                          {&h.pressurePa, pressureField, 9}};
+    for (const Real& r : reals) {
+        const int field = static_cast<int>(r.index) + 1;
+        const std::string name = r.field.name;
+        if (!Number(f[r.index], *r.value))
+            return Fault(lineNumber, field, name + ": \"" + std::string(f[r.index]) + "\" is not a number");
+        if (*r.value == r.field.missing) {
+            *r.value = NAN;
+            continue;
+        }
+        if (*r.value < r.field.low || *r.value > r.field.high)
+            return Fault(lineNumber, field, name + ": " + Shortest(*r.value) + " is not " + Shortest(r.field.low) +
+                                                " to " + Shortest(r.field.high) + " (missing: " +
+                                                Shortest(r.field.missing) + ")");
+    }
+    if (std::isnan(h.dryBulbC)) return Fault(lineNumber, 7, "dry bulb, C: missing (99.9); an hour needs one");
+    return {};
+}
+
+// The end of a record's interval in minutes from its day's midnight: an hourly file ends each
+// record on its hour whatever its minute field says.
+int EndMinute(const WeatherHour& h, int recordsPerHour)
+{
+    return recordsPerHour == 1 ? h.hour * 60 : (h.hour - 1) * 60 + h.minute;
+}
+
+// True when h comes after before: later in time, or, where a typical year joins months of
+// different years, later in its year.
+bool Follows(const WeatherHour& before, const WeatherHour& h, int recordsPerHour)
+{
+    const auto inYear = [&](const WeatherHour& x) {
+        return std::array<int, 3>{x.month, x.day, EndMinute(x, recordsPerHour)};
+    };
+    return inYear(h) > inYear(before) || h.year > before.year;
+}
+
+std::string FileTime(const WeatherHour& h, int recordsPerHour)
+{
+    const int end = EndMinute(h, recordsPerHour);
+    char text[48];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d", h.year, h.month, h.day, end / 60, end % 60);
+    return text;
+}
+
+// A record whose time repeats or goes back from the one before: both lines named, since either
+// may be the one at fault.
+WeatherStatus TimeFault(const WeatherHour& before, const WeatherHour& h, int recordsPerHour)
+{
+    const std::string time = FileTime(h, recordsPerHour), earlier = FileTime(before, recordsPerHour);
+    const std::string what = time == earlier ? " repeats line " + std::to_string(before.line) + "'s"
+                                             : " comes before line " + std::to_string(before.line) + "'s " + earlier;
+    std::string why = ": each record follows the one before";
+    if (recordsPerHour == 1 && time == earlier && h.minute != before.minute)
+        why += " (DATA PERIODS gives one record an hour)";
+    return Fault(h.line, 0, "time " + time + what + why);
+}
+
 }  // namespace
 
 std::string WeatherStatus::Text() const
@@ -171,20 +288,8 @@ WeatherStatus ParseWeatherFile(std::string_view bytes, WeatherFile& file)
         if (line.find('\0') != std::string_view::npos) return Fault(lineNumber, 0, "a NUL byte: not a text file");
         const std::vector<std::string_view> f = Fields(line);
         if (lineNumber == 1) {
-            if (Trimmed(f[0]) != "LOCATION")
-                return Fault(1, 1, "LOCATION expected: not an EPW weather file");
-            std::string place;
-            for (size_t i = 1; i <= 3 && i < f.size(); ++i)
-                if (!Trimmed(f[i]).empty() && Trimmed(f[i]) != "-")
-                    place += (place.empty() ? "" : ", ") + std::string(Trimmed(f[i]));
-            file.location = place;
-            double zone = 0, elevation = NAN;
-            if (f.size() > 8 && !Number(f[8], zone)) return Fault(1, 9, "time zone (h): \"" + std::string(f[8]) + "\" is not a number");
-            if (f.size() > 9 && !Trimmed(f[9]).empty() && !Number(f[9], elevation))
-                return Fault(1, 10, "elevation (m): \"" + std::string(f[9]) + "\" is not a number");
-            if (std::fabs(zone) > 14) return Fault(1, 9, "time zone (h): " + Shortest(zone) + " is not -14 to 14");
-            file.timeZoneHours = zone;
-            file.elevationM = elevation;
+            const WeatherStatus status = ReadLocation(f, file);
+            if (!status.ok()) return status;
             continue;
         }
         if (lineNumber < headerLines) continue;
@@ -200,56 +305,11 @@ WeatherStatus ParseWeatherFile(std::string_view bytes, WeatherFile& file)
             continue;
         }
         if (Trimmed(line).empty()) continue;
-        if (f.size() < fieldsNeeded)
-            return Fault(lineNumber, 0, std::to_string(f.size()) + " fields; an hour needs 10 (year to station pressure)");
         WeatherHour h;
-        h.line = lineNumber;
-        struct Whole {
-            int* value;
-            const char* name;
-            int low, high;
-        };
-        const Whole wholes[] = {{&h.year, "year", 1, 9999},
-                                {&h.month, "month", 1, 12},
-                                {&h.day, "day", 1, 31},
-                                {&h.hour, "hour", 1, 24},
-                                {&h.minute, "minute", 0, 60}};
-        for (size_t i = 0; i < std::size(wholes); ++i) {
-            const Whole& w = wholes[i];
-            const int field = static_cast<int>(i) + 1;
-            if (!Integer(f[i], *w.value))
-                return Fault(lineNumber, field, std::string(w.name) + ": \"" + std::string(f[i]) + "\" is not a whole number");
-            if (*w.value < w.low || *w.value > w.high)
-                return Fault(lineNumber, field, std::string(w.name) + ": " + std::to_string(*w.value) + " is not " +
-                                                    std::to_string(w.low) + " to " + std::to_string(w.high));
-        }
-        if (h.day > DaysInMonth(h.year, h.month))
-            return Fault(lineNumber, 3, "day: " + std::to_string(h.year) + "-" + std::to_string(h.month) + " has no day " +
-                                            std::to_string(h.day));
-        struct Real {
-            double* value;
-            const DataField& field;
-            size_t index;
-        };
-        const Real reals[] = {{&h.dryBulbC, dryBulbField, 6},
-                              {&h.dewPointC, dewPointField, 7},
-                              {&h.relativeHumidity, humidityField, 8},
-                              {&h.pressurePa, pressureField, 9}};
-        for (const Real& r : reals) {
-            const int field = static_cast<int>(r.index) + 1;
-            const std::string name = r.field.name;
-            if (!Number(f[r.index], *r.value))
-                return Fault(lineNumber, field, name + ": \"" + std::string(f[r.index]) + "\" is not a number");
-            if (*r.value == r.field.missing) {
-                *r.value = NAN;
-                continue;
-            }
-            if (*r.value < r.field.low || *r.value > r.field.high)
-                return Fault(lineNumber, field, name + ": " + Shortest(*r.value) + " is not " + Shortest(r.field.low) +
-                                                    " to " + Shortest(r.field.high) + " (missing: " +
-                                                    Shortest(r.field.missing) + ")");
-        }
-        if (std::isnan(h.dryBulbC)) return Fault(lineNumber, 7, "dry bulb, C: missing (99.9); an hour needs one");
+        const WeatherStatus status = ReadHour(f, lineNumber, h);
+        if (!status.ok()) return status;
+        if (!file.hours.empty() && !Follows(file.hours.back(), h, file.recordsPerHour))
+            return TimeFault(file.hours.back(), h, file.recordsPerHour);
         file.hours.push_back(h);
     }
     if (lineNumber < headerLines)
@@ -289,18 +349,18 @@ bool HourWetBulbF(const WeatherFile& file, const WeatherHour& h, double& wetBulb
     if (std::isnan(pressurePa))
         pressurePa = std::isnan(file.elevationM) ? standardPressurePa : StandardPressurePa(file.elevationM);
     const double dryBulbF = CelsiusToF(h.dryBulbC);
-    double vapour;
-    if (!std::isnan(h.dewPointC)) {
-        vapour = SaturationPsia(CelsiusToF(h.dewPointC));
-        source = WetBulbSource::dewPoint;
-    } else if (!std::isnan(h.relativeHumidity)) {
-        vapour = std::min(100.0, h.relativeHumidity) / 100.0 * SaturationPsia(dryBulbF);
-        source = WetBulbSource::relativeHumidity;
-    } else {
-        return false;
-    }
+    const double vapour = VapourPressurePsia(dryBulbF, CelsiusToF(h.dewPointC), h.relativeHumidity);
+    if (std::isnan(vapour)) return false;
+    source = std::isnan(h.dewPointC) ? WetBulbSource::relativeHumidity : WetBulbSource::dewPoint;
     wetBulbF = WetBulbF(dryBulbF, vapour, pressurePa / paPerPsi);
     return true;
+}
+
+double VapourPressurePsia(double dryBulbF, double dewPointF, double relativeHumidity)
+{
+    if (!std::isnan(dewPointF)) return SaturationPsia(dewPointF);
+    if (!std::isnan(relativeHumidity)) return std::min(100.0, relativeHumidity) / 100.0 * SaturationPsia(dryBulbF);
+    return NAN;
 }
 
 bool WeatherCaseList(const WeatherFile& file, const WeatherCaseOptions& options, std::string& csv,
@@ -318,6 +378,8 @@ bool WeatherCaseList(const WeatherFile& file, const WeatherCaseOptions& options,
     const std::string weight = Shortest(1.0 / file.recordsPerHour);
     std::string rivers[12];
     for (size_t m = 0; m < 12; ++m) rivers[m] = Shortest(options.riverF[m]);
+    const WeatherHour* previous = nullptr;
+    int64_t previousMinute = 0;
     for (const WeatherHour& h : file.hours) {
         const int y = year != 0 ? year : h.year;
         if (h.day > DaysInMonth(y, h.month)) {
@@ -341,6 +403,15 @@ bool WeatherCaseList(const WeatherFile& file, const WeatherCaseOptions& options,
         if (start < 0) start += 24 * 60, --days;
         days += start / (24 * 60);
         start %= 24 * 60;
+        // a file of several real years given one year would count the same hours twice
+        const int64_t minute = days * 24 * 60 + start;
+        if (previous != nullptr && minute <= previousMinute) {
+            status = Fault(h.line, 1, "year: given " + std::to_string(y) + " as every record is, its time does not follow line " +
+                                          std::to_string(previous->line) + "'s (the file spans more than a year)");
+            return false;
+        }
+        previous = &h;
+        previousMinute = minute;
         int cy, cm, cd;
         CivilFromDays(days, cy, cm, cd);
         char time[40];

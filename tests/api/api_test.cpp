@@ -280,4 +280,24 @@ TEST_F(Api, BrokenPlantFilesGiveTheBatchToolsCodeAndMessageAndWhere)
     EXPECT_EQ(brona::ReadPlant("NONE.PCS").error.message, "no such file");
 }
 
+// A name in another letter case finds the file as the batch tool does; where two files differ only
+// in letter case neither is read, and both are named, by the library and the tool alike.
+TEST_F(Api, PlantsAreFoundByLetterCaseAsTheBatchToolFindsThem)
+{
+    fs::create_directory("folder");
+    fs::copy_file("EXAMPLE.PCS", "folder/Example.pcs");
+    for (const char* name : {"example.pcs", "folder/EXAMPLE.PCS"}) {
+        SCOPED_TRACE(name);
+        const brona::Result<brona::Plant> read = brona::ReadPlant(name);
+        EXPECT_TRUE(read.ok()) << read.error.message;
+        EXPECT_EQ(read.value.UnitCount(), 2);
+        EXPECT_EQ(Batch({"check", name}).status, 0);
+    }
+    fs::copy_file("EXAMPLE.PCS", "folder/example.PCS");
+    const brona::Result<brona::Plant> twice = brona::ReadPlant("folder/EXAMPLE.pcs");
+    EXPECT_EQ(twice.error.code, brona::fileError);
+    EXPECT_EQ(twice.error.message, "no such file (Example.pcs and example.PCS differ only in letter case)");
+    EXPECT_EQ(Batch({"check", "folder/EXAMPLE.pcs"}).err, "brona-batch: folder/EXAMPLE.pcs: " + twice.error.message + "\n");
+}
+
 }  // namespace

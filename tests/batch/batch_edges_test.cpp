@@ -20,7 +20,7 @@
 
 #include "batch/batch_plant.h"
 #include "batch/batch_support.h"
-#include "batch/case_rows.h"
+#include "study/case_engine.h"
 #include "batch/terminal_text.h"
 #include "shell/program_plant.h"
 #include "study/case_study.h"
@@ -221,7 +221,7 @@ TEST_F(BatchEdges, AFailingCaseEndsTheRunAtOnce)
     ASSERT_TRUE(LoadPlant("SIXBYSIX.PCS", loaded, message)) << message;
     const Plant design = DesignOperation(loaded);
     const int failing = 50;
-    const SolveFunction solve = [&](CaseSolver& solver, const std::vector<InputColumn>& columns, const CaseRow& r) {
+    const SolveFunction solve = [&](CaseSolver& solver, const std::vector<InputColumn>& columns, const ListRow& r) {
         if (r.row == failing) throw std::runtime_error("a fault");
         return SolveRow(solver, columns, r);
     };
@@ -233,13 +233,15 @@ TEST_F(BatchEdges, AFailingCaseEndsTheRunAtOnce)
         ASSERT_TRUE(list.Open("long.csv", header, message)) << message;
         ASSERT_TRUE(ParseHeader(design, header, columns, message)) << message;
         std::vector<int> rows;
-        const Compose compose = [](const Outcome&) { return std::string(); };
-        const Emit emit = [&](const Outcome& o, const std::string&) {
+        EngineWork work;
+        work.jobs = jobs;
+        work.solve = solve;
+        work.emit = [&](const Outcome& o, const std::string&) {
             rows.push_back(o.row);
             return true;
         };
         message.clear();
-        EXPECT_FALSE(SolveRows(design, columns, list, jobs, compose, emit, message, solve));
+        EXPECT_FALSE(SolveRows(design, columns, list, work, message));
         EXPECT_EQ(message.rfind("solving row 50 failed (a fault); row", 0), 0u) << message;
         EXPECT_NE(message.find(" 50"), std::string::npos) << message;
         EXPECT_NE(message.find(" of the case list were not solved; no output was completed"), std::string::npos)

@@ -16,7 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "batch/batch_support.h"
-#include "batch/csv.h"
+#include "study/csv.h"
 #include "support/session.h"
 
 extern char** environ;
@@ -97,6 +97,48 @@ TEST_F(BatchTool, RefusedCellsAndFailedSolutionsAreInTheirRecords)
               0u);
     EXPECT_EQ(rows[4].find("5,fails,70,,1000,2,condenser rise is unreasonable (increase CCW flow),70.0,"), 0u) << rows[4];
     EXPECT_NE(run.err.find("2 of 4 cases failed"), std::string::npos);
+}
+
+// A plant without towers has no makeup entry, so a makeup cell opens no dialog: before, it opened
+// the flow dialog, whose held condenser flow of 1,301,000 gpm refused the case the program solves.
+// The cell changes nothing, said once on standard error, or in the records of a quiet run.
+TEST_F(BatchTool, AMakeupWithoutTowersChangesNothingAndSaysSo)
+{
+    std::string plant;
+    for (const char* line : {"ONCE THROUGH", "2 <number of units", "0 <number of cooling towers",
+                             "    1000    1400 <design loads [MW]", "    1200    1500 <maximum loads [MW]",
+                             "     2.0     2.5 <design BP(s) [in.Hg]", "     5.0     5.0 <maximum BP(s) [in.Hg]",
+                             "    8000    8200 <design condenser heatrate(s)",
+                             "    0.85    0.85 <design condenser cleanliness",
+                             "  500000 1301000 <design condenser flow(s) [gpm]",
+                             "    70.0    70.0 <design condenser inlet temp(s)"})
+        plant += std::string(line) + "\r\n";
+    WriteFileBytes("ONCE.PCS", plant + "\x1a");
+    ASSERT_EQ(Batch({"check", "ONCE.PCS"}).status, 0) << Batch({"check", "ONCE.PCS"}).err;
+    const std::string note = "u1_makeup_flow: the plant has no towers, and no dialog asks a makeup flow: ";
+    const std::string list = "case,u1_makeup_flow,river\na,5000,60\nb,,61\nc,3000,62\n";
+    const BatchRun loud = Batch({"cases", "ONCE.PCS", "-"}, list);
+    EXPECT_EQ(loud.status, 0);
+    EXPECT_EQ(loud.err, "brona-batch: " + note + "the cells of 2 cases changed nothing\n");
+    const BatchRun quiet = Batch({"cases", "ONCE.PCS", "-", "-q"}, list);
+    EXPECT_EQ(quiet.err, "");
+    const std::vector<std::string> rows = Lines(quiet.out), loudRows = Lines(loud.out);
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[1].find("2,a,5000,60,0,\"" + note + "the value changes nothing\",60.0,"), 0u) << rows[1];
+    EXPECT_EQ(rows[2], loudRows[2]);
+    EXPECT_EQ(loudRows[1].find("2,a,5000,60,0,,60.0,"), 0u) << loudRows[1];
+    // the flows stay as held, not retyped: the record is the one of the case without the cell
+    const std::string without = Lines(Batch({"cases", "ONCE.PCS", "-"}, "case,river\na,60\n").out)[1];
+    EXPECT_EQ(loudRows[1].substr(loudRows[1].find(",60.0,")), without.substr(without.find(",60.0,")));
+
+    const BatchRun solve = Batch({"solve", "ONCE.PCS", "--set", "u1_makeup_flow=5000"});
+    EXPECT_EQ(solve.status, 0);
+    EXPECT_EQ(solve.err, "brona-batch: --set " + note + "it changes nothing\n");
+    EXPECT_EQ(solve.out, Batch({"solve", "ONCE.PCS"}).out);
+    const BatchRun range = Batch({"range", "ONCE.PCS", "--set", "u1_makeup_flow=5000", "--format", "csv", "-q"});
+    EXPECT_EQ(range.status, 0);
+    EXPECT_NE(Lines(range.out)[1].find(",0,\"" + note + "the value changes nothing\""), std::string::npos) << range.out;
+    EXPECT_EQ(Batch({"range", "ONCE.PCS", "--set", "u1_makeup_flow=5000"}).out, Batch({"range", "ONCE.PCS"}).out);
 }
 
 TEST_F(BatchTool, ConvertRoundTripsGiveTheSameBytes)

@@ -13,7 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "batch/batch_support.h"
-#include "batch/csv.h"
+#include "study/csv.h"
 #include "support/session.h"
 
 namespace {
@@ -77,6 +77,21 @@ TEST_F(CaseColumns, EveryRecordColumnIsNamedOnceAndJsonInputsAreNumbers)
     EXPECT_EQ(json::parse(j.out)["cases"][0]["inputs"].dump(),
               R"({"river":75,"u1_level":0.9,"u2_load":null,"u1_cleanliness":0.857,"t1_capability":1.1,)"
               R"("t1_split":1,"t1_bypass":0.05})");
+}
+
+// The tower dialog stores a split or bypass as typed, 0.555 too; before, the records showed 0.56.
+TEST_F(CaseColumns, SplitAndBypassCarryTheThreeDecimalsTheDialogTakes)
+{
+    const std::string list = "case,t1_split,t1_bypass\na,0.555,0.125\nb,,0.3\n";
+    const std::vector<std::map<std::string, std::string>> records = Records(Batch({"cases", "EXAMPLE.PCS", "-"}, list).out);
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].at("t1_split"), "0.555");
+    EXPECT_EQ(records[0].at("t1_bypass"), "0.125");
+    EXPECT_EQ(records[1].at("t1_split"), "1.000");
+    EXPECT_EQ(records[1].at("t1_bypass"), "0.300");
+    const BatchRun j = Batch({"solve", "EXAMPLE.PCS", "--set", "t1_split=0.555", "--format", "json"});
+    ASSERT_EQ(j.status, 0) << j.err;
+    EXPECT_EQ(json::parse(j.out)["towers"][0]["split"].dump(), "0.555");
 }
 
 TEST_F(CaseColumns, HeadersAndSummaryOptionsAreRefusedBeforeSolving)

@@ -13,7 +13,7 @@
 
 #include "batch/batch_plant.h"
 #include "batch/batch_support.h"
-#include "batch/csv.h"
+#include "study/csv.h"
 #include "shell/program_plant.h"
 #include "study/case_study.h"
 #include "support/session.h"

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -168,7 +169,19 @@ TEST_F(PlantJson, BadJsonPlantsAreRefusedWithTheFieldNamed)
         {"title_not_utf8", withTitle("\"EXAMPLE \xFF\""), "not valid JSON"},
         {"infinite_value", withTitle("\"X\", \"units\": [{\"design_load_mw\": 1e999}]"), "not valid JSON"},
         {"nan_value", withTitle("\"X\", \"units\": [{\"design_load_mw\": NaN}]"), "not valid JSON"},
-        {"deep_nesting", std::string(100000, '[') + std::string(100000, ']'), "not a plant description"},
+        {"deep_nesting", std::string(100000, '[') + std::string(100000, ']'),
+         "the text nests deeper than 16 levels (line 1); a plant has four"},
+        {"nesting_past_the_stack_in_the_title", withTitle(std::string(200000, '[') + std::string(200000, ']')),
+         "\"title\" nests deeper than 16 levels (line 1); a plant has four"},
+        {"unclosed_nesting_on_a_later_line", withTitle("\"X\",\n\"units\": " + std::string(17, '{')),
+         "\"units\" nests deeper than 16 levels (line 2); a plant has four"},
+        {"seventeen_levels_in_a_tower", withTitle(std::string("\"X\", \"towers\": [{\"unit_slots\": [") +
+                                                        std::string(13, '[') + std::string(14, ']') + "}]"),
+         "\"towers\" nests deeper than 16 levels (line 1); a plant has four"},
+        {"sixteen_levels_parsed_as_ever", withTitle(std::string(15, '[') + std::string(15, ']')),
+         "\"title\" must be a text"},
+        {"a_long_key_cut_in_the_message", "{\"" + std::string(100000, 'k') + "\": " + std::string(17, '[') + "}",
+         "\"" + std::string(60, 'k') + "...\" nests deeper than 16 levels"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -178,6 +191,16 @@ TEST_F(PlantJson, BadJsonPlantsAreRefusedWithTheFieldNamed)
         EXPECT_EQ(run.status, 2);
         EXPECT_NE(run.err.find("bad.json: " + c.message), std::string::npos) << run.err;
         EXPECT_FALSE(fs::exists("BAD.PCS"));
+    }
+    // every command reads a plant through the same reader; before, 200,000 brackets crashed each
+    WriteFileBytes("deep.json", withTitle(std::string(200000, '[') + std::string(200000, ']')));
+    WriteFileBytes("cases.csv", "river\n70\n");
+    for (const std::vector<std::string>& words : std::vector<std::vector<std::string>>{
+             {"check", "deep.json"}, {"solve", "deep.json"}, {"cases", "deep.json", "cases.csv"}, {"range", "deep.json"}}) {
+        SCOPED_TRACE(words[0]);
+        const BatchRun run = Batch(words);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.err, "brona-batch: deep.json: \"title\" nests deeper than 16 levels (line 1); a plant has four\n");
     }
 }
 

@@ -29,6 +29,14 @@ std::string Row(const std::string& date, const std::string& air)
     return date + ",60,?9?9?9?9E0?9?9?9*9*9?9?9?9," + air + ",0,0,315,0,0,0,0,0,0,0\n";
 }
 
+// The text with its one from replaced by to.
+std::string Changed(std::string text, const std::string& from, const std::string& to)
+{
+    const size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return at == std::string::npos ? text : text.replace(at, from.size(), to);
+}
+
 double Celsius(double f)
 {
     return (f - 32) / 1.8;
@@ -58,11 +66,24 @@ TEST(WeatherFile, FaultsNameTheirLineAndField)
         {header + Row("2023,2,29,1", "5.0,2.0,81,101300"), 9, 3, "2023-2 has no day 29"},
         {header + Row("2023,1,1,0", "5.0,2.0,81,101300"), 9, 4, "hour: 0 is not 1 to 24"},
         {header + Row("2023,1,x,1", "5.0,2.0,81,101300"), 9, 3, "day: \"x\" is not a whole number"},
-        {header + good + good + Row("2023,1,1,3", "2x,2.0,81,101300"), 11, 7, "dry bulb, C: \"2x\" is not a number"},
+        {header + good + Row("2023,1,1,2", "5.0,2.0,81,101300") + Row("2023,1,1,3", "2x,2.0,81,101300"), 11, 7, "dry bulb, C: \"2x\" is not a number"},
         {header + Row("2023,1,1,1", "99.9,2.0,81,101300"), 9, 7, "dry bulb, C: missing"},
         {header + Row("2023,1,1,1", "5.0,2.0,150,101300"), 9, 9, "relative humidity, %: 150 is not 0 to 110"},
         {header + Row("2023,1,1,1", "5.0,2.0,81,1013"), 9, 10, "station pressure, Pa: 1013 is not"},
         {header + std::string("2023,1,1,1,60,\0,5", 17) + "\n", 9, 0, "NUL"},
+        {header + Row("2023,1,1,1", "5.0,2.0,81,130000"), 9, 10, "station pressure, Pa: 130000 is not 31000 to 120000"},
+        // a station's elevation gives its air pressure where the file has none: 50,000 m gave a
+        // wet bulb 150 F below the dry bulb
+        {Changed(header, ",150.0\n", ",50000\n") + good, 1, 10, "elevation (m): 50000 is not -500 to 9000"},
+        {Changed(header, ",150.0\n", ",-501\n") + good, 1, 10, "elevation (m): -501 is not -500 to 9000"},
+        // a time must follow the one before: a repeated or backward hour was counted again
+        {header + good + good, 10, 0, "time 2023-01-01 01:00 repeats line 9's: each record follows the one before"},
+        {header + good + Row("2023,1,1,3", "5.0,2.0,81,101300") + Row("2023,1,1,2", "5.0,2.0,81,101300"), 11, 0,
+         "time 2023-01-01 02:00 comes before line 10's 2023-01-01 03:00"},
+        {header + Row("2023,3,1,1", "5.0,2.0,81,101300") + Row("2022,3,1,1", "5.0,2.0,81,101300"), 10, 0,
+         "time 2022-03-01 01:00 comes before line 9's 2023-03-01 01:00"},
+        {header + good + Row("2023,1,1,1", "5.0,2.0,81,101300").replace(11, 2, "30"), 10, 0,
+         "repeats line 9's: each record follows the one before (DATA PERIODS gives one record an hour)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
@@ -176,6 +197,15 @@ TEST(WeatherFile, CaseListHoldsTimesInTheFilesZoneAndTemperaturesInF)
     options.year = 2030;
     ASSERT_TRUE(WeatherCaseList(file, options, csv, tally, status));
     EXPECT_EQ(tally.last, "2030-03-01T00:00-06:00");
+    // two real years follow each other in the file, but given one year their hours would repeat
+    const std::string twoYears = header + Row("2023,12,31,24", "5.0,2.0,81,101300") + Row("2024,1,1,1", "5.0,2.0,81,101300") +
+                                 Row("2024,12,31,24", "5.0,2.0,81,101300");
+    ASSERT_TRUE(ParseWeatherFile(twoYears, file).ok());
+    WeatherCaseOptions fileYears = options;
+    fileYears.year = 0;
+    EXPECT_FALSE(WeatherCaseList(file, fileYears, csv, tally, status));
+    EXPECT_EQ(status.Text(), "line 10, field 1: year: given 2023 as every record is, its time does not follow line "
+                             "9's (the file spans more than a year)");
     // a leap day in a year without one, and an hour with no humidity at all, are refused by line
     ASSERT_TRUE(ParseWeatherFile(header + Row("2024,2,29,1", "5.0,2.0,81,101300"), file).ok());
     EXPECT_FALSE(WeatherCaseList(file, options, csv, tally, status));

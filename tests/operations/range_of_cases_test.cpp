@@ -8,8 +8,9 @@
 #include "model/error_codes.h"
 #include "operations/operations_ui_plant.h"
 #include "operations/range_of_cases.h"
+#include "text/range_table.h"
 #include "record/plant.h"
-#include "shell/line_sink.h"
+#include "text/line_sink.h"
 #include "shell/program_plant.h"
 #include "support/session.h"
 

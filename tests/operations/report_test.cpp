@@ -8,10 +8,11 @@
 
 #include "model/solver.h"
 #include "operations/operations_ui_plant.h"
-#include "operations/report.h"
+#include "text/report.h"
+#include "operations/solution_screen.h"
 #include "record/plant.h"
 #include "shell/console.h"
-#include "shell/line_sink.h"
+#include "text/line_sink.h"
 #include "shell/program_plant.h"
 #include "support/session.h"
 

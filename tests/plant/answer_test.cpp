@@ -6,9 +6,9 @@
 #include "plant/answer.h"
 #include "record/plant.h"
 #include "model/error_codes.h"
-#include "shell/format.h"
+#include "text/format.h"
 #include "shell/program_plant.h"
-#include "shell/text.h"
+#include "text/text.h"
 #include "support/session.h"
 
 namespace {
@@ -23,7 +23,7 @@ void Keys(const std::string& keys)
 // The six cleanliness slots of the operation dialog (5 columns, 2 decimals) and its label.
 void ComposeCleanliness(const float (&slots)[maxUnits])
 {
-    LineWriter line(session.defaultLine);
+    LineWriter line(session.defaultLine, session.defaultComposed);
     for (float x : slots) line.Real(x, 5, 2);
     line.Text(" current cleanliness").End();
 }
@@ -41,7 +41,7 @@ TEST(ReadAnswer, BlankAnswerReadsEachNumberFromItsOwnColumns)
 
     // more numbers wanted than the line holds: the others are 0, as for a short typed line
     Keys("\n");
-    LineWriter(session.defaultLine).Int(4, 2).Text(" enter blank to accept these").End();
+    LineWriter(session.defaultLine, session.defaultComposed).Int(4, 2).Text(" enter blank to accept these").End();
     ReadAnswer(3);
     EXPECT_EQ(plant.errorCode, noError);
     EXPECT_EQ(session.values[0], 4.0f);

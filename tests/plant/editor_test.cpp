@@ -14,7 +14,7 @@
 #include "shell/console.h"
 
 #include "shell/program_plant.h"
-#include "shell/text.h"
+#include "text/text.h"
 #include "support/plants.h"
 #include "support/session.h"
 #include "support/text.h"

@@ -9,7 +9,7 @@
 #include "plant/plant_test_support.h"
 #include "model/error_codes.h"
 #include "shell/program_plant.h"
-#include "shell/text.h"
+#include "text/text.h"
 #include "support/session.h"
 #include "support/text.h"
 

@@ -22,7 +22,7 @@
 #include "plant/plant_reader.h"
 #include "reader_comparison.h"
 #include "record/plant.h"
-#include "shell/text.h"
+#include "text/text.h"
 #include "support/session.h"
 #include "support/text.h"
 

@@ -18,9 +18,9 @@
 #include "properties/rounding.h"
 #include "record/plant.h"
 #include "shell/console.h"
-#include "shell/format.h"
-#include "shell/numbers.h"
-#include "shell/text.h"
+#include "text/format.h"
+#include "text/numbers.h"
+#include "text/text.h"
 
 namespace replay {
 
@@ -94,7 +94,7 @@ inline bool AskDesignValue(const DesignField& field)
 {
     int count = field.OfTowers() ? plant.design.towerCount : plant.design.unitCount;
     for (;;) {
-        LineWriter line(session.defaultLine);
+        LineWriter line(session.defaultLine, session.defaultComposed);
         for (int slot = 0; slot < maxUnits; ++slot) field.WriteSlot(line, field.Get(plant.design, slot), field.editorWidth);
         line.Text(acceptThese).End();
         ShowDefaultLine();
@@ -114,7 +114,7 @@ inline bool AskDesignValue(const DesignField& field)
         if (refused < 0) return true;
 
         ErrorTone();
-        LineWriter message;
+        LineWriter message(session.lineBuffer);
         message.Text(field.OfTowers() ? "tower " : "unit ")
             .Int(refused + 1, 1)
             .Text(field.text1);
@@ -131,9 +131,9 @@ inline bool AskDesignValue(const DesignField& field)
 inline bool AskCount(int16_t& count, const char* prompt, int low, bool quitOnZero, const char* outOfRange)
 {
     for (;;) {
-        LineWriter(session.defaultLine).Int(count, 1).Text(acceptThese).End();
+        LineWriter(session.defaultLine, session.defaultComposed).Int(count, 1).Text(acceptThese).End();
         ShowDefaultLine();
-        LineWriter prompting;
+        LineWriter prompting(session.lineBuffer);
         prompting.Text(prompt).Int(maxUnits, 1).Text(") ").End('_');
         PutLine(session.lineBuffer);
         replay::ReadAnswer(1);
@@ -159,7 +159,7 @@ inline bool AskTowerKind(int t)
             SetField(session.defaultLine, lineLength, "Mechanical (enter blank to accept)<");
         }
         ShowDefaultLine();
-        LineWriter().Text("is tower ").Int(t + 1, 1).Text(" mechanical or natural draft?(M/N)").End('_');
+        LineWriter(session.lineBuffer).Text("is tower ").Int(t + 1, 1).Text(" mechanical or natural draft?(M/N)").End('_');
         PutLine(session.lineBuffer);
         // the first character of the line as it stands: no default, no upper-casing
         replay::ReadAnswer(0);
@@ -177,11 +177,11 @@ inline bool AskConnections(int t)
 {
     TowerDesign& tower = plant.design.towers[t];
     for (;;) {
-        LineWriter line(session.defaultLine);
+        LineWriter line(session.defaultLine, session.defaultComposed);
         for (int slot = 0; slot < maxUnits; ++slot) line.Int(tower.units[slot], 2);
         line.Text(acceptThese).End();
         ShowDefaultLine();
-        LineWriter().Text("which unit(s) is(are) connected to tower ").Int(t + 1, 1).Text(" ").End('_');
+        LineWriter(session.lineBuffer).Text("which unit(s) is(are) connected to tower ").Int(t + 1, 1).Text(" ").End('_');
         PutLine(session.lineBuffer);
         replay::ReadAnswer(plant.design.unitCount);
         if (plant.errorCode != 0) return false;
@@ -226,8 +226,8 @@ inline void EditPlant()
     PutText("Do NOT hit ENTER after single character input (e.g. M/N or Y/N).<");
     NewLine();
 
-    LineWriter(session.defaultLine).Field(plant.design.title, titleLength);
-    LineWriter().Literal().Field(plant.design.title, titleLength).End();
+    LineWriter(session.defaultLine, session.defaultComposed).Field(plant.design.title, titleLength);
+    LineWriter(session.lineBuffer).Literal().Field(plant.design.title, titleLength).End();
     PutLine(session.lineBuffer);
     PutText("enter 60-character title (blank to accept)<");
     replay::ReadAnswer(0);
@@ -315,7 +315,7 @@ inline bool FillsSlot(const DesignField& field, float x)
 
 inline void ComposeValueLine(const DesignField& field)
 {
-    LineWriter writer;
+    LineWriter writer(session.lineBuffer);
     int count = field.OfTowers() ? plant.design.towerCount : plant.design.unitCount;
     for (int slot = 0; slot < maxUnits; ++slot) {
         float x = field.Get(plant.design, slot);
@@ -330,21 +330,21 @@ inline int WritePlantDescription(LineSink writeLine = WritePlantLine)
     int status = writeLine(plant.design.title, titleLength);
     if (status != 0) return status;
 
-    LineWriter().Int(plant.design.unitCount, 1).Text(" <number of units");
+    LineWriter(session.lineBuffer).Int(plant.design.unitCount, 1).Text(" <number of units");
     if ((status = writeLine(session.lineBuffer, lineLength)) != 0) return status;
-    LineWriter().Int(plant.design.towerCount, 1).Text(" <number of cooling towers");
+    LineWriter(session.lineBuffer).Int(plant.design.towerCount, 1).Text(" <number of cooling towers");
     if ((status = writeLine(session.lineBuffer, lineLength)) != 0) return status;
 
     for (int t = 0; t < plant.design.towerCount; ++t) {
         const TowerDesign& tower = plant.design.towers[t];
         bool mechanical = tower.draft == 'M';
-        LineWriter()
+        LineWriter(session.lineBuffer)
             .Char(tower.draft)
             .Text(" <is tower ")
             .Int(t + 1, 1)
             .Text(mechanical ? " mechanical draft" : " natural draft");
         if ((status = writeLine(session.lineBuffer, lineLength)) != 0) return status;
-        LineWriter connections;
+        LineWriter connections(session.lineBuffer);
         for (int slot = 0; slot < maxUnits; ++slot) connections.Int(tower.units[slot], 2);
         connections.Text(" <unit(s) is(are) connected to tower ").Int(t + 1, 1);
         if ((status = writeLine(session.lineBuffer, lineLength)) != 0) return status;

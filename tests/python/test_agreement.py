@@ -87,13 +87,27 @@ def cell_equal(ours, theirs):
     return float(ours) == float(theirs)
 
 
+def time_text(t):
+    """A datetime64 cell as the case list wrote it (2026-07-01T13:00, -05:00 where zoned)."""
+    if t is pd.NaT or t is None:
+        return ""
+    text = t.strftime("%Y-%m-%dT%H:%M")
+    return text + (t.strftime("%z")[:3] + ":" + t.strftime("%z")[3:] if t.tzinfo is not None else "")
+
+
 def assert_frame_is_csv(frame, text):
+    """The frame holds the CSV's cells; a list without a time gives each unit's MW asked for and
+    lost besides, which the CSV has only with a time."""
     rows = list(csv.reader(io.StringIO(text)))
-    assert list(frame.columns) == rows[0]
+    extra = [c for c in frame.columns if c not in rows[0]]
+    assert list(frame.columns[:len(rows[0])]) == rows[0]
+    assert all(c.endswith(("_asked_mw", "_lost_mw")) for c in extra) and ("time" in rows[0]) == (not extra)
     assert len(frame) == len(rows) - 1
-    for place, column in enumerate(frame.columns):
+    for place, column in enumerate(rows[0]):
         theirs = [row[place] for row in rows[1:]]
         ours = frame.iloc[:, place].astype(object).tolist()
+        if column == "time":
+            ours = [time_text(t) for t in ours]
         bad = [i for i, (a, b) in enumerate(zip(ours, theirs)) if not cell_equal(a, b)]
         assert not bad, (column, bad[:3], [ours[i] for i in bad[:3]], [theirs[i] for i in bad[:3]])
 
@@ -128,13 +142,21 @@ def test_case_lists_are_the_batch_tools(plants, tmp_path, name):
     status, out, err = batch("cases", plants[name], cases, "--jobs", "1")
     assert status == 3  # some cases refused
     assert_frame_is_csv(frame, out.decode())
-    # the summary: the table the tool prints, and its figures
-    table = brona.summary(frame)
-    assert table.attrs["text"] in err
-    text_rows = [line.split() for line in table.attrs["text"].splitlines()[3:]]
-    for (name_row, row), line in zip(table.iterrows(), text_rows):
-        assert ["%.1f" % v for v in row.iloc[:5]] == line[-6:-1]
-        assert line[-1] == ("-" if math.isnan(row.iloc[5]) else "%.0f" % row.iloc[5])
+    # the summary of the frame's columns: the tool's figures (the heat rate from the records'
+    # whole Btu/kWh, the tool's from the unrounded model values)
+    assert_summary_is_the_tools(brona.summary(frame), err)
+
+
+def assert_summary_is_the_tools(table, err):
+    ours = brona.summary_text(table).splitlines()
+    start = err.splitlines().index(ours[0])
+    theirs = err.splitlines()[start:start + len(ours)]
+    assert ours[:3] == theirs[:3]
+    for a, b in zip(ours[3:], theirs[3:]):
+        assert a.split()[:-1] == b.split()[:-1]
+        assert (a.split()[-1] == "-") == (b.split()[-1] == "-")
+        if b.split()[-1] != "-":
+            assert abs(int(a.split()[-1]) - int(b.split()[-1])) <= 1
 
 
 def test_synthetic_year_is_the_batch_tools(plants):
@@ -144,7 +166,7 @@ def test_synthetic_year_is_the_batch_tools(plants):
     status, out, err = batch("cases", plants["SIXBYSIX.PCS"], path)
     assert status == 0
     assert_frame_is_csv(frame, out.decode())
-    assert brona.summary(frame).attrs["text"] in err
+    assert brona.summary_text(brona.summary(frame)) in err
     assert frame["u5_curtailed"].sum() == 523
     # the same rows as a DataFrame read by pandas and as dicts give the same results
     rows = pd.read_csv(path)
@@ -155,6 +177,12 @@ def test_synthetic_year_is_the_batch_tools(plants):
     assert brona.cases(plant, some).equals(frame.iloc[4000:4100])
     by_dicts = brona.cases(plant, some.to_dict("records"))
     assert by_dicts.equals(frame.iloc[4000:4100].reset_index(drop=True).assign(row=list(range(2, 102))))
+    # the time as the index: the same records with every column, the index kept
+    timed = rows.set_index(pd.DatetimeIndex(rows.pop("time")))
+    by_index = brona.cases(plant, timed.iloc[4000:4100])
+    assert by_index.index.equals(timed.index[4000:4100])
+    expected = frame.iloc[4000:4100].drop(columns="time").assign(row=list(range(2, 102)))
+    assert by_index.reset_index(drop=True).equals(expected.reset_index(drop=True))
 
 
 def test_dtypes_are_numbers_flags_and_texts(plants):

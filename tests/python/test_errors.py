@@ -130,7 +130,8 @@ def test_odd_cells_are_refused_cases_not_failures(tmp_path):
     plant = brona.read_plant(EXAMPLES / "EXAMPLE.PCS")
     frame = brona.cases(plant, [{"case": b"\xff\xfe label", "river": [70]}, {"river": float("inf")},
                                 {"river": None}, {"river": True}, {"river": "1" * 100000}])
-    assert frame["error_code"].tolist() == [-1, -1, 0, -1, -1]
+    assert frame["error_code"].tolist() == [-1, -1, -1, -1, -1]  # None: no value
+    assert frame["error_message"][2] == "row 4, column river: no value"
     assert frame["case"][0] == "\ufffd\ufffd label"
     with pytest.raises(ValueError):
         brona.summary(frame)  # no hours column

@@ -10,7 +10,7 @@
 #include "program/program.h"
 
 #include "shell/program_plant.h"
-#include "shell/text.h"
+#include "text/text.h"
 #include "support/session.h"
 
 namespace {

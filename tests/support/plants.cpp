@@ -6,7 +6,7 @@
 #include <iterator>
 
 #include "shell/program_plant.h"
-#include "shell/text.h"
+#include "text/text.h"
 
 UnitView UnitOf(Plant& p, int i)
 {

@@ -1,6 +1,5 @@
 // Number fields and the line writer.
-#include "shell/format.h"
-#include "shell/program_plant.h"
+#include "text/format.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,10 +13,6 @@ void Stars(char* out, int width)
     std::memset(out, '*', static_cast<size_t>(width));
     out[width] = '\0';
 }
-
-// What LineWriter last composed into defaultLine, and the columns of its numbers.
-char composedDefault[lineLength];
-LineFields defaultFields;
 
 // The fields the program formats, whose digits are written by hand below: integers in 1 to 9
 // columns, reals in 1 to 10 columns with 0 to 3 decimals. Any other field takes the general path.
@@ -180,12 +175,6 @@ void GeneralReal(char* out, double value, int width, int decimals)
 
 }  // namespace
 
-const LineFields* DefaultLineFields()
-{
-    if (std::memcmp(composedDefault, session.defaultLine, lineLength) != 0) return nullptr;
-    return &defaultFields;
-}
-
 void FormatInt(char* out, int32_t value, int width)
 {
     if (IntDigits(out, value, width))
@@ -202,15 +191,16 @@ void FormatReal(char* out, double value, int width, int decimals)
         GeneralReal(out, value, width, decimals);
 }
 
-LineWriter::LineWriter() : LineWriter(session.lineBuffer) {}
-
-LineWriter::LineWriter(char* line) : line_(line), composingDefault_(line == session.defaultLine)
+LineWriter::LineWriter(char* line) : line_(line)
 {
     std::memset(line_, ' ', lineLength);
-    if (composingDefault_) {
-        std::memset(composedDefault, ' ', lineLength);
-        defaultFields.count = 0;
-    }
+}
+
+LineWriter::LineWriter(char* line, ComposedLine& noted) : line_(line), noted_(&noted)
+{
+    std::memset(line_, ' ', lineLength);
+    std::memset(noted.text, ' ', lineLength);
+    noted.fields.count = 0;
 }
 
 void LineWriter::Put(const char* s, int n)
@@ -218,25 +208,26 @@ void LineWriter::Put(const char* s, int n)
     if (n > lineLength - column_) n = lineLength - column_;
     if (n <= 0) return;
     std::memcpy(line_ + column_, s, static_cast<size_t>(n));
-    if (composingDefault_) std::memcpy(composedDefault + column_, s, static_cast<size_t>(n));
+    if (noted_ != nullptr) std::memcpy(noted_->text + column_, s, static_cast<size_t>(n));
     column_ += n;
 }
 
-// Notes the columns of the number about to be written into defaultLine.
+// Notes the columns of the number about to be written, when the line is noted.
 void LineWriter::Record(int width)
 {
-    if (!composingDefault_ || column_ >= lineLength || defaultFields.count == valueSlots) return;
+    if (noted_ == nullptr || column_ >= lineLength || noted_->fields.count == valueSlots) return;
+    LineFields& fields = noted_->fields;
     int visible = column_ + width > lineLength ? lineLength - column_ : width;
-    defaultFields.start[defaultFields.count] = static_cast<int16_t>(column_);
-    defaultFields.width[defaultFields.count] = static_cast<int16_t>(visible);
-    ++defaultFields.count;
+    fields.start[fields.count] = static_cast<int16_t>(column_);
+    fields.width[fields.count] = static_cast<int16_t>(visible);
+    ++fields.count;
 }
 
-// A field that fits is written in place (but for the default line, whose copy is kept too).
+// A field that fits is written in place (but for a noted line, whose copy is kept too).
 LineWriter& LineWriter::Int(int32_t value, int width)
 {
     Record(width);
-    if (!composingDefault_ && width <= lineLength - column_ && IntDigits(line_ + column_, value, width)) {
+    if (noted_ == nullptr && width <= lineLength - column_ && IntDigits(line_ + column_, value, width)) {
         column_ += width;
         return *this;
     }
@@ -249,7 +240,7 @@ LineWriter& LineWriter::Int(int32_t value, int width)
 LineWriter& LineWriter::Real(double value, int width, int decimals)
 {
     Record(width);
-    if (!composingDefault_ && width <= lineLength - column_ && RealDigits(line_ + column_, value, width, decimals)) {
+    if (noted_ == nullptr && width <= lineLength - column_ && RealDigits(line_ + column_, value, width, decimals)) {
         column_ += width;
         return *this;
     }

@@ -1,4 +1,4 @@
-#include "shell/utf8.h"
+#include "text/utf8.h"
 
 bool NextUtf8(std::string_view text, size_t& i, char32_t& c)
 {
@@ -15,4 +15,17 @@ bool NextUtf8(std::string_view text, size_t& i, char32_t& c)
     if (c < least[more] || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) return false;
     i += static_cast<size_t>(more);
     return true;
+}
+
+std::string ShownText(std::string_view text, size_t most)
+{
+    if (text.size() <= most) return std::string(text);
+    // a byte that starts no character counts as one, so a cut never splits a character
+    size_t end = 0;
+    for (size_t next = 0; next <= most && end < text.size(); ) {
+        end = next;
+        char32_t c = 0;
+        NextUtf8(text, next, c);
+    }
+    return std::string(text.substr(0, end)) + "...";
 }

@@ -7,23 +7,40 @@
 #include "properties/rounding.h"
 #include "record/plant.h"
 
+// The columns of the numbers a LineWriter composed, so that a blank answer is read number by
+// number: a value that fills its field touches its neighbour (0.85 and 1.50 show as "0.851.50",
+// which as one text reads 0.851 and .50).
+struct LineFields {
+    int count;                   // numbers recorded, the first valueSlots of the line
+    int16_t start[valueSlots];   // column of each, from 0
+    int16_t width[valueSlots];   // its columns, up to column 80
+};
+
+// What a LineWriter composed into a line, kept apart from the line, and the columns of its numbers:
+// while the line still holds the same characters, the columns are those of its numbers.
+struct ComposedLine {
+    char text[lineLength];
+    LineFields fields;
+};
+
 // Composes a line from left to right. The constructor blank-fills the 80 characters; fields that
 // would run past column 80 are cut. Numbers too wide for their field show as w asterisks.
 class LineWriter {
 public:
-    LineWriter();  // into the program session's lineBuffer
     explicit LineWriter(char* line);
+    // The same, noting the characters and the number columns in noted as well.
+    LineWriter(char* line, ComposedLine& noted);
     LineWriter& Int(int32_t value, int width);                 // right-aligned integer
     LineWriter& Real(double value, int width, int decimals);   // right-aligned, rounded to decimals;
                                                                // decimals 0 keeps the point ("8000.")
     LineWriter& Text(const char* text)                         // literal characters
     {
         const int n = static_cast<int>(std::strlen(text));  // known here for a literal
-        if (n <= lineLength - column_ && !composingDefault_) {
+        if (n <= lineLength - column_ && noted_ == nullptr) {
             std::memcpy(line_ + column_, text, static_cast<size_t>(n));
             column_ += n;
         } else {
-            Put(text, n);  // cut at column 80, or kept for the default line too
+            Put(text, n);  // cut at column 80, or noted too
         }
         return *this;
     }
@@ -44,21 +61,8 @@ private:
     char* line_;
     int column_ = 0;
     bool literal_ = false;
-    bool composingDefault_ = false;  // line_ is session.defaultLine
+    ComposedLine* noted_ = nullptr;
 };
-
-// The columns of the numbers LineWriter last composed into session.defaultLine, so that a blank answer
-// is read number by number: a value that fills its field touches its neighbour (0.85 and 1.50 show
-// as "0.851.50", which as one text reads 0.851 and .50).
-struct LineFields {
-    int count;                   // numbers recorded, the first valueSlots of the line
-    int16_t start[valueSlots];   // column of each, from 0
-    int16_t width[valueSlots];   // its columns, up to column 80
-};
-
-// The fields of defaultLine while it holds what LineWriter composed there; nullptr once it has been
-// written otherwise.
-const LineFields* DefaultLineFields();
 
 // The text of a real in a field: used by LineWriter and by tests.
 void FormatReal(char* out, double value, int width, int decimals);

@@ -1,17 +1,14 @@
-// The results report: one screen of the weather, one line per unit and one per tower, shown and
-// (when printing is on) printed line for line. It only formats what the solver left in the record.
-#include "operations/report.h"
+// The results report: the weather, one line per unit and one per tower. It only formats what the
+// solver left in the record.
+#include "text/report.h"
 
 #include <string_view>
 
+#include "properties/rounding.h"
 #include "record/plant.h"
-#include "shell/console.h"
-#include "shell/format.h"
-#include "shell/line_sink.h"
-#include "shell/printer.h"
-#include "shell/program_plant.h"
-#include "shell/title.h"
-
+#include "text/format.h"
+#include "text/line_sink.h"
+#include "text/title.h"
 
 namespace {
 
@@ -89,13 +86,4 @@ void ComposeResultsReport(const Plant& solved, LineSink& sink)
                              sink);
     }
     sink.Line("");
-}
-
-void ShowResultsReport()
-{
-    StartTitlePage();
-    DisplayAndPrintSink shown;
-    ComposeResultsReport(plant, shown);
-    // the prompt is for the screen only: WaitToContinue never prints
-    if (session.pauseAfterReport) WaitToContinue();
 }

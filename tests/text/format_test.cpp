@@ -4,8 +4,7 @@
 #include <string>
 
 #include "record/plant.h"
-#include "shell/format.h"
-#include "shell/program_plant.h"
+#include "text/format.h"
 
 namespace {
 
@@ -62,34 +61,6 @@ TEST(LineWriter, LiteralLinesTakeMarkersTheirTextDoesNotUse)
     EXPECT_EQ(std::string(buffer, lineLength), Padded(std::string("_\x03\x04" "a_\x01<\x02 \x04")));
     LineWriter(buffer).Literal().Text("prompt_").End('_');
     EXPECT_EQ(std::string(buffer, lineLength), Padded("_\x01\x02prompt_\x01"));
-}
-
-TEST(LineWriter, NotesTheColumnsOfTheNumbersOfTheDefaultLine)
-{
-    ResetPlantForTest();
-    // numbers that touch, a label between, and a last one cut at column 80
-    LineWriter(session.defaultLine).Int(7, 2).Text(" x").Real(0.85, 4, 2).Real(1.5, 4, 2).Blanks(48).Int(3, 30).End();
-    const LineFields* fields = DefaultLineFields();
-    ASSERT_NE(fields, nullptr);
-    ASSERT_EQ(fields->count, 4);
-    const int16_t starts[] = {0, 4, 8, 60};
-    const int16_t widths[] = {2, 4, 4, 20};
-    for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(fields->start[i], starts[i]) << i;
-        EXPECT_EQ(fields->width[i], widths[i]) << i;
-    }
-
-    // composing another line keeps them; writing the default line otherwise forgets them
-    char other[lineLength];
-    LineWriter(other).Int(1, 5);
-    EXPECT_NE(DefaultLineFields(), nullptr);
-    session.defaultLine[5] = '9';
-    EXPECT_EQ(DefaultLineFields(), nullptr);
-
-    // text alone: no numbers
-    LineWriter(session.defaultLine).Text("Natural").End();
-    ASSERT_NE(DefaultLineFields(), nullptr);
-    EXPECT_EQ(DefaultLineFields()->count, 0);
 }
 
 TEST(Roundings, HalvesAwayFromZeroAgainstIntegerPartOfXPlusHalf)

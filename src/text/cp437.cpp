@@ -1,5 +1,5 @@
 // Code page 437: the glyph of every cell code, as a PC text console shows it.
-#include "shell/terminal_keys.h"
+#include "text/cp437.h"
 
 #include <array>
 
@@ -71,5 +71,5 @@ int Cp437Code(char32_t character)
     // from 1 up, so that the blank gives 32 and not the blank shown for 0
     for (int code = 1; code < 256; ++code)
         if (cp437Glyphs[code] == character) return code;
-    return terminalKeyIgnored;
+    return cp437NoCode;
 }

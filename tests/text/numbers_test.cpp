@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/numbers.h"
+#include "text/numbers.h"
 
 namespace {
 

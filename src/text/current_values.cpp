@@ -1,8 +1,8 @@
-#include "operations/current_values.h"
+#include "text/current_values.h"
 
 #include "properties/rounding.h"
-#include "shell/format.h"
-#include "shell/numbers.h"
+#include "text/format.h"
+#include "text/numbers.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "shell/line_sink.h"
+#include "text/line_sink.h"
 
 #include "record/plant.h"
-#include "shell/text.h"
+#include "text/text.h"
 
 void SendComposedLine(const char* line, LineSink& sink)
 {

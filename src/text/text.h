@@ -1,6 +1,9 @@
 // Operations on fixed-length, blank-filled character fields. Positions count from 1.
 #pragma once
 
+#include <cstddef>
+#include <string_view>
+
 void UpperCase(char* text, int n);
 void MoveBytes(char* destination, const char* source, int n);
 void FillBytes(char* destination, int n, char c);
@@ -12,9 +15,6 @@ int IndexOf(char c, const char* text, int n);
 void SetField(char* field, int n, const char* text);
 // True when the field of n characters equals the C string blank-padded to n.
 bool FieldIs(const char* field, int n, const char* text);
-
-#include <cstddef>
-#include <string_view>
 
 // The markers of a text: '_' stops, '<' starts a new line, unless the text begins with '_', whose next
 // two characters are then its stop and new-line markers and whose output starts behind them.

@@ -1,0 +1,83 @@
+// A case list read a record at a time from a file or standard input, never held whole, and the
+// row sources the case engine (study/case_engine.h) takes rows from.
+#pragma once
+
+#include <cstdint>
+#include <istream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "study/csv.h"
+
+class FdBuffer;
+
+// One record of a case list.
+struct ListRow {
+    int row = 0;        // the record's number: the header is 1, empty lines are not counted
+    int line = 0;       // the line it starts on; 0 for none
+    size_t place = 0;   // its place among the rows, from 0
+    CsvRow cells;
+    std::string error;  // a malformed record: its case is refused with this
+};
+
+// Where the case engine takes its rows from, on one thread at a time.
+class RowSource {
+public:
+    virtual ~RowSource() = default;
+    // The next row; false at the end (or once Cancel was called).
+    virtual bool Next(ListRow& row) = 0;
+    // A row can be had without waiting for input (a pipe may hold none yet).
+    virtual bool Ready() const { return true; }
+    // Ends a Next waiting for input, from another thread.
+    virtual void Cancel() {}
+    // The share of the rows read so far; negative when unknown.
+    virtual double Fraction() const { return -1.0; }
+};
+
+// The rows of a list held in memory.
+class HeldRows final : public RowSource {
+public:
+    explicit HeldRows(std::vector<ListRow>& rows) : rows_(rows) {}
+    bool Next(ListRow& row) override;
+    double Fraction() const override;
+
+private:
+    std::vector<ListRow>& rows_;
+    size_t next_ = 0;
+};
+
+class CaseList final : public RowSource {
+public:
+    CaseList();
+    ~CaseList() override;
+    CaseList(const CaseList&) = delete;
+    CaseList& operator=(const CaseList&) = delete;
+
+    // The file (or standard input for "-") and its header row; false with a message.
+    bool Open(const std::string& path, CsvRow& header, std::string& message);
+    // The next record that is not an empty line; false at the end of the list (error() tells
+    // whether it could be read to its end) or once Cancel was called.
+    bool Next(ListRow& row) override;
+    bool Ready() const override;
+    void Cancel() override;
+    // The share of a file read so far; negative for standard input or a pipe.
+    double Fraction() const override;
+    const std::string& error() const { return error_; }
+    const std::string& name() const { return name_; }
+
+private:
+    bool ReadFailed(std::string& message) const;
+
+    std::string name_;
+    std::string error_;
+    uint64_t size_ = 0;  // bytes of a regular file
+    int records_ = 0;
+    int cancel_[2] = {-1, -1};  // a pipe: a byte written ends the wait for input
+    std::unique_ptr<FdBuffer> buffer_;
+    std::unique_ptr<std::istream> in_;
+    std::unique_ptr<CsvReader> reader_;
+};
+
+// A whole case list read into memory: its header and rows; false with a message.
+bool ReadCaseList(const std::string& path, CsvRow& header, std::vector<ListRow>& rows, std::string& message);
