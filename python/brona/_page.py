@@ -18,6 +18,31 @@ def _numbers(frame, name):
     return np.ascontiguousarray(column.to_numpy(dtype="float64", na_value=np.nan))
 
 
+def _time_text(t):
+    """A time of the records as a case list writes it: 2026-07-31T14:00, seconds where there are
+    some, the zone's offset where it has one (2026-07-31T14:00-05:00)."""
+    if t is None or t != t or str(t) == "NaT":
+        return ""
+    if not hasattr(t, "strftime"):
+        return str(t)
+    text = t.strftime("%Y-%m-%dT%H:%M") + (":%02d" % t.second if t.second else "")
+    zone = t.strftime("%z") if getattr(t, "tzinfo", None) is not None else ""
+    return text + (zone[:3] + ":" + zone[3:] if zone else "")
+
+
+def _times(results):
+    """The records' times as text: the time column, or a DatetimeIndex the rows came with."""
+    import pandas as pd
+
+    if "time" in results.columns:
+        values = results["time"].tolist()
+    elif isinstance(results.index, pd.DatetimeIndex):
+        values = list(results.index)
+    else:
+        return []
+    return [_time_text(t) for t in values]
+
+
 def write_page(results, path, plant, source=None):
     """Writes the study page of results (a DataFrame of brona.cases or brona.range_of_cases of
     plant) to path: one self-contained HTML file with the plant, where the cases came from, the
@@ -35,10 +60,8 @@ def write_page(results, path, plant, source=None):
             and name[3:] in ("load_mw", "heat_rate_btu_per_kwh", "curtailed", "down", "asked_mw", "lost_mw")
         ):
             numbers[name] = _numbers(results, name)
-    times = []
-    if "time" in columns:
-        times = ["" if t is None or t != t else str(t) for t in results["time"].tolist()]
-    have = [name for name in ("hours", "time") if name in columns]
+    times = _times(results)
+    have = [name for name in ("hours",) if name in columns] + (["time"] if times else [])
     have += [name for name in ("river", "dry_bulb", "wet_bulb") if "in_" + name in columns]
     tally = None
     summary = results.attrs.get("brona_summary")

@@ -70,8 +70,8 @@ std::string Extension(const std::string& path)
 
 bool HasDevice(const char* name)
 {
-    static const char* menuTable[128];
-    static const char* deviceTable[128];
+    const char* menuTable[128];
+    const char* deviceTable[128];
     const char** menus = menuTable;
     const char** devices = deviceTable;
     PLINT n = 128;
