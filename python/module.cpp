@@ -22,6 +22,7 @@
 
 #include "brona/brona.h"
 #include "waiting.h"
+#include "weather_bindings.h"
 
 namespace py = pybind11;
 
@@ -524,4 +525,5 @@ PYBIND11_MODULE(_brona, m)
     m.def("read", &Read);
     m.def("parse", &Parse);
     m.def("from_json", &FromJson);
+    AddWeatherBindings(m);
 }
