@@ -17,6 +17,7 @@ cases(..., jobs=N) solves on N threads of its own. numpy and pandas are needed o
 summary and range_of_cases.
 """
 
+import functools as _functools
 import json as _json
 import os as _os
 import tempfile as _tempfile
@@ -38,10 +39,11 @@ except ImportError as _e:
     raise ImportError("brona: its compiled part does not load in %s (Python %d.%d): %s. The package was "
                       "built for %s; run it there, or build it again for this one" % (
                           _sys.executable, _sys.version_info[0], _sys.version_info[1], _e, _built_for())) from None
-from . import _cases
+from . import _cases, _dask
 from ._errors import BronaError, CaseListError, ChangeRefused, PlantFileError, UnknownKey, WeatherFileError
 from ._summary import combine, summary, summary_text
 from ._weather import epw_cases, read_epw, wet_bulb
+from ._page import write_page
 
 __all__ = [
     "BronaError",
@@ -55,12 +57,15 @@ __all__ = [
     "cases",
     "combine",
     "epw_cases",
+    "per_tower",
+    "per_unit",
     "range_of_cases",
     "read_epw",
     "read_plant",
     "summary",
     "summary_text",
     "wet_bulb",
+    "write_page",
 ]
 
 __version__ = "2.5"
@@ -494,12 +499,20 @@ def cases(plant, rows, jobs=None, missing="refuse", keep=None):
     offset, as written: no hour moves). Numbers are numbers (int64 when whole and never missing,
     float64 with NaN otherwise), flags bool (pandas "boolean" where one is missing), texts str.
     A refused cell gives error_code -1 and the message brona-batch gives; a failed solution its
-    code and message, with its results missing. brona.summary(result) gives the summary table.
+    code and message, with its results missing. A tower's type is a category of "mech" and
+    "natr". brona.summary(result) gives the summary table.
+
+    rows may be a Dask DataFrame: the result is one too, each partition solved where it lies
+    (jobs threads each), its columns and dtypes known beforehand (whole numbers of the results
+    as float64 and flags as "boolean", which hold a failed case's none), its row numbers those of
+    the whole frame's index.
 
     Raises CaseListError for a case list that cannot be read or a header the batch tool refuses.
     """
     _cases.check_missing(missing)
     jobs = 1 if jobs is None else int(jobs)
+    if _dask.is_dask(rows):
+        return _dask.cases(plant, rows, _functools.partial(cases, jobs=jobs, missing=missing, keep=keep))
     if _cases.is_path(rows):
         if keep:
             raise CaseListError("keep=: give the case list as a DataFrame (pandas.read_csv(path, dtype=str, "
@@ -551,10 +564,24 @@ def _pandas():
     return pandas
 
 
+def per_unit(results):
+    """The results of brona.cases (or range_of_cases) in long form: a row per case and unit, the
+    case's row, case, time, hours and error_code, the unit's number, then one column per
+    quantity (level, load_mw, heat_rate_btu_per_kwh, ..., down, asked_mw, lost_mw), for
+    groupby("unit") and plots."""
+    return _cases.long_frame(results, "u", "per_unit")
+
+
+def per_tower(results):
+    """The results in long form a row per case and tower: the case's columns, the tower's number,
+    then type (a category), flow_gpm, capability, split, bypass, inlet_f, exit_f, basin_f."""
+    return _cases.long_frame(results, "t", "per_tower")
+
+
 def range_of_cases(plant):
     """The range of cases as a DataFrame: a row per river temperature 32 to 99 F, the air derived
     from it, each solved from the plant's operating state; the columns of Solution.record, a
     failed case with its error and no results (plant.range_table() is the table). Refused, as
     range_table() is, for a plant whose weather was changed."""
     plant._check_range()
-    return _frame(plant._core.range_records())
+    return _cases.tower_types(_frame(plant._core.range_records()))
