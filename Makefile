@@ -8,6 +8,7 @@ SANITIZE_BUILD ?= build-sanitize
 THREAD_BUILD ?= build-tsan
 BENCH_BUILD ?= build-bench
 FUZZ_BUILD ?= build-fuzz
+DEB_BUILD ?= build-deb
 RUN_DIR ?= run
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
@@ -28,6 +29,7 @@ FUZZ_PACKAGES = $(RUN_PACKAGES) $(BATCH_PACKAGES) clang
 INSTALL_PACKAGES = $(RUN_PACKAGES) $(BATCH_PACKAGES) $(PYTHON_PACKAGES)
 # the study page in a real browser
 BROWSER_PACKAGES = $(TEST_PACKAGES) chromium
+DEB_PACKAGES = $(INSTALL_PACKAGES) dpkg-dev lintian
 
 MAKEFLAGS += --no-print-directory
 NEED = @sh tools/need_packages.sh
@@ -38,7 +40,7 @@ configure = @if [ ! -f $(1)/CMakeCache.txt ] || [ -n "$(CMAKE_FLAGS)" ] $(if $(3
   then cmake -S . -B $(1) $(2) $(CMAKE_FLAGS); fi
 
 .PHONY: all run build test test-browser test-sanitize-programs test-sanitize test-thread-programs test-thread bench-programs bench \
-  fuzz-programs fuzz install clean
+  fuzz-programs fuzz install deb clean
 
 all: build
 
@@ -135,5 +137,14 @@ install:
 	cmake --build $(BUILD) -j $(JOBS)
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
+# The Debian package of the same tree, $(BUILD)/brona_VERSION_ARCH.deb, from a build of its own for
+# /usr; lintian must find no error in it. apt-get install ./$(BUILD)/brona_*.deb installs it.
+deb:
+	$(NEED) $(DEB_PACKAGES)
+	$(call configure,$(DEB_BUILD),-DCMAKE_BUILD_TYPE=Release -DBRONA_TESTS=OFF -DCMAKE_INSTALL_PREFIX=/usr)
+	cmake --build $(DEB_BUILD) -j $(JOBS)
+	@mkdir -p $(BUILD)
+	sh tools/make_deb.sh $(DEB_BUILD) $(BUILD)
+
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(THREAD_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(THREAD_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD) $(DEB_BUILD)
