@@ -26,6 +26,8 @@
 
 namespace py = pybind11;
 
+void RegisterPage(py::module_& m);  // page_bindings.cpp
+
 namespace {
 
 // An error of the library on its way to the Python class named kind.
@@ -491,6 +493,7 @@ PYBIND11_MODULE(_brona, m)
 {
     m.doc() = "The compiled core of the brona package; use the names of brona itself.";
     py::register_exception_translator(Translate);
+    RegisterPage(m);
 
     py::class_<brona::Plant>(m, "Plant")
         .def_property_readonly("title", [](const brona::Plant& p) { return Bytes(p.Title()); })

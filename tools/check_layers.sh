@@ -4,7 +4,7 @@
 # new folder is given its place.
 set -eu
 cd "$(dirname "$0")/../src"
-layers="properties record model text shell plant operations study api program batch"
+layers="properties record model text shell plant operations study api program page batch"
 
 faults=$(
     for folder in */; do

@@ -43,6 +43,7 @@ from . import _cases, _dask
 from ._errors import BronaError, CaseListError, ChangeRefused, PlantFileError, UnknownKey, WeatherFileError
 from ._summary import combine, summary, summary_text
 from ._weather import epw_cases, read_epw, wet_bulb
+from ._page import write_page
 
 __all__ = [
     "BronaError",
@@ -64,6 +65,7 @@ __all__ = [
     "summary",
     "summary_text",
     "wet_bulb",
+    "write_page",
 ]
 
 __version__ = "2.5"

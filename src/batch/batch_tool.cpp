@@ -23,8 +23,9 @@
 #include "study/case_list.h"
 #include "study/csv.h"
 #include "batch/output.h"
-#include "batch/plot.h"
+#include "batch/page_file.h"
 #include "batch/progress.h"
+#include "page/plot.h"
 #include "batch/terminal_text.h"
 #include "batch/weather.h"
 #include "model/range_cases.h"
@@ -188,6 +189,7 @@ struct Options {
     std::vector<std::string> sets;
     std::vector<std::string> keep;
     std::string summary = "total", summaryOutput;
+    std::string page;
     bool force = false;
     bool quiet = false;
     int jobs = 0;
@@ -219,17 +221,6 @@ bool ChooseFormat(const Options& opt, const std::vector<std::string>& formats, s
 bool IsStandardOutput(const std::string& path)
 {
     return path.empty() || path == "-";
-}
-
-// Two paths name one file: the same path written two ways, or two links of one file.
-bool SameFile(const std::string& a, const std::string& b)
-{
-    namespace fs = std::filesystem;
-    std::error_code ea, eb;
-    const fs::path pa = fs::weakly_canonical(fs::absolute(a, ea), ea), pb = fs::weakly_canonical(fs::absolute(b, eb), eb);
-    if (!ea && !eb && pa == pb) return true;
-    struct stat sa, sb;
-    return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
 // The results and the plot, both opened under their temporary names before anything is solved: a
@@ -313,6 +304,9 @@ int Range(const Options& opt)
     OutputFile out, plot;
     std::string device;
     if (!OpenOutputs(opt, out, plot, device, message)) return Fail(message);
+    PageFile page;
+    if (!page.Open(opt.page, opt.force, {{"--output", opt.output}, {"--plot", opt.plot}}, message)) return Fail(message);
+    page.StartRange(design, opt.plant);
     if (format == "table") out.HoldsProgramText();
 
     const size_t loadKey = UnitKey("load_mw"), heatRateKey = UnitKey("heat_rate_btu_per_kwh"),
@@ -324,6 +318,7 @@ int Range(const Options& opt)
         cases.push_back(solver.SolveRange(t, tableCases[static_cast<size_t>(t - rangeTableFrom)]));
         if (cases.back().errorMessage.empty()) cases.back().errorMessage = unasked;
     }
+    for (size_t i = 0; i < cases.size(); ++i) page.AddRange(cases[i], rangeTableFrom + static_cast<int>(i));
     if (format == "table") {
         out.Write(RangeTable(design, tableCases));
     } else if (format == "csv") {
@@ -395,6 +390,7 @@ int Range(const Options& opt)
         }
         if (!DrawPlot(plot, device, layout, message)) return Fail(message, statusWriteFailed);
     }
+    if (!page.Finish(message)) return Fail(message, statusWriteFailed);
     return 0;
 }
 
@@ -529,6 +525,11 @@ int Cases(const Options& opt)
     if (!SummaryAllowed(opt, columns, summaryJson, message)) return Fail(message);
     if (!OpenOutputs(opt, out, plot, device, message)) return Fail(message);
     if (!opt.summaryOutput.empty() && !summaryFile.Open(opt.summaryOutput, opt.force, message)) return Fail(message);
+    PageFile page;
+    if (!page.Open(opt.page, opt.force, {{"--output", opt.output}, {"--plot", opt.plot}, {"--summary-output", opt.summaryOutput}},
+                   message))
+        return Fail(message);
+    page.StartCases(design, opt.plant, list.name(), columns);
     Summary summary(design.design.unitCount);
     MonthlySummary monthly(design.design.unitCount);
     int refused = 0;
@@ -554,6 +555,7 @@ int Cases(const Options& opt)
         summary.Add(o);
         if (opt.summary == "monthly") monthly.Add(o);
         if (!opt.plot.empty()) casePlot.Add(o, cases);
+        page.Add(o);
         return !out.failed();
     };
     EngineWork work;
@@ -630,6 +632,7 @@ int Cases(const Options& opt)
         layout.panels.push_back(panel);
         if (!DrawPlot(plot, device, layout, message)) return Fail(message, statusWriteFailed);
     }
+    if (!page.Finish(message)) return Fail(message, statusWriteFailed);
     if (refused > 0) {
         Say(std::to_string(refused) + " of " + std::to_string(cases) +
             " cases failed on a cell (see their error_message)");
@@ -745,6 +748,7 @@ int RunBatchTool(int argc, char** argv)
     sets(range);
     output(range, "table (default), csv or json", "replace existing output and plot files");
     range->add_option("--plot", opt.plot, "also draw load and heat rate against river temperature (.svg, .pdf)");
+    range->add_option("--page", opt.page, "also write the study page: one self-contained HTML file");
 
     CLI::App* cases = app.add_subcommand("cases", "a case list: one solution per row");
     plantArgument(cases);
@@ -764,6 +768,7 @@ int RunBatchTool(int argc, char** argv)
     cases->add_option("--summary", opt.summary, "total (default) or monthly (needs time and hours columns)")
         ->check(CLI::IsMember({"total", "monthly"}));
     cases->add_option("--summary-output", opt.summaryOutput, "also write the summary as data (.csv or .json)");
+    cases->add_option("--page", opt.page, "also write the study page: one self-contained HTML file");
 
     CLI::App* weather = app.add_subcommand("weather", "a case list from an hourly weather file (EPW)");
     weather->add_option("EPW", opt.weather, "weather file: EPW, 8 header lines, then a line an hour (- reads standard input)")
