@@ -66,6 +66,21 @@ def solve_on(client, variants, rows, partitions, jobs=1):
     return results, summaries
 
 
+def summarise_on(client, variants, rows, partitions, jobs=1):
+    """Each variant's summary, each partition solved and summed on the workers: only the
+    summaries come back."""
+    import dask
+    import dask.dataframe as dd
+
+    lazy = {}
+    for name, (plant, warmer) in variants.items():
+        parts = dd.from_pandas(variant_rows(rows, warmer), npartitions=partitions, sort=False)
+        results = brona.cases(plant, parts, jobs=jobs)
+        lazy[name] = [dask.delayed(brona.summary)(part) for part in results.to_delayed()]
+    computed = client.compute(lazy, sync=True)
+    return {name: brona.combine(parts) for name, parts in computed.items()}
+
+
 def solve_serial(variants, rows):
     return {name: brona.cases(plant, variant_rows(rows, warmer)) for name, (plant, warmer) in variants.items()}
 

@@ -238,7 +238,7 @@ def summary(results, by=None):
         part["period"] = keys.to_numpy()
         frames.append(part[part["period"].notna()])
     long = pd.concat(frames, ignore_index=True)
-    period = getattr(by, "name", None) if not isinstance(by, (str, pd.Grouper)) else None
+    period = by if isinstance(by, str) else getattr(by, "name", None) if not isinstance(by, pd.Grouper) else None
     table = long.groupby(["period", "unit"], sort=False).sum()
     table.index = table.index.set_names([period or "period", "unit"])
     table["cases"] = table["cases"].astype("int64")

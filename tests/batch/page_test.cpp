@@ -35,8 +35,11 @@ std::vector<std::string> TableRows(const std::string& html, const std::string& i
     for (auto r = std::sregex_iterator(table.begin(), table.end(), row); r != std::sregex_iterator(); ++r) {
         const std::string cells = (*r)[1];
         std::string text;
-        for (auto c = std::sregex_iterator(cells.begin(), cells.end(), cell); c != std::sregex_iterator(); ++c)
-            text += (text.empty() ? "" : " ") + std::regex_replace(std::string((*c)[1]), tag, " ");
+        for (auto c = std::sregex_iterator(cells.begin(), cells.end(), cell); c != std::sregex_iterator(); ++c) {
+            // appended piece by piece: g++ 12 sees a false overlap in "" + string (-Wrestrict)
+            if (!text.empty()) text += ' ';
+            text += std::regex_replace(std::string((*c)[1]), tag, " ");
+        }
         rows.push_back(text);
     }
     return rows;
