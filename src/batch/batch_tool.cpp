@@ -577,7 +577,21 @@ int Cases(const Options& opt)
         if (format == "csv") return CsvLine(CsvCells(design, o, true));
         return Dump(JsonRecord(design, o, columns, true));
     };
-    auto emit = [&](const Outcome& o, const std::string& record) {
+    Outcome tooHeavy;
+    std::string tooHeavyRecord;
+    long blankCells = 0;
+    auto emit = [&](const Outcome& solved, const std::string& composed) {
+        // a weight the summary cannot add refuses its case, in list order as the sums grow
+        const bool fits = !hours || summary.Fits(solved);
+        if (!fits) {
+            tooHeavy = RefusedForItsWeight(solved);
+            tooHeavyRecord = compose(tooHeavy);
+        }
+        const Outcome& o = fits ? solved : tooHeavy;
+        const std::string& record = fits ? composed : tooHeavyRecord;
+        // the empty cells of operating columns keep the plant's values: counted for a note
+        if (!o.refused)
+            for (const std::string& cell : o.inputs) blankCells += cell.empty();
         out.WriteRecord(format == "json" && cases != 0 ? ",\n" + record : record);
         ++cases;
         if (o.refused) ++refused;
@@ -612,9 +626,12 @@ int Cases(const Options& opt)
         std::string names;
         for (const InputColumn& c : columns)
             if (c.kind == InputColumn::makeupFlow) names += (names.empty() ? "" : ", ") + c.name;
-        Say(UnaskedNote(names, "the cells of " + std::to_string(unaskedCases.load()) +
-                                   (unaskedCases == 1 ? " case changed nothing" : " cases changed nothing")));
+        Say(UnaskedNote(names, "changed nothing in " + std::to_string(unaskedCases.load()) +
+                                   (unaskedCases == 1 ? " case" : " cases")));
     }
+    if (!opt.quiet && blankCells > 0)
+        Say(std::to_string(blankCells) + (blankCells == 1 ? " blank cell" : " blank cells") +
+            " kept the plant's values");
     if (!list.error().empty()) return Fail(list.error() + "; no output was completed");
     if (format == "json") {
         std::string tail = "\n]";

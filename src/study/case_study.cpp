@@ -475,6 +475,13 @@ bool ParseHeader(const Plant& state, const CaseCells& header, std::vector<InputC
         message = "the header is separated by semicolons; case lists are comma-separated (CSV with commas)";
         return false;
     }
+    // the reader takes one byte order mark off the list; a second one would stand in the name unseen
+    constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
+    if (!header.empty() && header[0].compare(0, byteOrderMark.size(), byteOrderMark) == 0) {
+        message = "the header starts with two byte order marks (U+FEFF) before \"" +
+                  EchoedText(header[0].substr(byteOrderMark.size())) + "\"; a case list has one or none";
+        return false;
+    }
     for (const std::string& cell : header) {
         InputColumn column;
         const std::string name = Trimmed(cell);

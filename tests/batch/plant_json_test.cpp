@@ -59,8 +59,11 @@ TEST_F(PlantJson, ConvertIsAFixedPointForEveryPlantItReads)
          "\"design_heat_rate_btu_per_kwh\": -5"},
         {"spare_flow_of_minus_a_half", "  250000       0", "  250000    -2.5", "\"design_ccw_flow_gpm\": -2,"},
         {"spare_cleanliness_with_more_decimals", "    0.85    0.00", "    0.85   0.857", "\"design_cleanliness\": 0.86"},
+        // trailing NULs and blanks: the program's plant file drops them, and so does the JSON, so
+        // that either form reads back as the other
         {"title_with_trailing_nul_bytes", "EXAMPLE PLANT\r", std::string("EXAMPLE PLANT\0\0\r", 16),
          "\"title\": \"EXAMPLE PLANT\","},
+        {"title_with_trailing_blanks", "EXAMPLE PLANT\r", "EXAMPLE PLANT   \r", "\"title\": \"EXAMPLE PLANT\","},
         {"title_with_code_page_bytes", "EXAMPLE PLANT\r", "EXAMPLE PLANT \x82\x01\xFF\r",
          "\"title\": \"EXAMPLE PLANT \xC3\xA9\xE2\x98\xBA\xC2\xA0\","},
     };
