@@ -24,8 +24,9 @@
 #include "study/case_list.h"
 #include "study/csv.h"
 #include "batch/output.h"
-#include "batch/plot.h"
+#include "batch/page_file.h"
 #include "batch/progress.h"
+#include "page/plot.h"
 #include "batch/terminal_text.h"
 #include "batch/weather.h"
 #include "model/range_cases.h"
@@ -190,6 +191,7 @@ struct Options {
     std::vector<std::string> sets;
     std::vector<std::string> keep;
     std::string summary = "total", summaryOutput;
+    std::string page;
     bool force = false;
     bool quiet = false;
     int jobs = 0;
@@ -223,17 +225,6 @@ bool IsStandardOutput(const std::string& path)
     return path.empty() || path == "-";
 }
 
-// Two paths name one file: the same path written two ways, or two links of one file.
-bool SameFile(const std::string& a, const std::string& b)
-{
-    namespace fs = std::filesystem;
-    std::error_code ea, eb;
-    const fs::path pa = fs::weakly_canonical(fs::absolute(a, ea), ea), pb = fs::weakly_canonical(fs::absolute(b, eb), eb);
-    if (!ea && !eb && pa == pb) return true;
-    struct stat sa, sb;
-    return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-}
-
 // No output is one of the run's inputs, by any name or link, --force or not: before, a case list
 // given as --output with --force was replaced by its own results. Standard input ("-") is the
 // file it reads, where it reads one.
@@ -244,7 +235,8 @@ bool OutputsAreNotInputs(const Options& opt, std::string& message)
                                                           {"the case list", opt.cases},
                                                           {"the weather file", opt.weather}};
     const std::pair<const char*, std::string> outputs[] = {
-        {"--output", opt.output}, {"--plot", opt.plot}, {"--summary-output", opt.summaryOutput}, {"OUT", opt.out}};
+        {"--output", opt.output}, {"--plot", opt.plot}, {"--summary-output", opt.summaryOutput}, {"--page", opt.page},
+        {"OUT", opt.out}};
     struct stat in, out;
     for (const auto& [option, output] : outputs) {
         if (IsStandardOutput(output)) continue;
@@ -343,6 +335,9 @@ int Range(const Options& opt)
     OutputFile out, plot;
     std::string device;
     if (!OpenOutputs(opt, out, plot, device, message)) return Fail(message);
+    PageFile page;
+    if (!page.Open(opt.page, opt.force, {{"--output", opt.output}, {"--plot", opt.plot}}, message)) return Fail(message);
+    page.StartRange(design, opt.plant);
     if (format == "table") out.HoldsProgramText();
 
     const size_t loadKey = UnitKey("load_mw"), heatRateKey = UnitKey("heat_rate_btu_per_kwh"),
@@ -354,6 +349,7 @@ int Range(const Options& opt)
         cases.push_back(solver.SolveRange(t, tableCases[static_cast<size_t>(t - rangeTableFrom)]));
         if (cases.back().errorMessage.empty()) cases.back().errorMessage = unasked;
     }
+    for (size_t i = 0; i < cases.size(); ++i) page.AddRange(cases[i], rangeTableFrom + static_cast<int>(i));
     if (format == "table") {
         out.Write(RangeTable(design, tableCases));
     } else if (format == "csv") {
@@ -425,6 +421,7 @@ int Range(const Options& opt)
         }
         if (!DrawPlot(plot, device, layout, message)) return Fail(message, statusWriteFailed);
     }
+    if (!page.Finish(message)) return Fail(message, statusWriteFailed);
     return 0;
 }
 
@@ -559,6 +556,11 @@ int Cases(const Options& opt)
     if (!SummaryAllowed(opt, columns, summaryJson, message)) return Fail(message);
     if (!OpenOutputs(opt, out, plot, device, message)) return Fail(message);
     if (!opt.summaryOutput.empty() && !summaryFile.Open(opt.summaryOutput, opt.force, message)) return Fail(message);
+    PageFile page;
+    if (!page.Open(opt.page, opt.force, {{"--output", opt.output}, {"--plot", opt.plot}, {"--summary-output", opt.summaryOutput}},
+                   message))
+        return Fail(message);
+    page.StartCases(design, opt.plant, list.name(), columns);
     Summary summary(design.design.unitCount);
     MonthlySummary monthly(design.design.unitCount);
     int refused = 0;
@@ -598,6 +600,7 @@ int Cases(const Options& opt)
         summary.Add(o);
         if (opt.summary == "monthly") monthly.Add(o);
         if (!opt.plot.empty()) casePlot.Add(o, cases);
+        page.Add(o);
         return !out.failed();
     };
     EngineWork work;
@@ -677,6 +680,7 @@ int Cases(const Options& opt)
         layout.panels.push_back(panel);
         if (!DrawPlot(plot, device, layout, message)) return Fail(message, statusWriteFailed);
     }
+    if (!page.Finish(message)) return Fail(message, statusWriteFailed);
     if (refused > 0) {
         Say(std::to_string(refused) + " of " + std::to_string(cases) +
             " cases failed on a cell (see their error_message)");
@@ -790,6 +794,7 @@ int Run(int argc, char** argv)
     sets(range);
     output(range, "table (default), csv or json", "replace existing output and plot files");
     range->add_option("--plot", opt.plot, "also draw load and heat rate against river temperature (.svg, .pdf)");
+    range->add_option("--page", opt.page, "also write the study page: one self-contained HTML file");
 
     CLI::App* cases = app.add_subcommand("cases", "a case list: one solution per row");
     plantArgument(cases);
@@ -809,6 +814,7 @@ int Run(int argc, char** argv)
     cases->add_option("--summary", opt.summary, "total (default) or monthly (needs time and hours columns)")
         ->check(CLI::IsMember({"total", "monthly"}));
     cases->add_option("--summary-output", opt.summaryOutput, "also write the summary as data (.csv or .json)");
+    cases->add_option("--page", opt.page, "also write the study page: one self-contained HTML file");
 
     CLI::App* weather = app.add_subcommand("weather", "a case list from an hourly weather file (EPW)");
     weather->add_option("EPW", opt.weather, "weather file: EPW, 8 header lines, then a line an hour (- reads standard input)")

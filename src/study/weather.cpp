@@ -351,18 +351,18 @@ bool HourWetBulbF(const WeatherFile& file, const WeatherHour& h, double& wetBulb
     if (std::isnan(pressurePa))
         pressurePa = std::isnan(file.elevationM) ? standardPressurePa : StandardPressurePa(file.elevationM);
     const double dryBulbF = CelsiusToF(h.dryBulbC);
-    double vapour;
-    if (!std::isnan(h.dewPointC)) {
-        vapour = SaturationPsia(CelsiusToF(h.dewPointC));
-        source = WetBulbSource::dewPoint;
-    } else if (!std::isnan(h.relativeHumidity)) {
-        vapour = std::min(100.0, h.relativeHumidity) / 100.0 * SaturationPsia(dryBulbF);
-        source = WetBulbSource::relativeHumidity;
-    } else {
-        return false;
-    }
+    const double vapour = VapourPressurePsia(dryBulbF, CelsiusToF(h.dewPointC), h.relativeHumidity);
+    if (std::isnan(vapour)) return false;
+    source = std::isnan(h.dewPointC) ? WetBulbSource::relativeHumidity : WetBulbSource::dewPoint;
     wetBulbF = WetBulbF(dryBulbF, vapour, pressurePa / paPerPsi);
     return true;
+}
+
+double VapourPressurePsia(double dryBulbF, double dewPointF, double relativeHumidity)
+{
+    if (!std::isnan(dewPointF)) return SaturationPsia(dewPointF);
+    if (!std::isnan(relativeHumidity)) return std::min(100.0, relativeHumidity) / 100.0 * SaturationPsia(dryBulbF);
+    return NAN;
 }
 
 bool WeatherCaseList(const WeatherFile& file, const WeatherCaseOptions& options, std::string& csv,

@@ -55,6 +55,11 @@ double StandardPressurePa(double elevationM);
 // Vapour at or above saturation gives the dry bulb.
 double WetBulbF(double dryBulbF, double vapourPressurePsia, double pressurePsia);
 
+// (i) dry bulb, F; dew point, F, and relative humidity, %, either NaN for none  (o) partial pressure
+// of the vapour, psia: the model's saturation pressure at the dew point when there is one, else the
+// humidity's share (at most 100 %) of it at the dry bulb; NaN with neither.
+double VapourPressurePsia(double dryBulbF, double dewPointF, double relativeHumidity);
+
 // An hour's wet bulb, F: from its dew point when the file gives one, else from its relative
 // humidity, at the station pressure (or the standard atmosphere's at the elevation). False when the
 // file gives neither.
