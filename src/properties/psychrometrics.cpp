@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "properties/lanes.h"
 #include "properties/rounded_exp.h"
@@ -132,7 +133,8 @@ inline float SaturationEnthalpy(float temperature)
 {
     using lanes::Doubles, lanes::Floats;
     static_assert(lanes::width == 4);
-    const Floats t = {temperatures[0], temperatures[1], temperatures[2], temperatures[3]};
+    Floats t;
+    std::memcpy(&t, temperatures, sizeof t);
     const Doubles td = __builtin_convertvector(t, Doubles);
     lanes::MaskOf(td != td, alone);  // a NaN
     // each lane's interval as SplineEvalEven finds it (a NaN's is settled alone)
@@ -168,7 +170,7 @@ inline float SaturationEnthalpy(float temperature)
     Doubles hv = static_cast<double>(vaporEnthalpyAtZero) + static_cast<double>(vaporSpecificHeat) * td;
     lanes::ThroughFloat(hv);
     const Floats h = __builtin_convertvector(static_cast<double>(dryAirSpecificHeat) * td + w * hv, Floats);
-    for (int l = 0; l < lanes::width; ++l) enthalpies[l] = h[l];
+    std::memcpy(enthalpies, &h, sizeof h);
 }
 
 }  // namespace
@@ -195,17 +197,31 @@ float PsySatEnthalpy(float temperature)
     return SaturationEnthalpy(temperature);
 }
 
-// Four at a time; the last few are made four with copies of the last.
+// Four at a time, the last few made four with copies of the last; the rare lanes to be settled alone
+// are looked for once for a block of them, so that no step waits on the one before.
 BRONA_LANE_CLONES
 void PsySatEnthalpies(const float* temperatures, float* enthalpies, int count)
 {
-    for (int i = 0; i < count; i += lanes::width) {
-        float temps[lanes::width], values[lanes::width];
-        const int n = std::min(lanes::width, count - i);
-        for (int l = 0; l < lanes::width; ++l) temps[l] = temperatures[i + std::min(l, n - 1)];
-        lanes::Bits alone;
-        SaturationEnthalpyLanes(temps, values, alone);
-        for (int l = 0; l < n; ++l) enthalpies[i + l] = alone[l] ? SaturationEnthalpy(temps[l]) : values[l];
+    constexpr int blockSteps = 16, block = blockSteps * lanes::width;
+    for (int start = 0; start < count; start += block) {
+        const int end = std::min(count, start + block);
+        lanes::Bits alone[blockSteps], anyAlone = {};
+        int step = 0, i = start;
+        for (; i + lanes::width <= end; i += lanes::width, ++step) {
+            SaturationEnthalpyLanes(temperatures + i, enthalpies + i, alone[step]);
+            anyAlone |= alone[step];
+        }
+        if (i < end) {
+            float temps[lanes::width], values[lanes::width];
+            for (int l = 0; l < lanes::width; ++l) temps[l] = temperatures[std::min(i + l, end - 1)];
+            SaturationEnthalpyLanes(temps, values, alone[step]);
+            anyAlone |= alone[step];
+            for (int k = i; k < end; ++k) enthalpies[k] = values[k - i];
+        }
+        if (!lanes::Any(anyAlone)) continue;
+        for (int k = start; k < end; ++k)
+            if (alone[(k - start) / lanes::width][(k - start) % lanes::width])
+                enthalpies[k] = SaturationEnthalpy(temperatures[k]);
     }
 }
 
