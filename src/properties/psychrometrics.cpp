@@ -225,42 +225,63 @@ void PsySatEnthalpies(const float* temperatures, float* enthalpies, int count)
     }
 }
 
+namespace {
+
+// The humidity ratio at which air at the dry bulb has the given enthalpy, Btu/lb, that of saturated
+// air at the wet bulb.
+float HumidityRatioOf(float dryBulb, float wetBulbEnthalpy)
+{
+    float hv = PsyVaporEnthalpy(dryBulb);
+    return static_cast<float>((wetBulbEnthalpy - static_cast<double>(dryAirSpecificHeat) * dryBulb) / hv);
+}
+
+float VaporPressureOf(float w)
+{
+    return static_cast<float>(static_cast<double>(barometricPressure) * w / (static_cast<double>(w) + molecularWeightRatio));
+}
+
+// PsyRelHumidity with the wet bulb's saturation enthalpy given.
+float RelHumidityOf(float dryBulb, float wetBulbEnthalpy)
+{
+    float actual = VaporPressureOf(HumidityRatioOf(dryBulb, wetBulbEnthalpy));
+    float saturated = VaporPressureOf(HumidityRatioOf(dryBulb, SaturationEnthalpy(dryBulb)));
+    return static_cast<float>(100.0 * actual / saturated);
+}
+
+}  // namespace
+
 // The humidity ratio at which air at the dry bulb has the saturation enthalpy of the wet bulb. Not
 // clamped: very dry combinations give a negative ratio.
 float PsyHumidityRatio(float dryBulb, float wetBulb)
 {
-    float hs = PsySatEnthalpy(wetBulb);
-    float hv = PsyVaporEnthalpy(dryBulb);
-    return static_cast<float>((hs - static_cast<double>(dryAirSpecificHeat) * dryBulb) / hv);
+    return HumidityRatioOf(dryBulb, SaturationEnthalpy(wetBulb));
 }
 
 float PsyVaporPressure(float dryBulb, float wetBulb)
 {
-    float w = PsyHumidityRatio(dryBulb, wetBulb);
-    return static_cast<float>(static_cast<double>(barometricPressure) * w / (static_cast<double>(w) + molecularWeightRatio));
+    return VaporPressureOf(PsyHumidityRatio(dryBulb, wetBulb));
 }
 
 // Saturated air at the dry bulb is the same expression with the wet bulb set to the dry bulb, so
 // PsyRelHumidity(T, T) is exactly 100.
 float PsyRelHumidity(float dryBulb, float wetBulb)
 {
-    float actual = PsyVaporPressure(dryBulb, wetBulb);
-    float saturated = PsyVaporPressure(dryBulb, dryBulb);
-    return static_cast<float>(100.0 * actual / saturated);
+    return RelHumidityOf(dryBulb, SaturationEnthalpy(wetBulb));
 }
 
 // Bisection on the dry bulb between the wet bulb (saturated air) and the dry bulb of perfectly dry air
 // with the same enthalpy. The answer is the last midpoint tried: on meeting the relative humidity to
 // 0.001 points, or after 25 evaluations (a humidity above 100 is never met and ends just above the wet
-// bulb).
+// bulb). The wet bulb's enthalpy is formed once.
 float PsyDryBulb(float wetBulb, float relHumidity)
 {
+    const float wetBulbEnthalpy = SaturationEnthalpy(wetBulb);
     float lower = wetBulb;
-    float upper = static_cast<float>(PsySatEnthalpy(wetBulb) / static_cast<double>(dryAirSpecificHeat));
+    float upper = static_cast<float>(wetBulbEnthalpy / static_cast<double>(dryAirSpecificHeat));
     float middle = lower;
     for (int k = 1; k <= dryBulbEvaluationLimit; ++k) {
         middle = static_cast<float>((static_cast<double>(lower) + upper) / 2.0);
-        float r = PsyRelHumidity(middle, wetBulb);
+        float r = RelHumidityOf(middle, wetBulbEnthalpy);
         if (std::fabs(r - relHumidity) < dryBulbTolerance) return middle;
         if (relHumidity < r) {
             lower = middle;  // too humid, so too cold
