@@ -197,32 +197,36 @@ float PsySatEnthalpy(float temperature)
     return SaturationEnthalpy(temperature);
 }
 
-// Four at a time, the last few made four with copies of the last; the rare lanes to be settled alone
-// are looked for once for a block of them, so that no step waits on the one before.
+namespace {
+
+// PsySatEnthalpies of a count that is a multiple of four, four at a time; the rare lanes to be settled
+// alone are looked for once for a block of them, so that no step waits on the one before.
 BRONA_LANE_CLONES
-void PsySatEnthalpies(const float* temperatures, float* enthalpies, int count)
+void EnthalpiesInLanes(const float* temperatures, float* enthalpies, int count)
 {
     constexpr int blockSteps = 16, block = blockSteps * lanes::width;
     for (int start = 0; start < count; start += block) {
         const int end = std::min(count, start + block);
         lanes::Bits alone[blockSteps], anyAlone = {};
-        int step = 0, i = start;
-        for (; i + lanes::width <= end; i += lanes::width, ++step) {
+        for (int i = start, step = 0; i < end; i += lanes::width, ++step) {
             SaturationEnthalpyLanes(temperatures + i, enthalpies + i, alone[step]);
             anyAlone |= alone[step];
-        }
-        if (i < end) {
-            float temps[lanes::width], values[lanes::width];
-            for (int l = 0; l < lanes::width; ++l) temps[l] = temperatures[std::min(i + l, end - 1)];
-            SaturationEnthalpyLanes(temps, values, alone[step]);
-            anyAlone |= alone[step];
-            for (int k = i; k < end; ++k) enthalpies[k] = values[k - i];
         }
         if (!lanes::Any(anyAlone)) continue;
         for (int k = start; k < end; ++k)
             if (alone[(k - start) / lanes::width][(k - start) % lanes::width])
                 enthalpies[k] = SaturationEnthalpy(temperatures[k]);
     }
+}
+
+}  // namespace
+
+// The last few one at a time: a lone value is had sooner so, a lane step's chain being the longer.
+void PsySatEnthalpies(const float* temperatures, float* enthalpies, int count)
+{
+    const int whole = count - count % lanes::width;
+    if (whole > 0) EnthalpiesInLanes(temperatures, enthalpies, whole);
+    for (int k = whole; k < count; ++k) enthalpies[k] = SaturationEnthalpy(temperatures[k]);
 }
 
 namespace {
