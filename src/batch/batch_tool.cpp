@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <memory>
 #include <sstream>
 
@@ -34,6 +35,7 @@
 #include "study/case_changes.h"
 #include "study/case_study.h"
 #include "study/summary.h"
+#include "text/utf8.h"
 
 namespace {
 
@@ -101,7 +103,7 @@ bool SetCells(const Plant& design, const std::vector<std::string>& sets, std::ve
     for (const std::string& set : sets) {
         size_t eq = set.find('=');
         if (eq == std::string::npos) {
-            message = "--set " + set + ": KEY=VALUE expected";
+            message = "--set " + EchoedText(set) + ": KEY=VALUE expected";
             return false;
         }
         header.push_back(set.substr(0, eq));
@@ -221,6 +223,35 @@ bool ChooseFormat(const Options& opt, const std::vector<std::string>& formats, s
 bool IsStandardOutput(const std::string& path)
 {
     return path.empty() || path == "-";
+}
+
+// No output is one of the run's inputs, by any name or link, --force or not: before, a case list
+// given as --output with --force was replaced by its own results. Standard input ("-") is the
+// file it reads, where it reads one.
+bool OutputsAreNotInputs(const Options& opt, std::string& message)
+{
+    const std::pair<const char*, std::string> inputs[] = {{"the plant", PlantFileRead(opt.plant)},
+                                                          {"IN", PlantFileRead(opt.in)},
+                                                          {"the case list", opt.cases},
+                                                          {"the weather file", opt.weather}};
+    const std::pair<const char*, std::string> outputs[] = {
+        {"--output", opt.output}, {"--plot", opt.plot}, {"--summary-output", opt.summaryOutput}, {"--page", opt.page},
+        {"OUT", opt.out}};
+    struct stat in, out;
+    for (const auto& [option, output] : outputs) {
+        if (IsStandardOutput(output)) continue;
+        for (const auto& [what, input] : inputs) {
+            if (input.empty()) continue;
+            const bool same = input == "-" ? fstat(0, &in) == 0 && stat(output.c_str(), &out) == 0 &&
+                                                 in.st_dev == out.st_dev && in.st_ino == out.st_ino
+                                           : SameFile(input, output);
+            if (!same) continue;
+            message = std::string(option) + " " + output + ": the same file as " + what +
+                      (input == "-" ? " (standard input)" : " (" + input + ")") + ", which no output replaces";
+            return false;
+        }
+    }
+    return true;
 }
 
 // The results and the plot, both opened under their temporary names before anything is solved: a
@@ -548,7 +579,21 @@ int Cases(const Options& opt)
         if (format == "csv") return CsvLine(CsvCells(design, o, true));
         return Dump(JsonRecord(design, o, columns, true));
     };
-    auto emit = [&](const Outcome& o, const std::string& record) {
+    Outcome tooHeavy;
+    std::string tooHeavyRecord;
+    long blankCells = 0;
+    auto emit = [&](const Outcome& solved, const std::string& composed) {
+        // a weight the summary cannot add refuses its case, in list order as the sums grow
+        const bool fits = !hours || summary.Fits(solved);
+        if (!fits) {
+            tooHeavy = RefusedForItsWeight(solved);
+            tooHeavyRecord = compose(tooHeavy);
+        }
+        const Outcome& o = fits ? solved : tooHeavy;
+        const std::string& record = fits ? composed : tooHeavyRecord;
+        // the empty cells of operating columns keep the plant's values: counted for a note
+        if (!o.refused)
+            for (const std::string& cell : o.inputs) blankCells += cell.empty();
         out.WriteRecord(format == "json" && cases != 0 ? ",\n" + record : record);
         ++cases;
         if (o.refused) ++refused;
@@ -584,9 +629,12 @@ int Cases(const Options& opt)
         std::string names;
         for (const InputColumn& c : columns)
             if (c.kind == InputColumn::makeupFlow) names += (names.empty() ? "" : ", ") + c.name;
-        Say(UnaskedNote(names, "the cells of " + std::to_string(unaskedCases.load()) +
-                                   (unaskedCases == 1 ? " case changed nothing" : " cases changed nothing")));
+        Say(UnaskedNote(names, "changed nothing in " + std::to_string(unaskedCases.load()) +
+                                   (unaskedCases == 1 ? " case" : " cases")));
     }
+    if (!opt.quiet && blankCells > 0)
+        Say(std::to_string(blankCells) + (blankCells == 1 ? " blank cell" : " blank cells") +
+            " kept the plant's values");
     if (!list.error().empty()) return Fail(list.error() + "; no output was completed");
     if (format == "json") {
         std::string tail = "\n]";
@@ -710,9 +758,7 @@ int Check(const Options& opt)
     return 0;
 }
 
-}  // namespace
-
-int RunBatchTool(int argc, char** argv)
+int Run(int argc, char** argv)
 {
     OpenClosedStandardDescriptors();
     CLI::App app{"brona-batch: the BRONA plant model for scripts and studies (same plant reader, change\n"
@@ -803,6 +849,8 @@ int RunBatchTool(int argc, char** argv)
         return status == 0 ? 0 : statusBadInput;
     }
     InstallOutputSignalHandlers();
+    std::string message;
+    if (!OutputsAreNotInputs(opt, message)) return Fail(message);
     try {
         if (*solve) return Solve(opt);
         if (*range) return Range(opt);
@@ -814,4 +862,19 @@ int RunBatchTool(int argc, char** argv)
         // the outputs' temporary files are gone with the stack
         return Fail(std::string("internal error: ") + e.what() + "; no output was completed", statusWriteFailed);
     }
+}
+
+}  // namespace
+
+int RunBatchTool(int argc, char** argv)
+{
+    const int status = Run(argc, argv);
+    // what went through the C library (check's line, the help) is flushed here and a failed write
+    // reported, as the outputs' own writes are: before, check > /dev/full answered 0
+    const bool flushed = std::fflush(stdout) == 0;
+    const int error = errno;
+    std::cout.flush();
+    if (flushed && !std::ferror(stdout) && !std::cout.fail()) return status;
+    Say(std::string("standard output: ") + (flushed ? "a write failed" : std::strerror(error)));
+    return status == 0 ? statusWriteFailed : status;
 }

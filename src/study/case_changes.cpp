@@ -272,5 +272,5 @@ std::string UnaskedCells(const PlantDesign& plant, const std::vector<InputColumn
 
 std::string UnaskedNote(const std::string& names, const std::string& outcome)
 {
-    return names + ": the plant has no towers, and no dialog asks a makeup flow: " + outcome;
+    return names + ": a plant without towers has no makeup; " + outcome;
 }

@@ -30,6 +30,6 @@ std::string CellAt(int row, int line, const std::string& column);
 // The columns, "u1_makeup_flow, u2_makeup_flow", whose cells give a value no dialog asks of the
 // plant: a makeup flow of a plant without towers. Such a cell changes nothing; "" for none given.
 std::string UnaskedCells(const PlantDesign& plant, const std::vector<InputColumn>& columns, const CaseCells& cells);
-// The note that says so: "u1_makeup_flow: the plant has no towers, and no dialog asks a makeup
-// flow: " and the outcome ("the cell changes nothing").
+// The note that says so: "u1_makeup_flow: a plant without towers has no makeup; " and the outcome
+// ("the value changes nothing").
 std::string UnaskedNote(const std::string& names, const std::string& outcome);

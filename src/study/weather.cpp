@@ -152,6 +152,8 @@ std::string Shortest(double x)
 // Line 1: the place, the time zone (field 9) and the elevation (field 10), which may be blank.
 WeatherStatus ReadLocation(const std::vector<std::string_view>& f, WeatherFile& file)
 {
+    if (f[0].substr(0, 3) == "\xEF\xBB\xBF")
+        return Fault(1, 1, "LOCATION expected: the file starts with two byte order marks (U+FEFF)");
     if (Trimmed(f[0]) != "LOCATION") return Fault(1, 1, "LOCATION expected: not an EPW weather file");
     std::string place;
     for (size_t i = 1; i <= 3 && i < f.size(); ++i)

@@ -11,4 +11,4 @@ bool NextUtf8(std::string_view text, size_t& i, char32_t& c);
 
 // A name or text echoed in a message: itself when it has at most most bytes, otherwise its first
 // whole characters within most bytes and "...", so that a 10 MB column name makes a line of 60.
-std::string ShownText(std::string_view text, size_t most = 60);
+std::string EchoedText(std::string_view text, size_t most = 60);

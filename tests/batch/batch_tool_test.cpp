@@ -115,16 +115,16 @@ TEST_F(BatchTool, AMakeupWithoutTowersChangesNothingAndSaysSo)
         plant += std::string(line) + "\r\n";
     WriteFileBytes("ONCE.PCS", plant + "\x1a");
     ASSERT_EQ(Batch({"check", "ONCE.PCS"}).status, 0) << Batch({"check", "ONCE.PCS"}).err;
-    const std::string note = "u1_makeup_flow: the plant has no towers, and no dialog asks a makeup flow: ";
+    const std::string note = "u1_makeup_flow: a plant without towers has no makeup; ";
     const std::string list = "case,u1_makeup_flow,river\na,5000,60\nb,,61\nc,3000,62\n";
     const BatchRun loud = Batch({"cases", "ONCE.PCS", "-"}, list);
     EXPECT_EQ(loud.status, 0);
-    EXPECT_EQ(loud.err, "brona-batch: " + note + "the cells of 2 cases changed nothing\n");
+    EXPECT_EQ(loud.err, "brona-batch: " + note + "changed nothing in 2 cases\nbrona-batch: 1 blank cell kept the plant's values\n");
     const BatchRun quiet = Batch({"cases", "ONCE.PCS", "-", "-q"}, list);
     EXPECT_EQ(quiet.err, "");
     const std::vector<std::string> rows = Lines(quiet.out), loudRows = Lines(loud.out);
     ASSERT_EQ(rows.size(), 4u);
-    EXPECT_EQ(rows[1].find("2,a,5000,60,0,\"" + note + "the value changes nothing\",60.0,"), 0u) << rows[1];
+    EXPECT_EQ(rows[1].find("2,a,5000,60,0," + note + "the value changes nothing,60.0,"), 0u) << rows[1];
     EXPECT_EQ(rows[2], loudRows[2]);
     EXPECT_EQ(loudRows[1].find("2,a,5000,60,0,,60.0,"), 0u) << loudRows[1];
     // the flows stay as held, not retyped: the record is the one of the case without the cell
@@ -137,7 +137,7 @@ TEST_F(BatchTool, AMakeupWithoutTowersChangesNothingAndSaysSo)
     EXPECT_EQ(solve.out, Batch({"solve", "ONCE.PCS"}).out);
     const BatchRun range = Batch({"range", "ONCE.PCS", "--set", "u1_makeup_flow=5000", "--format", "csv", "-q"});
     EXPECT_EQ(range.status, 0);
-    EXPECT_NE(Lines(range.out)[1].find(",0,\"" + note + "the value changes nothing\""), std::string::npos) << range.out;
+    EXPECT_NE(Lines(range.out)[1].find(",0," + note + "the value changes nothing"), std::string::npos) << range.out;
     EXPECT_EQ(Batch({"range", "ONCE.PCS", "--set", "u1_makeup_flow=5000"}).out, Batch({"range", "ONCE.PCS"}).out);
 }
 
@@ -330,6 +330,32 @@ TEST_F(BatchTool, SummarySumsTheHours)
     EXPECT_NE(run.err.find("summary of 5 cases, 15.0 hours"), std::string::npos);
     EXPECT_NE(run.err.find("\nplant "), std::string::npos);
     for (const std::string& line : Lines(run.err)) EXPECT_LT(line.size(), 80u) << line;  // a terminal line each
+}
+
+// A weight whose hours or energy the summary cannot add (1e308 hours, or 1e306 at 1000 MW) refuses
+// its case by row, in list order; before, the summary went to inf hours and a null energy. The
+// run also says how many empty cells of operating columns kept the plant's values.
+TEST_F(BatchTool, SummaryRefusesWeightsItCannotAddAndCountsBlankCells)
+{
+    const std::string list = "case,hours,river,u1_load\na,1e308,70,\nb,1e306,71,800\nc,2,,\nd,1e308,73,\n";
+    const BatchRun run = Batch({"cases", "EXAMPLE.PCS", "-", "--format", "json"}, list);
+    EXPECT_EQ(run.status, 3);
+    const auto j = nlohmann::json::parse(run.out);
+    const std::pair<size_t, const char*> refused[] = {{0, "1e308"}, {1, "1e306"}, {3, "1e308"}};
+    for (const auto& [c, weight] : refused) {
+        const auto& record = j["cases"][c];
+        EXPECT_EQ(record["error_code"], -1);
+        EXPECT_TRUE(record["hours"].is_null());
+        EXPECT_EQ(record["error_message"], "row " + std::to_string(c + 2) + ", column hours: " + weight +
+                                               " takes a sum of the summary past the largest number");
+    }
+    EXPECT_EQ(j["cases"][2]["error_code"], 0);
+    EXPECT_EQ(j["summary"]["hours"], 2.0);
+    EXPECT_EQ(j["summary"]["plant"]["energy_mwh"], 3000.0);
+    EXPECT_NE(run.err.find("brona-batch: 3 of 4 cases failed on a cell"), std::string::npos) << run.err;
+    // c's two blank cells; a refused case keeps nothing
+    EXPECT_NE(run.err.find("brona-batch: 2 blank cells kept the plant's values\n"), std::string::npos) << run.err;
+    EXPECT_EQ(Batch({"cases", "EXAMPLE.PCS", "-", "-q"}, list).err, "brona-batch: 3 of 4 cases failed on a cell (see their error_message)\n");
 }
 
 TEST_F(BatchTool, PlotsAreWellFormedWithOneLinePerUnit)

@@ -118,6 +118,10 @@ TEST_F(CaseColumns, HeadersAndSummaryOptionsAreRefusedBeforeSolving)
         {{"--summary-output", "s.csv"}, "case,river\na,70\n", "the case list has no hours column"},
         {{"--summary-output", "out.csv", "--output", "out.csv"}, "case,hours,river\na,1,70\n",
          "the same file as --output"},
+        // the reader takes one mark off; before, the second was read into the name unseen
+        {{}, "\xEF\xBB\xBF\xEF\xBB\xBFriver\n70\n",
+         "brona-batch: standard input: the header starts with two byte order marks (U+FEFF) before \"river\"; a case "
+         "list has one or none\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.list);

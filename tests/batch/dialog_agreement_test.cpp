@@ -403,7 +403,7 @@ TEST(DialogAgreement, GeneratedPlantsAndRandomChangesSolveAndRefuseAsTheDialogsD
             // a makeup of a plant without towers changes nothing, and the batch tool says so
             bool unasked = false;
             for (const std::string& set : e.sets) unasked = unasked || (p.towers == 0 && set.find("_makeup_flow=") != std::string::npos);
-            EXPECT_EQ(run.err.find("no dialog asks a makeup flow: it changes nothing") != std::string::npos,
+            EXPECT_EQ(run.err.find("a plant without towers has no makeup; it changes nothing") != std::string::npos,
                       unasked && run.status == 0)
                 << run.err;
             if (run.status == 0) {

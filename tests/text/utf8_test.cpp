@@ -45,12 +45,12 @@ TEST(Utf8, WellFormedCharactersAndEveryKindOfFault)
 
 TEST(Utf8, ALongTextIsCutBeforeACharacterThatWouldNotFit)
 {
-    EXPECT_EQ(ShownText("short", 10), "short");
-    EXPECT_EQ(ShownText("abcdefgh", 4), "abcd...");
+    EXPECT_EQ(EchoedText("short", 10), "short");
+    EXPECT_EQ(EchoedText("abcdefgh", 4), "abcd...");
     // "é" is two bytes: four bytes hold "aé" and one byte more, which is not cut into
-    EXPECT_EQ(ShownText("a\xC3\xA9\xC3\xA9z", 4), "a\xC3\xA9...");
+    EXPECT_EQ(EchoedText("a\xC3\xA9\xC3\xA9z", 4), "a\xC3\xA9...");
     // a byte that starts no character counts as one
-    EXPECT_EQ(ShownText("\xFF\xFF\xFF\xFF\xFF", 3), "\xFF\xFF\xFF...");
+    EXPECT_EQ(EchoedText("\xFF\xFF\xFF\xFF\xFF", 3), "\xFF\xFF\xFF...");
 }
 
 }  // namespace
