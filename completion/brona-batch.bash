@@ -27,7 +27,7 @@ _brona_batch()
                 u1_makeup_flow= t1_capability= t1_split= t1_bypass=" -- "$cur"))
             compopt -o nospace 2>/dev/null
             return ;;
-        -o|--output|--plot|--summary-output|--page) COMPREPLY=($(compgen -f -- "$cur")); return ;;
+        -o|--output|--plot|--summary-output|--page|--river-file) COMPREPLY=($(compgen -f -- "$cur")); return ;;
         -j|--jobs|--river|--river-monthly|--year|--keep) return ;;
     esac
     if [[ $cur == -* ]]; then
@@ -36,7 +36,7 @@ _brona_batch()
             solve) options="--set --format $common" ;;
             range) options="--set --format --plot --page $common" ;;
             cases) options="--format -j --jobs --plot --plot-x --plot-y --keep --summary --summary-output --page $common" ;;
-            weather) options="--river --river-monthly --year $common" ;;
+            weather) options="--river --river-monthly --river-file --year $common" ;;
             convert) options="-f --force -h --help" ;;
             check) options="-h --help" ;;
         esac

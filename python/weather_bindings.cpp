@@ -71,12 +71,16 @@ py::dict ReadWeather(const std::string& bytes)
 
 // The case list brona-batch weather writes for the file, with the river of each month (F), and
 // what it holds.
-py::tuple WeatherCases(const std::string& bytes, const std::vector<double>& riverByMonth, int year)
+// With readings (minutes on the file's clock and F, in time order), each record's river comes from
+// them as brona-batch weather --river-file takes them.
+py::tuple WeatherCases(const std::string& bytes, const std::vector<double>& riverByMonth, int year,
+                       const std::vector<int64_t>& minutes, const std::vector<double>& readings)
 {
     const WeatherFile file = Parsed(bytes);
     WeatherCaseOptions options;
     for (size_t m = 0; m < options.riverF.size() && m < riverByMonth.size(); ++m) options.riverF[m] = riverByMonth[m];
     options.year = year;
+    for (size_t i = 0; i < minutes.size() && i < readings.size(); ++i) options.readings.push_back({minutes[i], readings[i]});
     std::string csv;
     WeatherCaseTally tally;
     WeatherStatus status;
@@ -93,6 +97,7 @@ py::tuple WeatherCases(const std::string& bytes, const std::vector<double>& rive
     t["standard_pressure"] = tally.standardPressure;
     t["cold_air"] = tally.coldAir;
     t["mixed_years"] = tally.mixedYears;
+    t["no_river"] = tally.noRiver;
     return py::make_tuple(py::bytes(csv), t);
 }
 

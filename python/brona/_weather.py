@@ -132,34 +132,32 @@ def read_epw(path):
     return frame, _location(data, read)
 
 
-def _aligned(river, index):
-    """Measurements of the river (a time-indexed Series, F) at each interval: the last one at or
-    before its start, held until the next but no longer than the series' own spacing (a daily
-    series holds a day); NaN where none holds, which refuses the case."""
+def _readings(river, time_zone):
+    """A Series of river readings (F) indexed by time as minutes on the weather file's clock and
+    their values, in time order; a reading without a value is none."""
     import numpy as np
     import pandas as pd
 
     if not isinstance(river.index, pd.DatetimeIndex):
         raise TypeError("river: a Series indexed by time (a DatetimeIndex) of river temperatures, F")
-    measured = pd.to_numeric(river, errors="coerce").dropna().sort_index()
+    measured = pd.to_numeric(pd.Series(river.to_numpy(), index=river.index), errors="coerce").dropna()
     times = measured.index
-    times = times.tz_localize(index.tz) if times.tz is None else times.tz_convert(index.tz)
-    measured = pd.Series(measured.to_numpy(dtype=float), index=times)
-    measured = measured[~measured.index.duplicated(keep="last")]
-    if len(measured) == 0:
-        return np.full(len(index), np.nan)
-    spacing = pd.Series(measured.index).diff().median() if len(measured) > 1 else pd.Timedelta(hours=1)
-    spacing = max(spacing, pd.Timedelta(hours=1))
-    at = measured.index.searchsorted(index, side="right") - 1
-    values = np.where(at >= 0, measured.to_numpy()[np.clip(at, 0, None)], np.nan)
-    since = index - measured.index[np.clip(at, 0, None)]
-    return np.where((at >= 0) & (since < spacing), values, np.nan)
+    if times.tz is not None:
+        times = times.tz_convert(_zone(time_zone)).tz_localize(None)  # on the file's clock
+    order = np.argsort(times.to_numpy(), kind="stable")
+    times, values = times[order], measured.to_numpy(dtype=float)[order]
+    if times.has_duplicates:
+        raise ValueError("river: the time %s is there twice" % times[times.duplicated()][0])
+    minutes = (times - pd.Timestamp("1970-01-01")) // pd.Timedelta(minutes=1)
+    return [int(m) for m in minutes], values.tolist()
 
 
 def epw_cases(path, river=None, river_monthly=None, year=None):
     """The case list of an EPW weather file: the rows brona-batch weather writes, ready for
-    brona.cases. One of river= (F: one number for every hour, or a Series of measurements indexed
-    by time, daily or hourly, aligned to the file's hours) and river_monthly= (12 numbers, F,
+    brona.cases. One of river= (F: one number for every hour, or a Series of readings indexed by
+    time, daily or hourly, as brona-batch weather --river-file takes them: each interval the last
+    reading at or before its start, held no longer than the readings' median spacing, an hour at
+    least; a time without a zone is the file's standard time) and river_monthly= (12 numbers, F,
     January first); year: the year of every time (None: the file's, a typical year's first).
 
     Returns a DataFrame indexed by the start of each interval (a zone-aware DatetimeIndex in the
@@ -183,7 +181,8 @@ def epw_cases(path, river=None, river_monthly=None, year=None):
         months = [0.0 if series else float(river)] * 12
     data = _file_bytes(path)
     try:
-        csv, _ = _brona.weather_cases(data, months, 0 if year is None else int(year))
+        minutes, readings = _readings(river, _brona.read_weather(data)["time_zone"]) if series else ([], [])
+        csv, _ = _brona.weather_cases(data, months, 0 if year is None else int(year), minutes, readings)
     except WeatherFileError as e:
         raise _named(e, path) from None
     frame = pd.read_csv(io.BytesIO(csv), float_precision="round_trip", dtype={"time": str})
@@ -191,8 +190,6 @@ def epw_cases(path, river=None, river_monthly=None, year=None):
     if len(times) and times.tz is not None:
         times = times.tz_convert(_datetime.timezone(times[0].utcoffset()))  # as read_epw names the zone
     frame.index = times
-    if series:
-        frame["river"] = _aligned(river, frame.index)
     return frame
 
 

@@ -187,7 +187,7 @@ std::vector<std::string> FormatsOf(const char* help)
 
 struct Options {
     std::string plant, cases, in, out, format, output, plot, plotX, plotY = "load";
-    std::string weather, river, riverMonthly;
+    std::string weather, river, riverMonthly, riverFile;
     std::vector<std::string> sets;
     std::vector<std::string> keep;
     std::string summary = "total", summaryOutput;
@@ -695,10 +695,14 @@ int Weather(const Options& opt)
     std::string message, format;
     WeatherCaseOptions options;
     options.year = opt.year;
-    if (!RiverByMonth(opt.river, opt.riverMonthly, options.riverF, message)) return Fail(message);
+    const bool readings = !opt.riverFile.empty();
+    if (readings && (!opt.river.empty() || !opt.riverMonthly.empty()))
+        return Fail("--river-file gives the river of every hour: not with --river or --river-monthly");
+    if (!readings && !RiverByMonth(opt.river, opt.riverMonthly, options.riverF, message)) return Fail(message);
     if (!ChooseFormat(opt, {"csv"}, format, message)) return Fail(message);
     WeatherFile file;
     if (!ReadWeatherFile(opt.weather, file, message)) return Fail(message);
+    if (readings && !ReadRiverFile(opt.riverFile, file.timeZoneHours, options.readings, message)) return Fail(message);
     std::string csv;
     WeatherCaseTally tally;
     WeatherStatus status;
@@ -722,6 +726,12 @@ int Weather(const Options& opt)
     note += "\n";
     if (tally.coldAir > 0)
         note += "records with a wet bulb below 5 F, which the cases refuse: " + std::to_string(tally.coldAir) + "\n";
+    if (readings)
+        note += "river from " + opt.riverFile + ": " + std::to_string(options.readings.size()) + " readings" +
+                (tally.noRiver == 0 ? std::string(", one for every record")
+                                    : "; no reading holds " + std::to_string(tally.noRiver) + " records (the first " +
+                                          tally.firstNoRiver + "): their river cells are empty") +
+                "\n";
     std::istringstream lines(note);
     for (std::string line; std::getline(lines, line);) Say(line);
     return 0;
@@ -821,6 +831,8 @@ int Run(int argc, char** argv)
         ->required();
     weather->add_option("--river", opt.river, "river temperature of every hour, F");
     weather->add_option("--river-monthly", opt.riverMonthly, "river temperature of each month, F: 12 numbers, a,b,...");
+    weather->add_option("--river-file", opt.riverFile,
+                        "river readings, CSV time,river (F): each hour takes the last reading at or before it");
     weather->add_option("--year", opt.year, "the year of every time (default: the file's)")->check(CLI::Range(1, 9999));
     output(weather, nullptr, "replace an existing output file");
 

@@ -145,3 +145,29 @@ def test_files_the_tool_refuses_are_refused_with_line_and_field(epw, tmp_path, l
         brona.read_epw(tmp_path / "none.epw")
     with pytest.raises(TypeError):
         brona.epw_cases(path)
+
+
+def test_river_readings_from_a_file_are_the_series_aligned(year_file, tmp_path):
+    readings = tmp_path / "river.csv"
+    readings.write_text("site,time,river\na,2023-07-01,70.5\na,2023-07-02T00:00-06:00,71\n"
+                        "a,2023-07-03T06:00Z,72.25\na,2023-07-05,73\n")
+    theirs = tool_rows(year_file, "--river-file", readings)
+    # the same readings as a Series; a time without a zone is on the weather file's clock
+    times = pd.to_datetime(["2023-07-01T00:00-06:00", "2023-07-02T00:00-06:00", "2023-07-03T06:00Z",
+                            "2023-07-05T00:00-06:00"], utc=True)
+    series = pd.Series([70.5, 71, 72.25, 73], index=times)
+    ours = brona.epw_cases(year_file, river=series)
+    assert ours["river"].reset_index(drop=True).equals(theirs["river"])
+    july = theirs.set_index("time")["river"]
+    assert july["2023-07-01T00:00-06:00"] == 70.5 and july["2023-07-03T00:00-06:00"] == 72.25
+    assert np.isnan(july["2023-07-04T00:00-06:00"]) and july["2023-07-05T00:00-06:00"] == 73
+    status, _, err = batch("weather", year_file, "--river-file", readings)
+    assert "no reading holds 8664 records (the first 2023-01-01T00:00-06:00)" in err
+    for text, message in (("time,river\n2023-07-01,7x\n", 'row 2, column river: "7x" is not a number'),
+                          ("time,river\n2023-07-02,70\n2023-07-01,71\n", "row 3: its time does not follow row 2's"),
+                          ("when,river\n2023-07-01,70\n", "the header names no time column")):
+        readings.write_text(text)
+        status, out, err = batch("weather", year_file, "--river-file", readings)
+        assert status != 0 and out == b"" and message in err, err
+    status, _, err = batch("weather", year_file, "--river-file", readings, "--river", "70")
+    assert status != 0 and "not with --river" in err
