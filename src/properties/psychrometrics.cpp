@@ -155,7 +155,7 @@ inline float SaturationEnthalpy(float temperature)
     const Doubles y = {piece[0]->logPressure, piece[1]->logPressure, piece[2]->logPressure, piece[3]->logPressure};
     Doubles p = ((d * dx + c) * dx + b) * dx + y;
     lanes::ThroughFloat(p);  // ln p
-    RoundedExpLanes(p, alone);
+    RoundedExpLanes(p, 1.0, alone);
     lanes::ThroughFloat(p);
     // the humidity and the enthalpy, as SaturationHumidity and SaturationEnthalpy take them
     const Doubles dryAirLeft = static_cast<double>(barometricPressure) - p;
