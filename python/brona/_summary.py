@@ -177,8 +177,6 @@ def _grouped_by_freq(clock, grouper):
 
 def _unit_order(table):
     """Periods in order, and within each the units then the plant."""
-    import pandas as pd
-
     frame = table.reset_index()
     rank = frame["unit"].map(lambda name: 7 if name == "plant" else int(name.split()[1]))
     frame = frame.assign(_rank=rank).sort_values([frame.columns[0], "_rank"], kind="stable")
