@@ -90,7 +90,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::string html, message;
     if (!StudyPageHtml(page, html, message)) return 0;
     Check(Utf8(html));
-    for (const char* word : {"<script", "http:", "https:", "<img", "<link"}) Check(html.find(word) == std::string::npos);
+    // nothing that loads: no such element, and a drawing's references only to its own parts
+    for (const char* word : {"<script", "<img", "<link", "<iframe", "<object", "<embed"})
+        Check(html.find(word) == std::string::npos);
+    for (size_t svg = html.find("<svg"); svg != std::string::npos; svg = html.find("<svg", svg + 1)) {
+        const std::string drawing = html.substr(svg, html.find("</svg>", svg) - svg);
+        for (size_t at = drawing.find("url("); at != std::string::npos; at = drawing.find("url(", at + 1))
+            Check(drawing[at + 4] == '#');
+    }
     // a name's markup stays text: the only '<' of the lede are the page's own tags
     const size_t lede = html.find("<p class=\"lede\">");
     Check(lede != std::string::npos);
