@@ -626,18 +626,8 @@ int Cases(const Options& opt)
         if (format == "csv") return CsvLine(CsvCells(design, o, true));
         return Dump(JsonRecord(design, o, columns, true));
     };
-    Outcome tooHeavy;
-    std::string tooHeavyRecord;
     CaseNotes notes(design, opt.quiet);
-    auto emit = [&](const Outcome& solved, const std::string& composed) {
-        // a weight the summary cannot add refuses its case, in list order as the sums grow
-        const bool fits = !hours || summary.Fits(solved);
-        if (!fits) {
-            tooHeavy = RefusedForItsWeight(solved);
-            tooHeavyRecord = compose(tooHeavy);
-        }
-        const Outcome& o = fits ? solved : tooHeavy;
-        const std::string& record = fits ? composed : tooHeavyRecord;
+    auto emit = [&](const Outcome& o, const std::string& record) {
         notes.Count(o);
         out.WriteRecord(format == "json" && cases != 0 ? ",\n" + record : record);
         ++cases;
