@@ -528,10 +528,9 @@ public:
     Outcome Solve(CaseSolver& solver, const std::vector<InputColumn>& columns, const ListRow& r)
     {
         Outcome o = SolveRow(solver, columns, r);
-        const std::string names = r.error.empty() ? UnaskedCells(design_.design, columns, r.cells) : std::string();
-        if (names.empty()) return o;
+        if (!r.error.empty() || UnaskedCells(design_.design, columns, r.cells).empty()) return o;
         ++unaskedCases_;
-        if (quiet_ && o.errorMessage.empty()) o.errorMessage = UnaskedNote(names, "the value changes nothing");
+        if (quiet_) NoteUnaskedCells(design_.design, columns, r.cells, o);
         return o;
     }
 
