@@ -528,10 +528,9 @@ public:
     Outcome Solve(CaseSolver& solver, const std::vector<InputColumn>& columns, const ListRow& r)
     {
         Outcome o = SolveRow(solver, columns, r);
-        const std::string names = r.error.empty() ? UnaskedCells(design_.design, columns, r.cells) : std::string();
-        if (names.empty()) return o;
+        if (!r.error.empty() || UnaskedCells(design_.design, columns, r.cells).empty()) return o;
         ++unaskedCases_;
-        if (quiet_ && o.errorMessage.empty()) o.errorMessage = UnaskedNote(names, "the value changes nothing");
+        if (quiet_) NoteUnaskedCells(design_.design, columns, r.cells, o);
         return o;
     }
 
@@ -626,18 +625,8 @@ int Cases(const Options& opt)
         if (format == "csv") return CsvLine(CsvCells(design, o, true));
         return Dump(JsonRecord(design, o, columns, true));
     };
-    Outcome tooHeavy;
-    std::string tooHeavyRecord;
     CaseNotes notes(design, opt.quiet);
-    auto emit = [&](const Outcome& solved, const std::string& composed) {
-        // a weight the summary cannot add refuses its case, in list order as the sums grow
-        const bool fits = !hours || summary.Fits(solved);
-        if (!fits) {
-            tooHeavy = RefusedForItsWeight(solved);
-            tooHeavyRecord = compose(tooHeavy);
-        }
-        const Outcome& o = fits ? solved : tooHeavy;
-        const std::string& record = fits ? composed : tooHeavyRecord;
+    auto emit = [&](const Outcome& o, const std::string& record) {
         notes.Count(o);
         out.WriteRecord(format == "json" && cases != 0 ? ",\n" + record : record);
         ++cases;
