@@ -22,6 +22,7 @@
 #include "text/line_sink.h"
 #include "text/text.h"
 #include "study/case_engine.h"
+#include "study/case_changes.h"
 #include "study/case_study.h"
 #include "study/summary.h"
 
@@ -445,7 +446,7 @@ Result<Solution> SolveWith(const Plant& plant, const std::vector<std::pair<std::
     if (!result.ok()) return result;
     const ::Plant design = DesignOperation(p);
     CaseSolver solver(design);
-    const Outcome o = solver.Solve(columns, cells, 0, 0);
+    Outcome o = solver.Solve(columns, cells, 0, 0);
     if (o.refused) {
         result.error = Refusal(o.errorMessage, columns);
         return result;
@@ -453,9 +454,11 @@ Result<Solution> SolveWith(const Plant& plant, const std::vector<std::pair<std::
     Solution& s = result.value;
     s.plant.record_->plant = solver.plant();
     s.plant.record_->solved = true;
-    s.cells = CsvCells(design, o, false);
     s.error.code = o.errorCode;
     s.error.message = o.errorMessage;
+    // the library says nothing on standard error: a value no dialog asks is noted in the record
+    NoteUnaskedCells(p.design, columns, cells, o);
+    s.cells = CsvCells(design, o, false);
     return result;
 }
 
@@ -539,6 +542,12 @@ Result<CaseSummary> SolveCases(const Plant& plant, const std::vector<std::string
         HeldRows source(listed);
         EngineWork work;
         work.jobs = std::clamp(jobs, 1, maxJobs);
+        // the library says nothing on standard error: a cell no dialog asks is noted in its record
+        work.solve = [&](CaseSolver& solver, const std::vector<InputColumn>& c, const ListRow& r) {
+            Outcome o = SolveRow(solver, c, r);
+            if (r.error.empty()) NoteUnaskedCells(design.design, c, r.cells, o);
+            return o;
+        };
         // a case's record goes to the caller from the thread that solved it, by its place in rows
         work.compose = [&](const Outcome& o) {
             if (record) {

@@ -200,7 +200,8 @@ float PsySatEnthalpy(float temperature)
 namespace {
 
 // PsySatEnthalpies of a count that is a multiple of four, four at a time; the rare lanes to be settled
-// alone are looked for once for a block of them, so that no step waits on the one before.
+// alone are looked for once for a block of them, so that no step waits on the one before. The clones
+// stay inside this file: clang links target_clones only where every declaration carries them.
 BRONA_LANE_CLONES
 void EnthalpiesInLanes(const float* temperatures, float* enthalpies, int count)
 {
