@@ -1,6 +1,6 @@
-# Front door: make run, make test, make test-sanitize, make test-thread, make bench, make fuzz, make
-# install (and test-sanitize-programs, test-thread-programs, bench-programs, fuzz-programs: the build
-# alone).
+# Front door: make run, make test, make test-browser, make test-sanitize, make test-thread, make bench,
+# make fuzz, make install, make deb (and test-sanitize-programs, test-thread-programs, bench-programs,
+# fuzz-programs: the build alone).
 # Each target first installs the Debian packages it needs (tools/need_packages.sh); only make itself
 # must be there first.
 BUILD ?= build
@@ -8,6 +8,7 @@ SANITIZE_BUILD ?= build-sanitize
 THREAD_BUILD ?= build-tsan
 BENCH_BUILD ?= build-bench
 FUZZ_BUILD ?= build-fuzz
+DEB_BUILD ?= build-deb
 RUN_DIR ?= run
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
@@ -26,6 +27,9 @@ TEST_PACKAGES = $(RUN_PACKAGES) $(BATCH_PACKAGES) $(PYTHON_TEST_PACKAGES) libgte
 BENCH_PACKAGES = $(RUN_PACKAGES) libbenchmark-dev
 FUZZ_PACKAGES = $(RUN_PACKAGES) $(BATCH_PACKAGES) clang
 INSTALL_PACKAGES = $(RUN_PACKAGES) $(BATCH_PACKAGES) $(PYTHON_PACKAGES)
+# the study page in a real browser
+BROWSER_PACKAGES = $(TEST_PACKAGES) chromium
+DEB_PACKAGES = $(INSTALL_PACKAGES) dpkg-dev lintian
 
 MAKEFLAGS += --no-print-directory
 NEED = @sh tools/need_packages.sh
@@ -35,8 +39,8 @@ NEED = @sh tools/need_packages.sh
 configure = @if [ ! -f $(1)/CMakeCache.txt ] || [ -n "$(CMAKE_FLAGS)" ] $(if $(3),|| ! grep -qs '^$(3)$$' $(1)/CMakeCache.txt); \
   then cmake -S . -B $(1) $(2) $(CMAKE_FLAGS); fi
 
-.PHONY: all run build test test-sanitize-programs test-sanitize test-thread-programs test-thread bench-programs bench \
-  fuzz-programs fuzz install clean
+.PHONY: all run build test test-browser test-sanitize-programs test-sanitize test-thread-programs test-thread bench-programs bench \
+  fuzz-programs fuzz install deb clean
 
 all: build
 
@@ -57,6 +61,13 @@ build:
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The study pages of the synthetic year, of an EPW weather year and of the range of cases opened in
+# headless Chromium: the DOM's tables against the tool's data, no request leaving the file, and a
+# screenshot of each in $(BUILD)/page-*.png.
+test-browser: build
+	$(NEED) $(BROWSER_PACKAGES)
+	/usr/bin/python3 tests/browser/page_in_browser.py $(BUILD)
 
 test-sanitize-programs:
 	$(NEED) $(TEST_PACKAGES)
@@ -126,5 +137,14 @@ install:
 	cmake --build $(BUILD) -j $(JOBS)
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
+# The Debian package of the same tree, $(BUILD)/brona_VERSION_ARCH.deb, from a build of its own for
+# /usr; lintian must find no error in it. apt-get install ./$(BUILD)/brona_*.deb installs it.
+deb:
+	$(NEED) $(DEB_PACKAGES)
+	$(call configure,$(DEB_BUILD),-DCMAKE_BUILD_TYPE=Release -DBRONA_TESTS=OFF -DCMAKE_INSTALL_PREFIX=/usr)
+	cmake --build $(DEB_BUILD) -j $(JOBS)
+	@mkdir -p $(BUILD)
+	sh tools/make_deb.sh $(DEB_BUILD) $(BUILD)
+
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(THREAD_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(THREAD_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD) $(DEB_BUILD)

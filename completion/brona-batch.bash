@@ -29,16 +29,16 @@ _brona_batch()
                 u1_makeup_flow= t1_capability= t1_split= t1_bypass=" -- "$cur"))
             compopt -o nospace 2>/dev/null
             return ;;
-        -o|--output|--plot|--summary-output) COMPREPLY=($(compgen -f -- "$cur")); return ;;
+        -o|--output|--plot|--summary-output|--page|--river-file) COMPREPLY=($(compgen -f -- "$cur")); return ;;
         -j|--jobs|--river|--river-monthly|--year|--keep) return ;;
     esac
     if [[ $cur == -* ]]; then
         local options
         case $command in
             solve) options="--set --format --units --precision $common" ;;
-            range) options="--set --format --units --precision --plot $common" ;;
-            cases) options="--format --units --precision -j --jobs --plot --plot-x --plot-y --keep --summary --summary-output $common" ;;
-            weather) options="--river --river-monthly --year $common" ;;
+            range) options="--set --format --units --precision --plot --page $common" ;;
+            cases) options="--format --units --precision -j --jobs --plot --plot-x --plot-y --keep --summary --summary-output --page $common" ;;
+            weather) options="--river --river-monthly --river-file --year $common" ;;
             convert) options="-f --force -h --help" ;;
             check) options="-h --help" ;;
         esac
@@ -52,7 +52,7 @@ _brona_batch()
         cases)
             local words=0 i
             for ((i = 2; i < COMP_CWORD; ++i)); do
-                [[ ${COMP_WORDS[i]} != -* && ${COMP_WORDS[i-1]} != @(-o|--output|--format|--units|--precision|-j|--jobs|--plot|--plot-x|--plot-y|--keep|--summary|--summary-output) ]] && ((words++))
+                [[ ${COMP_WORDS[i]} != -* && ${COMP_WORDS[i-1]} != @(-o|--output|--format|--units|--precision|-j|--jobs|--plot|--plot-x|--plot-y|--keep|--summary|--summary-output|--page) ]] && ((words++))
             done
             if [[ $words -eq 0 ]]; then files='*.@(pcs|PCS|Pcs|json|JSON)'; else files='*.@(csv|CSV)'; fi ;;
         *) files='*.@(pcs|PCS|Pcs|json|JSON)' ;;

@@ -22,8 +22,11 @@
 
 #include "brona/brona.h"
 #include "waiting.h"
+#include "weather_bindings.h"
 
 namespace py = pybind11;
+
+void RegisterPage(py::module_& m);  // page_bindings.cpp
 
 namespace {
 
@@ -320,13 +323,13 @@ py::tuple Typed(const Column& column, const Converted& c)
 py::list TypedColumns(const std::vector<Column>& columns, int jobs)
 {
     std::vector<Converted> converted(columns.size());
-    {
-        py::gil_scoped_release unlocked;
+    std::atomic<bool> cancel{false};
+    brona_python::RunWatchingSignals([&] {
         std::atomic<size_t> next{0};
         std::atomic<bool> failed{false};
         auto work = [&] {
             try {
-                for (size_t c; (c = next++) < columns.size();) converted[c] = Convert(columns[c]);
+                for (size_t c; !cancel && (c = next++) < columns.size();) converted[c] = Convert(columns[c]);
             } catch (const std::bad_alloc&) {
                 failed = true;
             }
@@ -341,7 +344,7 @@ py::list TypedColumns(const std::vector<Column>& columns, int jobs)
         work();
         for (std::thread& t : threads) t.join();
         if (failed) throw std::bad_alloc();
-    }
+    }, cancel);
     py::list out;
     for (size_t c = 0; c < columns.size(); ++c) out.append(Typed(columns[c], converted[c]));
     return out;
@@ -444,9 +447,14 @@ py::tuple Cases(const brona::Plant& plant, py::object header_or_none, py::object
         size_t n = 0;
         for (py::handle column : columns) n = std::max(n, static_cast<size_t>(py::len(column)));
         rows.resize(n);
+        size_t cells = 0;
         for (py::handle column : columns) {
             size_t i = 0;
-            for (py::handle value : column) rows[i++].cells.push_back(CellText(value));
+            for (py::handle value : column) {
+                rows[i++].cells.push_back(CellText(value));
+                // a long list: let Ctrl-C through while its cells are read
+                if ((++cells & 0xFFFF) == 0 && PyErr_CheckSignals() != 0) throw py::error_already_set();
+            }
         }
         if (!numbers_or_none.is_none()) {
             size_t i = 0;
@@ -459,9 +467,13 @@ py::tuple Cases(const brona::Plant& plant, py::object header_or_none, py::object
     const size_t headerCells = header.size();
     const bool timeAdded = add_time && AddTime(header, rows);
     brona::Result<std::vector<std::string>> names = brona::CaseColumns(plant, header);
-    if (!names.ok()) Fail("CaseListError", names.status, path);
+    if (!names.ok()) {
+        // a column that is none may be carried through
+        if (!names.status.field.empty())
+            names.status.message += "; to carry it through untouched: keep=[\"" + names.status.field + "\"]";
+        Fail("CaseListError", names.status, path);
+    }
     std::vector<Column> columns = Columns(names.value);
-    for (Column& c : columns) c.cells.resize(rows.size());
     const size_t messageAt = static_cast<size_t>(
         std::find(names.value.begin(), names.value.end(), "error_message") - names.value.begin());
     brona::Result<brona::CaseSummary> solved;
@@ -474,7 +486,14 @@ py::tuple Cases(const brona::Plant& plant, py::object header_or_none, py::object
         }
         Put(columns, i, cells);
     };
-    brona_python::RunWatchingSignals([&] { solved = brona::SolveCases(plant, header, rows, jobs, put); }, cancel);
+    brona_python::RunWatchingSignals(
+        [&] {
+            // a cell for every row of every column: a long list's takes a while, so it is made here
+            for (Column& c : columns)
+                if (!cancel) c.cells.resize(rows.size());
+            if (!cancel) solved = brona::SolveCases(plant, header, rows, jobs, put);
+        },
+        cancel);
     if (!solved.ok()) Fail("CaseListError", solved.status, path);
     const brona::CaseSummary& s = solved.value;
     py::dict summary;
@@ -530,6 +549,7 @@ PYBIND11_MODULE(_brona, m)
 {
     m.doc() = "The compiled core of the brona package; use the names of brona itself.";
     py::register_exception_translator(Translate);
+    RegisterPage(m);
 
     py::class_<brona::Plant>(m, "Plant")
         .def_property_readonly("title", [](const brona::Plant& p) { return Bytes(p.Title()); })
@@ -576,4 +596,5 @@ PYBIND11_MODULE(_brona, m)
     m.def("read", &Read);
     m.def("parse", &Parse);
     m.def("from_json", &FromJson);
+    AddWeatherBindings(m);
 }

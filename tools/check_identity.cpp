@@ -12,7 +12,8 @@
 //   for |k| <= 2^25 and for k within 2^20 of either end of the int32 range, with its two neighbours;
 //   doubles around +-2^31, +-2^52 and +-2^53; the quotients output / 1000 the unit model rounds.
 // - PsySatPressure, PsySatEnthalpy, SteamSatPressure, SteamSatTemperature: every float, bit for
-//   bit; PsyDryBulb (built from them) at the weather of every case of the range of cases and on a
+//   bit; PsySatEnthalpies and SteamSatPressures (side by side) against the one-at-a-time routines
+//   they replaced: every float, bit for bit, in each lane and at the end of a list; PsyDryBulb (built from them) at the weather of every case of the range of cases and on a
 //   grid of wet bulbs and humidities.
 //
 // - RoundedExp, as the saturation pressures take it: every float x against the float of exp(x),
@@ -235,6 +236,44 @@ void CheckRoundings()
 
 // ---- properties
 
+// A routine of a list (PsySatEnthalpies, SteamSatPressures) over lists of consecutive floats, each
+// list turned so that it starts at each of its first four: every float is computed in each of the
+// four places of the side-by-side steps; and once more from the second, so that the last three are
+// taken at the end of a list. Against the one-at-a-time routine it replaced.
+void CheckLists(const char* name, void (*ofList)(const float*, float*, int), float (*old)(float))
+{
+    constexpr int listLength = 64, places = 4;
+    Count c;
+    ForEach(0, (uint64_t(1) << 32) / listLength, [&](uint64_t list) {
+        float temps[listLength], expected[listLength], turned[listLength], got[places + 1][listLength];
+        for (int k = 0; k < listLength; ++k) {
+            temps[k] = FloatOf(static_cast<uint32_t>(list * listLength + uint64_t(k)));
+            expected[k] = old(temps[k]);
+        }
+        for (int start = 0; start < places; ++start) {
+            float values[listLength];
+            for (int k = 0; k < listLength; ++k) turned[k] = temps[(start + k) % listLength];
+            ofList(turned, values, listLength);
+            for (int k = 0; k < listLength; ++k) got[start][(start + k) % listLength] = values[k];
+        }
+        got[places][0] = expected[0];
+        ofList(temps + 1, got[places] + 1, listLength - 1);
+        for (int k = 0; k < listLength; ++k) {
+            c.compared.fetch_add(1, std::memory_order_relaxed);
+            bool same = true;
+            for (const float* g : got) same = same && BitsOf(g[k]) == BitsOf(expected[k]);
+            if (same) continue;
+            c.differ.fetch_add(1, std::memory_order_relaxed);
+            char what[160];
+            std::snprintf(what, sizeof what, "%.20s(%.9g): %.9g %.9g %.9g %.9g %.9g, was %.9g", name,
+                          double(temps[k]), double(got[0][k]), double(got[1][k]), double(got[2][k]),
+                          double(got[3][k]), double(got[4][k]), double(expected[k]));
+            Difference(what);
+        }
+    });
+    Report((std::string(name) + ": every float in each place, bit for bit").c_str(), c);
+}
+
 void CheckProperties()
 {
     // the replaced routines' one-time preparations, before the threads share their tables
@@ -267,6 +306,9 @@ void CheckProperties()
         });
         Report(r.name, c);
     }
+
+    CheckLists("PsySatEnthalpies", PsySatEnthalpies, old_impl::PsySatEnthalpy);
+    CheckLists("SteamSatPressures", SteamSatPressures, old_impl::SteamSatPressure);
 
     const struct {
         const char* name;

@@ -4,7 +4,7 @@
 # new folder is given its place.
 set -eu
 cd "$(dirname "$0")/../src"
-layers="properties record model text shell plant operations study api program batch"
+layers="properties record model text shell plant operations study api program page batch"
 
 faults=$(
     for folder in */; do
@@ -25,9 +25,10 @@ faults=$(
             case " $below " in *" $first "*) ;; *) echo "src/$hit: $layer includes from $first, a layer above it" ;; esac
         done
     done
-    # the program's session (its answer line and switches) is the program's alone: the record, the
-    # model, the plant file reader and writer and the case lists reach it through no include
-    for file in properties/* record/* model/* study/* plant/plant_reader.* plant/plant_format.* \
+    # the program's session (its answer line and switches) is the program's alone, and the library
+    # holds no console: the layers below the console, the plant file reader and writer, the case
+    # lists and the library reach the shell, the operations and the program through no include
+    for file in properties/* record/* model/* text/* study/* api/* plant/plant_reader.* plant/plant_format.* \
         plant/design_rules.* plant/design_field.* plant/plant_json.* plant/plant_load.* plant/plant_lines.*; do
         [ -f "$file" ] || continue
         seen=" " todo="$file"
@@ -38,8 +39,8 @@ faults=$(
             todo="$*"
             case "$seen" in *" $current "*) continue ;; esac
             seen="$seen$current "
-            case "$current" in shell/session.h|shell/program_plant.h)
-                echo "src/$file: reaches the program's session through $current"
+            case "$current" in shell/*|operations/*|program/*)
+                echo "src/$file: reaches the console or the program's session through $current"
                 continue ;;
             esac
             for next in $(sed -nE 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"([^"]*)".*/\1/p' "$current"); do
@@ -52,4 +53,4 @@ if [ -n "$faults" ]; then
     printf '%s\n' "$faults"
     exit 1
 fi
-echo "layers: every include in src/ runs downwards, and none below the console reaches the program's session"
+echo "layers: every include in src/ runs downwards; below the console and in the library none reaches the shell"

@@ -17,13 +17,33 @@ cases(..., jobs=N) solves on N threads of its own. numpy and pandas are needed o
 summary and range_of_cases.
 """
 
+import functools as _functools
 import json as _json
 import os as _os
 import tempfile as _tempfile
 
-from . import _brona, _cases
-from ._errors import BronaError, CaseListError, ChangeRefused, PlantFileError, UnknownKey
+def _built_for():
+    """The interpreter the extension was built for, as its build named it."""
+    try:
+        from ._build import INTERPRETER, VERSION
+    except ImportError:
+        return "the python3 that built it"
+    return "%s (Python %s)" % (INTERPRETER, VERSION)
+
+
+try:
+    from . import _brona
+except ImportError as _e:
+    import sys as _sys
+
+    raise ImportError("brona: its compiled part does not load in %s (Python %d.%d): %s. The package was "
+                      "built for %s; run it there, or build it again for this one" % (
+                          _sys.executable, _sys.version_info[0], _sys.version_info[1], _e, _built_for())) from None
+from . import _cases, _dask
+from ._errors import BronaError, CaseListError, ChangeRefused, PlantFileError, UnknownKey, WeatherFileError
 from ._summary import combine, summary, summary_text
+from ._weather import epw_cases, read_epw, wet_bulb
+from ._page import write_page
 
 __all__ = [
     "BronaError",
@@ -33,12 +53,19 @@ __all__ = [
     "PlantFileError",
     "Solution",
     "UnknownKey",
+    "WeatherFileError",
     "cases",
     "combine",
+    "epw_cases",
+    "per_tower",
+    "per_unit",
     "range_of_cases",
+    "read_epw",
     "read_plant",
     "summary",
     "summary_text",
+    "wet_bulb",
+    "write_page",
 ]
 
 __version__ = "2.5"
@@ -59,6 +86,36 @@ class Figures(dict):
         return list(self.keys()) + dir(dict)
 
 
+class UnitFigures(Figures):
+    """A unit's figures of a solution: unit, level, load_mw, heat_rate_btu_per_kwh, ..., down."""
+
+    __slots__ = ()
+
+
+class TowerFigures(Figures):
+    """A tower's figures of a solution: tower, type, flow_gpm, capability, ..., basin_f."""
+
+    __slots__ = ()
+
+
+class WeatherFigures(Figures):
+    """The weather of a solution: river_f, dry_bulb_f, wet_bulb_f."""
+
+    __slots__ = ()
+
+
+class UnitDesign(Figures):
+    """A unit's design values: design_load_mw, max_load_mw, ..., design_inlet_temp_f."""
+
+    __slots__ = ()
+
+
+class TowerDesign(Figures):
+    """A tower's design values: draft, unit_slots, design_flow_gpm, ..., design_wet_bulb_f."""
+
+    __slots__ = ()
+
+
 def _lines(text):
     """Composed text (code page 437 bytes, a line feed after each line) without its last line feed."""
     text = text.decode("cp437")
@@ -71,8 +128,8 @@ def _grouped(columns, values):
     units, towers = {}, {}
     for name, value in zip(columns, values):
         if len(name) > 3 and name[0] in "ut" and name[1].isdigit() and name[2] == "_":
-            slots, key = (units, "unit") if name[0] == "u" else (towers, "tower")
-            slot = slots.setdefault(int(name[1]), Figures({key: int(name[1])}))
+            slots, key, kind = (units, "unit", UnitFigures) if name[0] == "u" else (towers, "tower", TowerFigures)
+            slot = slots.setdefault(int(name[1]), kind({key: int(name[1])}))
             slot[name[3:]] = value
         else:
             record[name] = value
@@ -125,7 +182,7 @@ class Solution:
     def weather(self):
         """river_f, dry_bulb_f, wet_bulb_f (F)."""
         r = self._grouped()
-        return Figures((k, r[k]) for k in ("river_f", "dry_bulb_f", "wet_bulb_f") if k in r)
+        return WeatherFigures((k, r[k]) for k in ("river_f", "dry_bulb_f", "wet_bulb_f") if k in r)
 
     @property
     def units(self):
@@ -272,12 +329,12 @@ class Plant:
     @property
     def units(self):
         """The design values of each unit (Figures, in order)."""
-        return [Figures(u) for u in self._design()["units"]]
+        return [UnitDesign(u) for u in self._design()["units"]]
 
     @property
     def towers(self):
         """The design values of each tower (Figures, in order)."""
-        return [Figures(t) for t in self._design().get("towers", [])]
+        return [TowerDesign(t) for t in self._design().get("towers", [])]
 
     def solve(self, missing="refuse", **values):
         """Solves the plant with operating values changed; the plant itself stays as it is.
@@ -366,8 +423,8 @@ def _fs_path(path, what):
 
 
 def _frame(typed, index=None):
+    pd = _pandas()
     import numpy as np
-    import pandas as pd
 
     # by place, not by name: an input column uN_level and the result uN_level are both kept; arrays
     # as they are, not as Series, so that pandas takes them without aligning anything
@@ -420,12 +477,20 @@ def cases(plant, rows, jobs=None, missing="refuse", keep=None):
     offset, as written: no hour moves). Numbers are numbers (int64 when whole and never missing,
     float64 with NaN otherwise), flags bool (pandas "boolean" where one is missing), texts str.
     A refused cell gives error_code -1 and the message brona-batch gives; a failed solution its
-    code and message, with its results missing. brona.summary(result) gives the summary table.
+    code and message, with its results missing. A tower's type is a category of "mech" and
+    "natr". brona.summary(result) gives the summary table.
+
+    rows may be a Dask DataFrame: the result is one too, each partition solved where it lies
+    (jobs threads each), its columns and dtypes known beforehand (whole numbers of the results
+    as float64 and flags as "boolean", which hold a failed case's none), its row numbers those of
+    the whole frame's index.
 
     Raises CaseListError for a case list that cannot be read or a header the batch tool refuses.
     """
     _cases.check_missing(missing)
     jobs = 1 if jobs is None else int(jobs)
+    if _dask.is_dask(rows):
+        return _dask.cases(plant, rows, _functools.partial(cases, jobs=jobs, missing=missing, keep=keep))
     if _cases.is_path(rows):
         if keep:
             raise CaseListError("keep=: give the case list as a DataFrame (pandas.read_csv(path, dtype=str, "
@@ -434,10 +499,7 @@ def cases(plant, rows, jobs=None, missing="refuse", keep=None):
         typed, _, hidden = plant._core.cases(None, None, None, path, jobs, None, True)
         given, index = None, None
     else:
-        try:
-            import pandas as pd
-        except ImportError as e:
-            raise _missing_package(e) from None
+        pd = _pandas()
         if isinstance(rows, pd.DataFrame):
             given = _cases.from_frame(rows, missing, keep)
         else:
@@ -465,9 +527,33 @@ def _check_kept(plant, given):
 def _missing_package(error):
     import sys
 
-    return ImportError("brona.cases needs numpy and pandas (%s) in the interpreter running it, %s; the "
-                       "package was built for Debian's /usr/bin/python3, whose python3-numpy and python3-pandas "
-                       "have them" % (error, sys.executable))
+    return ImportError("brona needs numpy and pandas for DataFrames (%s) in the interpreter running it, %s; "
+                       "the package was built for %s, whose Debian packages python3-numpy and python3-pandas "
+                       "give them" % (error, sys.executable, _built_for()))
+
+
+def _pandas():
+    """pandas, or an ImportError that names the interpreter the package was built for."""
+    try:
+        import numpy  # noqa: F401
+        import pandas
+    except ImportError as e:
+        raise _missing_package(e) from None
+    return pandas
+
+
+def per_unit(results):
+    """The results of brona.cases (or range_of_cases) in long form: a row per case and unit, the
+    case's row, case, time, hours and error_code, the unit's number, then one column per
+    quantity (level, load_mw, heat_rate_btu_per_kwh, ..., down, asked_mw, lost_mw), for
+    groupby("unit") and plots."""
+    return _cases.long_frame(results, "u", "per_unit")
+
+
+def per_tower(results):
+    """The results in long form a row per case and tower: the case's columns, the tower's number,
+    then type (a category), flow_gpm, capability, split, bypass, inlet_f, exit_f, basin_f."""
+    return _cases.long_frame(results, "t", "per_tower")
 
 
 def range_of_cases(plant):
@@ -476,4 +562,4 @@ def range_of_cases(plant):
     failed case with its error and no results (plant.range_table() is the table). Refused, as
     range_table() is, for a plant whose weather was changed."""
     plant._check_range()
-    return _frame(plant._core.range_records())
+    return _cases.tower_types(_frame(plant._core.range_records()))

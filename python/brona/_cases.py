@@ -4,6 +4,7 @@ that are missing, the columns carried through, and the records as a typed DataFr
 import math as _math
 import numbers as _numbers
 import os as _os
+import re as _re
 
 from ._errors import CaseListError
 
@@ -16,6 +17,9 @@ _NO_TIME = "time"
 _MOST_ROWS = 2**31 - 1
 
 MISSING = ("refuse", "keep")
+# A tower's type in the records: mechanical or natural draft
+TOWER_TYPES = ["mech", "natr"]
+_TOWER_TYPE = _re.compile(r"^t[1-6]_type$")
 
 
 def is_missing(value):
@@ -178,11 +182,56 @@ def shape(frame, rows, hidden_time, keep_order):
                 raise CaseListError("column %s: the records have a column of that name" % name, 103)
             values = rows.kept[name]
             frame.insert(at + offset, name, values.to_numpy() if hasattr(values, "to_numpy") else values)
+    frame = tower_types(frame)
     if rows is not None and rows.times is not None:
         frame = frame.drop(columns="time")
         frame.index = rows.times
     return frame
 
 
+def tower_types(frame):
+    """Each tower's type as a category of the records' vocabulary; none where a case failed."""
+    import pandas as pd
+
+    for name in frame.columns:
+        if _TOWER_TYPE.match(str(name)):
+            frame[name] = pd.Categorical(frame[name].where(frame[name] != ""), categories=TOWER_TYPES)
+    return frame
+
+
 def is_path(rows):
     return isinstance(rows, (str, bytes, _os.PathLike))
+
+
+# The columns of a case a long frame repeats on each of its units' or towers' rows
+_CASE_COLUMNS = ("row", "case", "time", "hours", "error_code", "river_f", "dry_bulb_f", "wet_bulb_f")
+
+
+def long_frame(results, letter, name):
+    """A row per case and unit (letter "u") or tower ("t"): the case's own columns, the slot's
+    number, then its quantities without the slot's prefix (load_mw, backpressure_inhg, ...)."""
+    import pandas as pd
+
+    if not isinstance(results, pd.DataFrame):
+        raise TypeError("%s: a DataFrame of brona.cases or brona.range_of_cases results" % name)
+    pattern = _re.compile(r"^%s([1-6])_(.+)$" % letter)
+    slots = {}
+    for column in results.columns:
+        match = pattern.match(str(column))
+        if match:
+            slots.setdefault(int(match.group(1)), []).append((column, match.group(2)))
+    case = results[[c for c in _CASE_COLUMNS if c in results.columns]]
+    if isinstance(results.index, pd.DatetimeIndex) and "time" not in case.columns:
+        case = case.assign(time=results.index)
+    case = case.reset_index(drop=True)
+    key = "unit" if letter == "u" else "tower"
+    pieces = []
+    for slot in sorted(slots):
+        part = results[[c for c, _ in slots[slot]]].reset_index(drop=True)
+        part.columns = [q for _, q in slots[slot]]
+        part.insert(0, key, slot)
+        pieces.append(pd.concat([case, part], axis=1).assign(_place=range(len(results))))
+    if not pieces:
+        return case.assign(**{key: pd.Series(dtype="int64")})
+    long = pd.concat(pieces, ignore_index=True).sort_values(["_place", key], kind="stable")
+    return long.drop(columns="_place").reset_index(drop=True)

@@ -66,3 +66,12 @@ class ChangeRefused(BronaError, ValueError):
 
 class CaseListError(BronaError):
     """A case list that cannot be read or whose header is refused, as the batch tool refuses it."""
+
+
+class WeatherFileError(BronaError):
+    """A weather file that cannot be read or whose hours cannot be cases, as brona-batch weather
+    refuses it: line (from 1) and field (its number, "0" for the line as a whole)."""
+
+    def _describe(self):
+        where = self.path + ": " if self.path else ""
+        return where + self.message

@@ -210,8 +210,10 @@ def summary(results, by=None):
     """
     import pandas as pd
 
-    if _is_dask(results):
-        return _dask_summary(results, by)
+    from . import _dask
+
+    if _dask.is_dask(results):
+        return _dask.summary(results, by, summary, combine)
     if not isinstance(results, pd.DataFrame):
         raise TypeError("summary: a DataFrame of brona.cases results")
     units, w, parts = _contributions(results)
@@ -236,7 +238,7 @@ def summary(results, by=None):
         part["period"] = keys.to_numpy()
         frames.append(part[part["period"].notna()])
     long = pd.concat(frames, ignore_index=True)
-    period = getattr(by, "name", None) if not isinstance(by, (str, pd.Grouper)) else None
+    period = by if isinstance(by, str) else getattr(by, "name", None) if not isinstance(by, pd.Grouper) else None
     table = long.groupby(["period", "unit"], sort=False).sum()
     table.index = table.index.set_names([period or "period", "unit"])
     table["cases"] = table["cases"].astype("int64")
@@ -288,14 +290,3 @@ def summary_text(table):
         lines.append("%-8s%-7s%10.1f%12.1f%12.1f%12.1f" % (str(period), name, row["hours"], row["energy_mwh"],
                                                            row["lost_mwh"], row["hours_curtailed"]))
     return "\n".join(lines) + "\n"
-
-
-def _is_dask(frame):
-    return type(frame).__module__.startswith("dask.")
-
-
-def _dask_summary(frame, by):
-    import dask
-
-    parts = [dask.delayed(summary)(part, by) for part in frame.to_delayed()]
-    return combine(dask.compute(*parts))

@@ -79,13 +79,22 @@ Status Refused(const CaseRefusal& refusal)
     return StatusOf(ErrorCode::refusedValue, refusal.why, refusal.column);
 }
 
-// The header's columns; unknownKey with the message for a header that is refused.
+// The header's columns; unknownKey with the message for a header that is refused, and as its
+// field the first name that is no column.
 Status HeaderColumns(const ::Plant& p, const std::vector<std::string>& header, UnitSystem units,
                      std::vector<InputColumn>& columns)
 {
     std::string message;
     if (ParseHeader(p, header, columns, message, {}, units)) return Status{};
-    return StatusOf(ErrorCode::unknownKey, message);
+    std::string unknown;
+    for (const std::string& cell : header) {
+        InputColumn column;
+        if (FindColumn(p, Trimmed(cell), column, units).fault == ColumnMatch::unknownName) {
+            unknown = Trimmed(cell);
+            break;
+        }
+    }
+    return StatusOf(ErrorCode::unknownKey, message, unknown);
 }
 
 }  // namespace

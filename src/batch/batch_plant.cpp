@@ -52,12 +52,18 @@ bool LoadPlant(const std::string& given, Plant& loaded, std::string& message)
         // the error line as the screen shows it, without the blanks of its message field
         std::string errorLine = ErrorLine(load.status.code);
         errorLine.erase(errorLine.find_last_not_of(' ') + 1);
-        if (load.status.code == specificationError) message = at + load.status.refusal + "\n" + path + ": " + errorLine;
+        if (!load.status.refusal.empty()) message = at + load.status.refusal + "\n" + path + ": " + errorLine;
         else message = at + errorLine;
         return false;
     }
     loaded = load.plant;
     return true;
+}
+
+std::string PlantFileRead(const std::string& path)
+{
+    std::string why;
+    return FoundPlantPath(path, why);
 }
 
 nlohmann::ordered_json DesignJson(const Plant& p)

@@ -13,6 +13,10 @@
 // then the program's own message and error line (or why the file could not be read).
 bool LoadPlant(const std::string& path, Plant& loaded, std::string& message);
 
+// The file LoadPlant reads for a path: itself, or the one file of its folder named so in another
+// letter case.
+std::string PlantFileRead(const std::string& path);
+
 // True for a path ending in .json (any letter case), false for .pcs; message for anything else.
 bool IsJsonPath(const std::string& path, bool& json, std::string& message);
 

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cctype>
 #include <cerrno>
@@ -11,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <memory>
 #include <sstream>
 
@@ -23,15 +25,18 @@
 #include "study/csv.h"
 #include "study/records.h"
 #include "batch/output.h"
-#include "batch/plot.h"
+#include "batch/page_file.h"
 #include "batch/progress.h"
+#include "page/plot.h"
 #include "batch/terminal_text.h"
 #include "batch/weather.h"
 #include "model/range_cases.h"
 #include "record/plant.h"
 #include "shell/standard_descriptors.h"
+#include "study/case_changes.h"
 #include "study/case_study.h"
 #include "study/summary.h"
+#include "text/utf8.h"
 
 namespace {
 
@@ -99,7 +104,7 @@ bool SetCells(const Plant& design, const std::vector<std::string>& sets, UnitSys
     for (const std::string& set : sets) {
         size_t eq = set.find('=');
         if (eq == std::string::npos) {
-            message = "--set " + set + ": KEY=VALUE expected";
+            message = "--set " + EchoedText(set) + ": KEY=VALUE expected";
             return false;
         }
         header.push_back(set.substr(0, eq));
@@ -206,10 +211,11 @@ std::vector<std::string> FormatsOf(const char* help)
 struct Options {
     std::string plant, cases, in, out, format, output, plot, plotX, plotY = "load";
     std::string units = "ip", precision = "shown";
-    std::string weather, river, riverMonthly;
+    std::string weather, river, riverMonthly, riverFile;
     std::vector<std::string> sets;
     std::vector<std::string> keep;
     std::string summary = "total", summaryOutput;
+    std::string page;
     bool force = false;
     bool quiet = false;
     int jobs = 0;
@@ -258,15 +264,33 @@ bool IsStandardOutput(const std::string& path)
     return path.empty() || path == "-";
 }
 
-// Two paths name one file: the same path written two ways, or two links of one file.
-bool SameFile(const std::string& a, const std::string& b)
+// No output is one of the run's inputs, by any name or link, --force or not: before, a case list
+// given as --output with --force was replaced by its own results. Standard input ("-") is the
+// file it reads, where it reads one.
+bool OutputsAreNotInputs(const Options& opt, std::string& message)
 {
-    namespace fs = std::filesystem;
-    std::error_code ea, eb;
-    const fs::path pa = fs::weakly_canonical(fs::absolute(a, ea), ea), pb = fs::weakly_canonical(fs::absolute(b, eb), eb);
-    if (!ea && !eb && pa == pb) return true;
-    struct stat sa, sb;
-    return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    const std::pair<const char*, std::string> inputs[] = {{"the plant", PlantFileRead(opt.plant)},
+                                                          {"IN", PlantFileRead(opt.in)},
+                                                          {"the case list", opt.cases},
+                                                          {"the weather file", opt.weather}};
+    const std::pair<const char*, std::string> outputs[] = {
+        {"--output", opt.output}, {"--plot", opt.plot}, {"--summary-output", opt.summaryOutput}, {"--page", opt.page},
+        {"OUT", opt.out}};
+    struct stat in, out;
+    for (const auto& [option, output] : outputs) {
+        if (IsStandardOutput(output)) continue;
+        for (const auto& [what, input] : inputs) {
+            if (input.empty()) continue;
+            const bool same = input == "-" ? fstat(0, &in) == 0 && stat(output.c_str(), &out) == 0 &&
+                                                 in.st_dev == out.st_dev && in.st_ino == out.st_ino
+                                           : SameFile(input, output);
+            if (!same) continue;
+            message = std::string(option) + " " + output + ": the same file as " + what +
+                      (input == "-" ? " (standard input)" : " (" + input + ")") + ", which no output replaces";
+            return false;
+        }
+    }
+    return true;
 }
 
 // The results and the plot, both opened under their temporary names before anything is solved: a
@@ -282,6 +306,20 @@ bool OpenOutputs(const Options& opt, OutputFile& out, OutputFile& plot, std::str
     }
     if (!out.Open(opt.output, opt.force, message)) return false;
     return opt.plot.empty() || plot.Open(opt.plot, opt.force, message);
+}
+
+// Where --set gives a value no dialog asks of the plant (a makeup flow of a plant without towers):
+// a note on standard error, or, for a quiet run, the text its records carry in error_message.
+std::string SetsUnasked(const Options& opt, const Plant& design, const std::vector<InputColumn>& columns,
+                        const CsvRow& cells)
+{
+    const std::string names = UnaskedCells(design.design, columns, cells);
+    if (names.empty()) return names;
+    if (!opt.quiet) {
+        Say(UnaskedNote("--set " + names, "it changes nothing"));
+        return std::string();
+    }
+    return UnaskedNote(names, "the value changes nothing");
 }
 
 int Solve(const Options& opt)
@@ -303,6 +341,8 @@ int Solve(const Options& opt)
     CaseSolver solver(design);
     Outcome o = solver.Solve(columns, cells, 0, 0, format == "report" ? &report : nullptr);
     if (o.refused) return Fail(o.errorMessage, statusRefusedCases);
+    const std::string unasked = SetsUnasked(opt, design, columns, cells);
+    if (o.errorMessage.empty()) o.errorMessage = unasked;
     if (format == "report") {
         out.Write(report);
     } else if (format == "csv") {
@@ -369,17 +409,24 @@ int Range(const Options& opt)
     if (!ChooseFormat(opt, {"table", "csv", "json"}, format, message)) return Fail(message);
     if (!StyleAllowed(opt, format, message)) return Fail(message);
     if (!ChangeDesignOperation(design, columns, cells, message)) return Fail(message, statusRefusedCases);
+    const std::string unasked = SetsUnasked(opt, design, columns, cells);
     OutputFile out, plot;
     std::string device;
     if (!OpenOutputs(opt, out, plot, device, message)) return Fail(message);
+    PageFile page;
+    if (!page.Open(opt.page, opt.force, {{"--output", opt.output}, {"--plot", opt.plot}}, message)) return Fail(message);
+    page.StartRange(design, opt.plant);
     if (format == "table") out.HoldsProgramText();
 
     const RecordStyle style = StyleOf(opt);
     std::vector<Outcome> cases;
     std::vector<RangeCase> tableCases(rangeTableRows);
     CaseSolver solver(design);
-    for (int t = rangeTableFrom; t <= rangeTableTo; ++t)
+    for (int t = rangeTableFrom; t <= rangeTableTo; ++t) {
         cases.push_back(solver.SolveRange(t, tableCases[static_cast<size_t>(t - rangeTableFrom)]));
+        if (cases.back().errorMessage.empty()) cases.back().errorMessage = unasked;
+    }
+    for (size_t i = 0; i < cases.size(); ++i) page.AddRange(cases[i], rangeTableFrom + static_cast<int>(i));
     if (format == "table") {
         out.Write(RangeTable(design, tableCases));
     } else if (format == "csv") {
@@ -396,6 +443,7 @@ int Range(const Options& opt)
 
     if (!opt.plot.empty() && !DrawRangePlot(Title(loaded), design, cases, style, plot, device, message))
         return Fail(message, statusWriteFailed);
+    if (!page.Finish(message)) return Fail(message, statusWriteFailed);
     return 0;
 }
 
@@ -533,6 +581,11 @@ int Cases(const Options& opt)
     if (!SummaryAllowed(opt, columns, summaryJson, message)) return Fail(message);
     if (!OpenOutputs(opt, out, plot, device, message)) return Fail(message);
     if (!opt.summaryOutput.empty() && !summaryFile.Open(opt.summaryOutput, opt.force, message)) return Fail(message);
+    PageFile page;
+    if (!page.Open(opt.page, opt.force, {{"--output", opt.output}, {"--plot", opt.plot}, {"--summary-output", opt.summaryOutput}},
+                   message))
+        return Fail(message);
+    page.StartCases(design, opt.plant, list.name(), columns);
     Summary summary(design.design.unitCount);
     MonthlySummary monthly(design.design.unitCount);
     int refused = 0;
@@ -552,19 +605,44 @@ int Cases(const Options& opt)
         if (format == "csv") return CsvLine(CsvCells(design, o, true, style));
         return Dump(JsonRecord(design, o, columns, true, style));
     };
-    auto emit = [&](const Outcome& o, const std::string& record) {
+    Outcome tooHeavy;
+    std::string tooHeavyRecord;
+    long blankCells = 0;
+    auto emit = [&](const Outcome& solved, const std::string& composed) {
+        // a weight the summary cannot add refuses its case, in list order as the sums grow
+        const bool fits = !hours || summary.Fits(solved);
+        if (!fits) {
+            tooHeavy = RefusedForItsWeight(solved);
+            tooHeavyRecord = compose(tooHeavy);
+        }
+        const Outcome& o = fits ? solved : tooHeavy;
+        const std::string& record = fits ? composed : tooHeavyRecord;
+        // the empty cells of operating columns keep the plant's values: counted for a note
+        if (!o.refused)
+            for (const std::string& cell : o.inputs) blankCells += cell.empty();
         out.WriteRecord(format == "json" && cases != 0 ? ",\n" + record : record);
         ++cases;
         if (o.refused) ++refused;
         summary.Add(o);
         if (opt.summary == "monthly") monthly.Add(o);
         if (!opt.plot.empty()) casePlot.Add(o, cases);
+        page.Add(o);
         return !out.failed();
     };
     EngineWork work;
     work.jobs = opt.jobs > 0 ? opt.jobs : static_cast<int>(std::max(1L, sysconf(_SC_NPROCESSORS_ONLN)));
     work.compose = compose;
     work.emit = emit;
+    // cells no dialog asks of this plant: counted for one note, or noted in a quiet run's records
+    std::atomic<int> unaskedCases{0};
+    work.solve = [&](CaseSolver& solver, const std::vector<InputColumn>& c, const ListRow& r) {
+        Outcome o = SolveRow(solver, c, r);
+        const std::string names = r.error.empty() ? UnaskedCells(design.design, c, r.cells) : std::string();
+        if (names.empty()) return o;
+        ++unaskedCases;
+        if (opt.quiet && o.errorMessage.empty()) o.errorMessage = UnaskedNote(names, "the value changes nothing");
+        return o;
+    };
     bool solved = false;
     {
         // the bar is cleared before anything else is said
@@ -573,6 +651,16 @@ int Cases(const Options& opt)
         solved = SolveRows(design, columns, list, work, message);
     }
     if (!solved) return Fail(message, statusWriteFailed);
+    if (!opt.quiet && unaskedCases > 0) {
+        std::string names;
+        for (const InputColumn& c : columns)
+            if (c.kind == InputColumn::makeupFlow) names += (names.empty() ? "" : ", ") + c.name;
+        Say(UnaskedNote(names, "changed nothing in " + std::to_string(unaskedCases.load()) +
+                                   (unaskedCases == 1 ? " case" : " cases")));
+    }
+    if (!opt.quiet && blankCells > 0)
+        Say(std::to_string(blankCells) + (blankCells == 1 ? " blank cell" : " blank cells") +
+            " kept the plant's values");
     if (!list.error().empty()) return Fail(list.error() + "; no output was completed");
     if (format == "json") {
         std::string tail = "\n]";
@@ -619,6 +707,7 @@ int Cases(const Options& opt)
         layout.panels.push_back(panel);
         if (!DrawPlot(plot, device, layout, message)) return Fail(message, statusWriteFailed);
     }
+    if (!page.Finish(message)) return Fail(message, statusWriteFailed);
     if (refused > 0) {
         Say(std::to_string(refused) + " of " + std::to_string(cases) +
             " cases failed on a cell (see their error_message)");
@@ -633,10 +722,14 @@ int Weather(const Options& opt)
     std::string message, format;
     WeatherCaseOptions options;
     options.year = opt.year;
-    if (!RiverByMonth(opt.river, opt.riverMonthly, options.riverF, message)) return Fail(message);
+    const bool readings = !opt.riverFile.empty();
+    if (readings && (!opt.river.empty() || !opt.riverMonthly.empty()))
+        return Fail("--river-file gives the river of every hour: not with --river or --river-monthly");
+    if (!readings && !RiverByMonth(opt.river, opt.riverMonthly, options.riverF, message)) return Fail(message);
     if (!ChooseFormat(opt, {"csv"}, format, message)) return Fail(message);
     WeatherFile file;
     if (!ReadWeatherFile(opt.weather, file, message)) return Fail(message);
+    if (readings && !ReadRiverFile(opt.riverFile, file.timeZoneHours, options.readings, message)) return Fail(message);
     std::string csv;
     WeatherCaseTally tally;
     WeatherStatus status;
@@ -660,6 +753,12 @@ int Weather(const Options& opt)
     note += "\n";
     if (tally.coldAir > 0)
         note += "records with a wet bulb below 5 F, which the cases refuse: " + std::to_string(tally.coldAir) + "\n";
+    if (readings)
+        note += "river from " + opt.riverFile + ": " + std::to_string(options.readings.size()) + " readings" +
+                (tally.noRiver == 0 ? std::string(", one for every record")
+                                    : "; no reading holds " + std::to_string(tally.noRiver) + " records (the first " +
+                                          tally.firstNoRiver + "): their river cells are empty") +
+                "\n";
     std::istringstream lines(note);
     for (std::string line; std::getline(lines, line);) Say(line);
     return 0;
@@ -696,9 +795,7 @@ int Check(const Options& opt)
     return 0;
 }
 
-}  // namespace
-
-int RunBatchTool(int argc, char** argv)
+int Run(int argc, char** argv)
 {
     OpenClosedStandardDescriptors();
     CLI::App app{"brona-batch: the BRONA plant model for scripts and studies (same plant reader, change\n"
@@ -744,6 +841,7 @@ int RunBatchTool(int argc, char** argv)
     output(range, "table (default), csv or json", "replace existing output and plot files");
     style(range);
     range->add_option("--plot", opt.plot, "also draw load and heat rate against river temperature (.svg, .pdf)");
+    range->add_option("--page", opt.page, "also write the study page: one self-contained HTML file");
 
     CLI::App* cases = app.add_subcommand("cases", "a case list: one solution per row");
     plantArgument(cases);
@@ -764,12 +862,15 @@ int RunBatchTool(int argc, char** argv)
     cases->add_option("--summary", opt.summary, "total (default) or monthly (needs time and hours columns)")
         ->check(CLI::IsMember({"total", "monthly"}));
     cases->add_option("--summary-output", opt.summaryOutput, "also write the summary as data (.csv or .json)");
+    cases->add_option("--page", opt.page, "also write the study page: one self-contained HTML file");
 
     CLI::App* weather = app.add_subcommand("weather", "a case list from an hourly weather file (EPW)");
     weather->add_option("EPW", opt.weather, "weather file: EPW, 8 header lines, then a line an hour (- reads standard input)")
         ->required();
     weather->add_option("--river", opt.river, "river temperature of every hour, F");
     weather->add_option("--river-monthly", opt.riverMonthly, "river temperature of each month, F: 12 numbers, a,b,...");
+    weather->add_option("--river-file", opt.riverFile,
+                        "river readings, CSV time,river (F): each hour takes the last reading at or before it");
     weather->add_option("--year", opt.year, "the year of every time (default: the file's)")->check(CLI::Range(1, 9999));
     output(weather, nullptr, "replace an existing output file");
 
@@ -798,6 +899,8 @@ int RunBatchTool(int argc, char** argv)
         return status == 0 ? 0 : statusBadInput;
     }
     InstallOutputSignalHandlers();
+    std::string message;
+    if (!OutputsAreNotInputs(opt, message)) return Fail(message);
     try {
         if (*solve) return Solve(opt);
         if (*range) return Range(opt);
@@ -809,4 +912,19 @@ int RunBatchTool(int argc, char** argv)
         // the outputs' temporary files are gone with the stack
         return Fail(std::string("internal error: ") + e.what() + "; no output was completed", statusWriteFailed);
     }
+}
+
+}  // namespace
+
+int RunBatchTool(int argc, char** argv)
+{
+    const int status = Run(argc, argv);
+    // what went through the C library (check's line, the help) is flushed here and a failed write
+    // reported, as the outputs' own writes are: before, check > /dev/full answered 0
+    const bool flushed = std::fflush(stdout) == 0;
+    const int error = errno;
+    std::cout.flush();
+    if (flushed && !std::ferror(stdout) && !std::cout.fail()) return status;
+    Say(std::string("standard output: ") + (flushed ? "a write failed" : std::strerror(error)));
+    return status == 0 ? statusWriteFailed : status;
 }

@@ -18,6 +18,8 @@ namespace {
 // What a signal handler may touch: fixed arrays, written before the handlers can need them.
 constexpr int slots = 8;
 constexpr int pathSize = 4096;
+constexpr size_t stemKept = 16;       // bytes of the output's name in its temporary's
+constexpr size_t extensionKept = 16;  // a longer extension chooses no format and is left out
 char temporaries[slots][pathSize];
 volatile sig_atomic_t used[slots];
 volatile sig_atomic_t recordsOnStandardOutput = -1;  // -1: none go there
@@ -126,8 +128,11 @@ bool OutputFile::Open(const std::string& path, bool force, std::string& message)
     fs::path target(path);
     std::string dir = target.has_parent_path() ? target.parent_path().string() : ".";
     std::string ext = target.extension().string();
-    // the extension stays last: a plotting library may choose its format by it
-    std::string pattern = dir + "/." + target.stem().string() + ".partial-XXXXXX" + ext;
+    // the extension stays last: a plotting library may choose its format by it. The name is kept
+    // short (at most 48 bytes), so that a name near the 255 bytes a folder allows has a temporary
+    if (ext.size() > extensionKept) ext.clear();
+    const std::string stem = target.stem().string().substr(0, stemKept);
+    std::string pattern = dir + "/." + stem + ".partial-XXXXXX" + ext;
     if (pattern.size() >= pathSize) {
         message = path + ": name too long";
         return false;
@@ -242,4 +247,14 @@ OutputFile::~OutputFile()
         unlink(temporary_.c_str());
         used[slot_] = 0;
     }
+}
+
+bool SameFile(const std::string& a, const std::string& b)
+{
+    namespace fs = std::filesystem;
+    std::error_code ea, eb;
+    const fs::path pa = fs::weakly_canonical(fs::absolute(a, ea), ea), pb = fs::weakly_canonical(fs::absolute(b, eb), eb);
+    if (!ea && !eb && pa == pb) return true;
+    struct stat sa, sb;
+    return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }

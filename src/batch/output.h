@@ -44,6 +44,9 @@ private:
     int slot_ = -1;
 };
 
+// Two paths name one file: the same path written two ways, or two links of one file.
+bool SameFile(const std::string& a, const std::string& b);
+
 // Ctrl-C, SIGTERM, SIGHUP and SIGPIPE (the reader of the output went away) remove the temporary
 // files and end the run with status 128 + the signal. Only a run whose records went to standard
 // output says so, on standard error, with their count ("interrupted: 1200 cases written to standard

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "study/weather.h"
 
@@ -15,3 +16,10 @@ bool ReadWeatherFile(const std::string& path, WeatherFile& file, std::string& me
 // two, each a number. False with a message.
 bool RiverByMonth(const std::string& river, const std::string& monthly, std::array<double, 12>& riverF,
                   std::string& message);
+
+// --river-file FILE.csv: river readings, a header naming a time and a river column (others are
+// ignored) and a row a reading: an ISO 8601 time or a date alone, its midnight (one without a zone
+// is on the weather file's clock, its standard time zoneHours from UTC) and F. The readings on that clock, each after the
+// one before. False with a message naming the file and the row.
+bool ReadRiverFile(const std::string& path, double zoneHours, std::vector<RiverReading>& readings,
+                   std::string& message);

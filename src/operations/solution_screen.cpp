@@ -25,23 +25,7 @@ int32_t TruncatedFlow(float flow, float offset)
     return static_cast<int32_t>(std::clamp(v, -2147483648.0, 2147483647.0));
 }
 
-class ProgressLines : public SolutionObserver {
-public:
-    void Started() override
-    {
-        NewLine();
-        PutText("solving for plant response, please wait...<");
-    }
-    void UnitEvaluated(int number, const UnitResult& unit, float steamTemp) override
-    {
-        ShowUnitProgressLine(number, unit, steamTemp);
-    }
-    // the capability shown is the program's plant's, the plant these lines watch
-    void TowerEvaluated(int number, const TowerResult& tower, float bypassFlow) override
-    {
-        ShowTowerProgressLine(number, plant.operation.towers[number - 1], tower, bypassFlow);
-    }
-};
+KeptProgressLines progressLines;  // one for the run
 
 }  // namespace
 
@@ -74,16 +58,53 @@ void ShowTowerProgressLine(int number, const TowerOperation& operation, const To
     PutLine(session.lineBuffer);
 }
 
-SolutionObserver& ScreenProgress()
+void KeptProgressLines::Started()
 {
-    static ProgressLines lines;  // holds nothing: one for the run
-    return lines;
+    count_ = 0;
+    NewLine();
+    PutText("solving for plant response, please wait...<");
+}
+
+void KeptProgressLines::UnitEvaluated(int number, const UnitResult& unit, float steamTemp)
+{
+    Line& line = lines_[count_++ % keep];
+    line.number = number;
+    line.isUnit = true;
+    line.unit = unit;
+    line.value = steamTemp;
+}
+
+// the capability shown is the program's plant's, the plant these lines watch
+void KeptProgressLines::TowerEvaluated(int number, const TowerResult& tower, float bypassFlow)
+{
+    Line& line = lines_[count_++ % keep];
+    line.number = number;
+    line.isUnit = false;
+    line.tower = tower;
+    line.operation = plant.operation.towers[number - 1];
+    line.value = bypassFlow;
+}
+
+void KeptProgressLines::Show()
+{
+    const int first = count_ > keep ? count_ - keep : 0;
+    for (int i = first; i < count_; ++i) {
+        const Line& line = lines_[i % keep];
+        if (line.isUnit)
+            ShowUnitProgressLine(line.number, line.unit, line.value);
+        else
+            ShowTowerProgressLine(line.number, line.operation, line.tower, line.value);
+    }
+    count_ = 0;
 }
 
 void SolveAndShowReport()
 {
-    plant.errorCode = SolvePlant(plant, &ScreenProgress());
-    if (plant.errorCode == 0) ShowResultsReport();
+    plant.errorCode = SolvePlant(plant, &progressLines);
+    if (plant.errorCode == 0)
+        ShowResultsReport();  // the report's new screen hides the progress lines
+    else
+        progressLines.Show();
 }
 
 void ShowResultsReport()

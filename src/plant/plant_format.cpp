@@ -5,7 +5,6 @@
 
 #include "plant/design_field.h"
 #include "record/plant.h"
-#include "plant/plant_file.h"
 #include "plant/plant_lines.h"
 #include "text/format.h"
 #include "text/numbers.h"
@@ -80,15 +79,6 @@ std::string PlantFileBytes(const PlantDesign& p)
     for (const std::string& line : PlantFileLines(p)) bytes.append(line).append(plantLineEnd);
     bytes += static_cast<char>(plantFileEnd);
     return bytes;
-}
-
-int WritePlantDescription(const PlantDesign& design)
-{
-    for (const std::string& line : PlantFileLines(design)) {
-        int status = WritePlantLine(line.data(), static_cast<int>(line.size()));
-        if (status != 0) return status;
-    }
-    return 0;
 }
 
 float FiledValue(const DesignField& field, float x)

@@ -18,10 +18,6 @@ std::vector<std::string> PlantFileLines(const PlantDesign& p);
 // The bytes a save writes: the lines, each ended by CR LF, then byte 26.
 std::string PlantFileBytes(const PlantDesign& p);
 
-// Writes the design into the open plant file, line by line. Returns 0 or the status of the first
-// line that could not be written.
-int WritePlantDescription(const PlantDesign& design);
-
 // The value of a design field that its plant file gives back for x: written in the file's columns
 // and read as a file line is read, then stored as the editor stores it. NaN when the written text
 // cannot be read (a field of asterisks).

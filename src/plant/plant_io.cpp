@@ -71,3 +71,12 @@ bool SavePlantFile(const char* name)
     SaveOpenPlantFile(field);
     return true;
 }
+
+int WritePlantDescription(const PlantDesign& design)
+{
+    for (const std::string& line : PlantFileLines(design)) {
+        int status = WritePlantLine(line.data(), static_cast<int>(line.size()));
+        if (status != 0) return status;
+    }
+    return 0;
+}

@@ -35,3 +35,7 @@ bool SavePlantFile(const char* name);
 
 // The same into a file already opened for writing.
 void SaveOpenPlantFile(const char* name);
+
+// Writes the design into the open plant file, line by line. Returns 0 or the status of the first
+// line that could not be written.
+int WritePlantDescription(const PlantDesign& design);

@@ -70,7 +70,7 @@ bool NestsShallowEnough(std::string_view text, Fault& fault)
             key = lastText;
         } else if (c == '[' || c == '{') {
             if (++depth <= deepestNesting) continue;
-            const std::string shown = ShownText(key);
+            const std::string shown = EchoedText(key);
             const std::string where = key.empty() ? std::string("the text") : "\"" + shown + "\"";
             return fault.Set(where + " nests deeper than " + std::to_string(deepestNesting) + " levels (line " +
                                  std::to_string(line) + "); a plant has four",

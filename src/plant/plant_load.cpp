@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include <sstream>
 #include <vector>
 
+#include "model/error_codes.h"
 #include "plant/design_field.h"
 #include "plant/plant_json.h"
 #include "plant/plant_lines.h"
@@ -89,16 +91,35 @@ std::vector<std::string> FileLines(std::string_view bytes)
     return lines;
 }
 
-// The six slots of a value line, read with the program's number reader; slots it cannot find are 0.
-void SixSlots(const std::string& text, float (&slots)[6])
+// A value line's slots as the program's number reader takes them, and where each one ends.
+struct ReadSlots {
+    float values[maxUnits] = {};
+    int16_t ends[maxUnits] = {};  // characters consumed after slot i
+    int read = 0;                 // slots read before the reader stopped
+    bool stopped = false;         // at a character that is no number, before the label
+    int stop = 0;                 // where it stopped
+};
+
+ReadSlots SixSlots(const std::string& text, char (&line)[lineLength])
 {
-    char line[lineLength];
     std::memset(line, ' ', lineLength);
     std::memcpy(line, text.data(), std::min<size_t>(text.size(), lineLength));
-    int16_t position = 0, count = 6, error = 0;
-    float values[valueSlots] = {};
-    ParseNumbers(line, lineLength, position, values, count, error);
-    for (int i = 0; i < 6; ++i) slots[i] = values[i];
+    ReadSlots slots;
+    for (int n = 1; n <= maxUnits; ++n) {
+        int16_t position = 0, count = static_cast<int16_t>(n), error = 0;
+        float values[valueSlots] = {};
+        ParseNumbers(line, lineLength, position, values, count, error);
+        if (error != 0) {
+            // a line that ends before its six slots, at its label, leaves the rest 0
+            slots.stopped = line[position] != '<';
+            slots.stop = position;
+            return slots;
+        }
+        slots.values[n - 1] = values[n - 1];
+        slots.ends[n - 1] = position;
+        slots.read = n;
+    }
+    return slots;
 }
 
 // A spare slot as the file keeps it: the number its own text gives back.
@@ -108,9 +129,23 @@ float KeptValue(const DesignField& field, double x)
     return field.FileSlotValue(std::strtod(text.c_str(), nullptr));
 }
 
+PlantFileStatus SpareSlotFault(int16_t code, int line, const DesignField& field, int slot, const std::string& why)
+{
+    PlantFileStatus status;
+    status.code = code;
+    status.message = ErrorMessageText(code);
+    status.refusal = why;
+    status.line = line;
+    status.field = field.key;
+    status.slot = slot + 1;
+    return status;
+}
+
 // The editor reads only the slots of the units and towers the plant has; the file holds all six.
-// The others are taken from the file too, as the file shows them.
-void KeepSpareSlots(std::string_view bytes, PlantDesign& p)
+// The others are taken from the file too, as the file shows them. One the program's reader cannot
+// read, or that the file would not give back (123456789 for a load, 1E30 for a backpressure, which
+// fill the columns), is refused: before, each was written as 0 or 32767.
+PlantFileStatus KeepSpareSlots(std::string_view bytes, PlantDesign& p)
 {
     std::vector<std::string> lines = FileLines(bytes);
     const size_t first = 3 + 2 * static_cast<size_t>(p.towerCount);
@@ -118,11 +153,38 @@ void KeepSpareSlots(std::string_view bytes, PlantDesign& p)
     const int fields = p.towerCount == 0 ? unitFieldCount : fieldCount;
     for (int f = 0; f < fields && first + static_cast<size_t>(f) < lines.size(); ++f) {
         const DesignField& field = designFields[f];
-        float slots[6];
-        SixSlots(lines[first + static_cast<size_t>(f)], slots);
-        for (int slot = field.OfTowers() ? p.towerCount : p.unitCount; slot < maxUnits; ++slot)
-            field.Store(p, slot, KeptValue(field, slots[slot]));
+        const int lineNumber = static_cast<int>(first) + f + 1;
+        char line[lineLength];
+        const ReadSlots slots = SixSlots(lines[first + static_cast<size_t>(f)], line);
+        const int count = field.OfTowers() ? p.towerCount : p.unitCount;
+        const std::string what = std::string("a slot beyond the plant's ") + (field.OfTowers() ? "towers" : "units");
+        if (slots.stopped && slots.read >= count) {
+            // the text the reader stopped in, whole: "0x10" is read as 0 up to its x
+            int start = slots.stop, end = slots.stop;
+            while (start > 0 && line[start - 1] != ' ') --start;
+            while (end < lineLength && line[end] != ' ') ++end;
+            const int slot = slots.read > 0 && start < slots.ends[slots.read - 1] ? slots.read - 1 : slots.read;
+            return SpareSlotFault(readError, lineNumber, field, slot,
+                                  what + " holds " +
+                                      std::string(line + start, static_cast<size_t>(end - start)) +
+                                      ", which is not a number");
+        }
+        for (int slot = count; slot < maxUnits; ++slot) {
+            const float kept = KeptValue(field, slots.values[slot]);
+            const double shown = std::strtod(field.FileSlotText(kept, true).c_str(), nullptr);
+            const double unit = field.shape == Shape::Fixed ? std::pow(10.0, -field.decimals) : 1.0;
+            if (std::fabs(shown - double(slots.values[slot])) > unit) {
+                const int16_t from = slot == 0 ? 0 : slots.ends[slot - 1];
+                std::string given(line + from, static_cast<size_t>(slots.ends[slot] - from));
+                given.erase(0, given.find_first_not_of(' '));
+                return SpareSlotFault(specificationError, lineNumber, field, slot,
+                                      what + " holds " + given +
+                                          ", which a plant file does not keep");
+            }
+            field.Store(p, slot, kept);
+        }
     }
+    return PlantFileStatus{};
 }
 
 void NameField(char* field, const std::string& name)
@@ -139,16 +201,12 @@ PlantLoad ReadPlantBytes(std::string_view bytes, const Plant& start)
     PlantLoad load;
     load.plant = start;
     load.status = ReadPlant(file, load.plant);
-    if (load.status.ok()) KeepSpareSlots(file, load.plant.design);
+    if (load.status.ok()) load.status = KeepSpareSlots(file, load.plant.design);
+    if (!load.status.ok()) load.plant.design.unitCount = 0;
     return load;
 }
 
-namespace {
-
-// The file a path names, or where none is there the one file of its folder whose name differs only
-// in letter case (EXAMPLE.PCS for example.pcs), as the program finds its files. Several such files:
-// none is taken, and why says so.
-std::string FoundPath(const std::string& path, std::string& why)
+std::string FoundPlantPath(const std::string& path, std::string& why)
 {
     struct stat st;
     if (lstat(path.c_str(), &st) == 0 || errno != ENOENT) return path;
@@ -173,12 +231,10 @@ std::string FoundPath(const std::string& path, std::string& why)
     return path;
 }
 
-}  // namespace
-
 PlantLoad LoadPlantPath(const std::string& given)
 {
     std::string why;
-    const std::string path = FoundPath(given, why);
+    const std::string path = FoundPlantPath(given, why);
     bool isJson = false;
     std::string message, bytes;
     if (!PlantPathKind(path, isJson)) message = notAPlantPath;

@@ -50,6 +50,11 @@ PlantLoad ReadPlantBytes(std::string_view bytes, const Plant& start = StartPlant
 // PlantFileName of the file read in its fileName.
 PlantLoad LoadPlantPath(const std::string& path);
 
+// The file a path names, or where none is there the one file of its folder whose name differs only
+// in letter case (EXAMPLE.PCS for example.pcs), as LoadPlantPath finds it. Several such files: the
+// path itself, and why says which.
+std::string FoundPlantPath(const std::string& path, std::string& why);
+
 // The name the plant has in the title line: the file's base name, upper case, 1 to 8 letters and
 // digits (other characters dropped; "PLANT" when none is left) with the extension .PCS.
 std::string PlantFileName(const std::string& path);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "properties/lanes.h"
 #include "properties/rounded_exp.h"
 #include "properties/spline.h"
 #include "properties/table_math.h"
@@ -74,6 +75,24 @@ constexpr SaturationSpline FitSaturationSpline()
 
 constexpr SaturationSpline saturationSpline = FitSaturationSpline();
 
+// The spline's pieces widened to double, one row per interval, so that a lane reads its row in one
+// place: the same values the float table holds.
+struct SaturationPiece {
+    double logPressure, b, c, d;  // ln psia at the knot, and the cubic's terms
+};
+struct SaturationPieces {
+    SaturationPiece row[saturationNodeCount]{};
+};
+constexpr SaturationPieces WidenSaturationPieces()
+{
+    SaturationPieces p;
+    for (int i = 0; i < saturationNodeCount; ++i)
+        p.row[i] = {saturationSpline.logPressure[i], saturationSpline.coefficients[3 * i],
+                    saturationSpline.coefficients[3 * i + 1], saturationSpline.coefficients[3 * i + 2]};
+    return p;
+}
+constexpr SaturationPieces saturationPieces = WidenSaturationPieces();
+
 // Between the nodes the spline of ln p; below -30 F and above 200 F its end pieces, unbounded. Inline
 // here: the tower model's enthalpies are made of it.
 inline float SaturationPressure(float temperature)
@@ -105,6 +124,53 @@ inline float SaturationEnthalpy(float temperature)
     return static_cast<float>(static_cast<double>(dryAirSpecificHeat) * temperature + static_cast<double>(w) * hv);
 }
 
+// SaturationEnthalpy of four temperatures at once: lane by lane the same operations in the same order,
+// so the same floats. A lane the scalar code would settle otherwise (a NaN, the exponential's rare
+// cases) is marked in alone; its value is to be taken from SaturationEnthalpy.
+[[gnu::always_inline]] inline void SaturationEnthalpyLanes(const float* temperatures, float* enthalpies,
+                                                          lanes::Bits& alone)
+{
+    using lanes::Doubles, lanes::Floats;
+    static_assert(lanes::width == 4);
+    const Floats t = {temperatures[0], temperatures[1], temperatures[2], temperatures[3]};
+    const Doubles td = __builtin_convertvector(t, Doubles);
+    lanes::MaskOf(td != td, alone);  // a NaN
+    // each lane's interval as SplineEvalEven finds it (a NaN's is settled alone)
+    int interval[lanes::width];
+    for (int l = 0; l < lanes::width; ++l) {
+        const int i =
+            SplineIntervalEven(saturationTemperature, saturationNodeCount, saturationInverseStep, temperatures[l]);
+        interval[l] = i < 0 ? 0 : i;
+    }
+    const SaturationPiece* piece[lanes::width];
+    for (int l = 0; l < lanes::width; ++l) piece[l] = &saturationPieces.row[interval[l]];
+    // the spline's piece, as SplinePiece takes it (a vector is filled whole: lane by lane it would be
+    // written through memory)
+    const Doubles knot = {saturationTemperature[interval[0]], saturationTemperature[interval[1]],
+                          saturationTemperature[interval[2]], saturationTemperature[interval[3]]};
+    const Doubles dx = td - knot;
+    const Doubles b = {piece[0]->b, piece[1]->b, piece[2]->b, piece[3]->b};
+    const Doubles c = {piece[0]->c, piece[1]->c, piece[2]->c, piece[3]->c};
+    const Doubles d = {piece[0]->d, piece[1]->d, piece[2]->d, piece[3]->d};
+    const Doubles y = {piece[0]->logPressure, piece[1]->logPressure, piece[2]->logPressure, piece[3]->logPressure};
+    Doubles p = ((d * dx + c) * dx + b) * dx + y;
+    lanes::ThroughFloat(p);  // ln p
+    RoundedExpLanes(p, 1.0, alone);
+    lanes::ThroughFloat(p);
+    // the humidity and the enthalpy, as SaturationHumidity and SaturationEnthalpy take them
+    const Doubles dryAirLeft = static_cast<double>(barometricPressure) - p;
+    Doubles dryAir = Doubles{} + static_cast<double>(dryAirPressureFloor);
+    lanes::Bits floorBelow;
+    lanes::MaskOf(dryAir < dryAirLeft, floorBelow);
+    lanes::Take(floorBelow, dryAirLeft, dryAir);
+    Doubles w = static_cast<double>(molecularWeightRatio) * p / dryAir;
+    lanes::ThroughFloat(w);
+    Doubles hv = static_cast<double>(vaporEnthalpyAtZero) + static_cast<double>(vaporSpecificHeat) * td;
+    lanes::ThroughFloat(hv);
+    const Floats h = __builtin_convertvector(static_cast<double>(dryAirSpecificHeat) * td + w * hv, Floats);
+    for (int l = 0; l < lanes::width; ++l) enthalpies[l] = h[l];
+}
+
 }  // namespace
 
 float PsySatPressure(float temperature)
@@ -129,9 +195,18 @@ float PsySatEnthalpy(float temperature)
     return SaturationEnthalpy(temperature);
 }
 
+// Four at a time; the last few are made four with copies of the last.
+BRONA_LANE_CLONES
 void PsySatEnthalpies(const float* temperatures, float* enthalpies, int count)
 {
-    for (int i = 0; i < count; ++i) enthalpies[i] = SaturationEnthalpy(temperatures[i]);
+    for (int i = 0; i < count; i += lanes::width) {
+        float temps[lanes::width], values[lanes::width];
+        const int n = std::min(lanes::width, count - i);
+        for (int l = 0; l < lanes::width; ++l) temps[l] = temperatures[i + std::min(l, n - 1)];
+        lanes::Bits alone;
+        SaturationEnthalpyLanes(temps, values, alone);
+        for (int l = 0; l < n; ++l) enthalpies[i + l] = alone[l] ? SaturationEnthalpy(temps[l]) : values[l];
+    }
 }
 
 // The humidity ratio at which air at the dry bulb has the saturation enthalpy of the wet bulb. Not

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "properties/lanes.h"
 #include "properties/table_math.h"
 
 namespace rounded_exp_detail {
@@ -79,4 +80,40 @@ inline float RoundedExp(double x, double scale = 1.0)
     if (!normal || (below > halfwayBits - nearHalfway && below < halfwayBits + nearHalfway))
         return LibraryExp(x, scale);
     return static_cast<float>(y);
+}
+
+// RoundedExp(x, scale) of four arguments at once, lane by lane the steps above, in double (the float
+// is the caller's to take); a lane that the steps above hand to the library is marked in alone, its
+// value then to be taken from RoundedExp itself.
+[[gnu::always_inline]] inline void RoundedExpLanes(lanes::Doubles& value, double scale, lanes::Bits& alone)
+{
+    using namespace rounded_exp_detail;
+    using lanes::Bits, lanes::Doubles, lanes::MaskOf;
+    static_assert(lanes::width == 4);
+    const Doubles x = value;
+    const Doubles shifted = x * stepsPerUnit + roundingShift;
+    const Doubles n = shifted - roundingShift;
+    const Doubles r = x - n * step;
+    // shifted is a whole number of 2^52 to 2^53, so its low bits are n's
+    const Bits whole = __builtin_bit_cast(Bits, shifted) - __builtin_bit_cast(Bits, Doubles{} + roundingShift);
+    const Bits j = whole & uint64_t(steps - 1);
+    const Bits one = __builtin_bit_cast(Bits, Doubles{} + 1.0);
+    const Doubles power = __builtin_bit_cast(Doubles, one + ((whole - j) << 44));  // 2^k, k = (whole - j) / 256
+    const Doubles scaled =
+        scale * power * Doubles{powers.value[j[0]], powers.value[j[1]], powers.value[j[2]], powers.value[j[3]]};
+    const Doubles p = r + (r * r) * (0.5 + r * (1.0 / 6));
+    const Doubles y = scaled + scaled * p;
+    // the bits the float drops, b, compared as the double 1 + b 2^-52, which holds them exactly
+    const Doubles below = __builtin_bit_cast(Doubles, (__builtin_bit_cast(Bits, y) & ((halfwayBits << 1) - 1)) | one);
+    constexpr double lastPlace = 0x1p-52;
+    Bits fromBelow, toAbove, normalFrom, normalTo, nearFrom, nearTo;
+    MaskOf(x >= -largestArgument, fromBelow);  // false for a NaN
+    MaskOf(x <= largestArgument, toAbove);
+    // y > 0: its exponent is inside the floats' normal range where 2^-124 <= y < 2^127
+    MaskOf(y >= 0x1p-124, normalFrom);
+    MaskOf(y < 0x1p127, normalTo);
+    MaskOf(below > 1.0 + double(halfwayBits - nearHalfway) * lastPlace, nearFrom);
+    MaskOf(below < 1.0 + double(halfwayBits + nearHalfway) * lastPlace, nearTo);
+    alone |= ~(fromBelow & toAbove & normalFrom & normalTo) | (nearFrom & nearTo);
+    value = y;
 }

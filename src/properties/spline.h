@@ -104,25 +104,27 @@ inline float SplinePiece(const float* x, const float* y, const float* coef, int 
     return static_cast<float>(((d * dx + c) * dx + b) * dx + y[i]);
 }
 
-// The value SplineEval gives, for a table of n >= 2 strictly increasing knots. inverseStep (1 / the
-// knot spacing) only guides the search: on evenly spaced knots the interval is found in constant
-// time, then settled on the knots themselves, so that it is the interval the scan takes (an
-// interior knot belongs to the interval on its left).
+// The interval SplineEval takes, for a table of n >= 2 strictly increasing knots; -1 for a NaN, which
+// no interval holds. inverseStep (1 / the knot spacing) only guides the search: on evenly spaced knots
+// the interval is found in constant time, then settled on the knots themselves, so that it is the
+// interval the scan takes (an interior knot belongs to the interval on its left).
+inline int SplineIntervalEven(const float* x, int n, double inverseStep, float u)
+{
+    if (u <= x[0]) return 0;
+    if (u >= x[n - 1]) return n - 2;
+    if (std::isnan(u)) return -1;
+    int i = static_cast<int>((static_cast<double>(u) - x[0]) * inverseStep);
+    if (i > n - 2) i = n - 2;
+    while (i > 0 && u <= x[i]) --i;
+    while (u > x[i + 1]) ++i;
+    return i;
+}
+
+// The value SplineEval gives, for a table of n >= 2 strictly increasing, evenly spaced knots.
 inline float SplineEvalEven(const float* x, const float* y, int n, const float* coef, double inverseStep, float u)
 {
-    int i;
-    if (u <= x[0]) {
-        i = 0;
-    } else if (u >= x[n - 1]) {
-        i = n - 2;
-    } else if (std::isnan(u)) {
-        return y[n - 1];  // no interval holds it
-    } else {
-        i = static_cast<int>((static_cast<double>(u) - x[0]) * inverseStep);
-        if (i > n - 2) i = n - 2;
-        while (i > 0 && u <= x[i]) --i;
-        while (u > x[i + 1]) ++i;
-    }
+    const int i = SplineIntervalEven(x, n, inverseStep, u);
+    if (i < 0) return y[n - 1];
     return SplinePiece(x, y, coef, i, u);
 }
 

@@ -1,6 +1,7 @@
 // The console model: screen operations, teletype echo, keys and the line editor.
 #include "shell/console.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -157,6 +158,31 @@ void PutText(std::string_view text)
 void PutLine(const char* line)
 {
     PutText(std::string_view(line, lineLength));
+}
+
+// A run is copied at a time, up to the end of the screen line; a line that ends there moves down once.
+void PutLiteralLine(std::string_view line)
+{
+    size_t i = 0;
+    while (i < line.size()) {
+        const size_t n = std::min(line.size() - i, static_cast<size_t>(screenColumns - screen.column));
+        uint8_t* cells = &screen.cells[screen.row][screen.column];
+        std::memcpy(cells, line.data() + i, n);
+        for (size_t k = 0; k < n; ++k)
+            if (cells[k] == '\0') cells[k] = ' ';
+        if (echoingExit) exitEcho.append(reinterpret_cast<const char*>(cells), n);
+        screen.column += static_cast<int>(n);
+        i += n;
+        if (screen.column == screenColumns) {
+            LineDown();
+            if (i == line.size()) {
+                Record('\n');
+                return;
+            }
+        }
+    }
+    LineDown();
+    Record('\n');
 }
 
 void NewLine()

@@ -43,6 +43,9 @@ void ClearLine();
 void PutText(std::string_view text);
 void PutLine(const char* line);   // the 80 characters of a composed line (lineBuffer, defaultLine)
 void NewLine();                   // PutText("<")
+// Each byte of line as itself (a NUL as a blank), as PutText shows a text of markers it does not
+// hold, then a new line.
+void PutLiteralLine(std::string_view line);
 void TeletypeChar(int c);         // echo rules: CR, LF, BS and BEL interpreted
 void TeletypeText(std::string_view text);
 

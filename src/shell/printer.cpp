@@ -323,38 +323,22 @@ void DisplayAndPrintLine(const char* line)
     DisplayAndPrint(std::string_view(line, lineLength));
 }
 
-namespace {
-
-// The line as a text with markers of its own, the lowest two codes it does not hold, so that each
-// of its bytes is output as itself; a NUL becomes a blank, as in LineWriter's literal lines.
-std::string WithOwnMarkers(std::string_view line)
+void PrintLiteralLine(std::string_view line)
 {
-    line = line.substr(0, lineLength);
-    std::string text(3, '_');
-    bool used[256] = {};
-    for (char c : line) {
-        if (c == '\0') c = ' ';
-        used[static_cast<unsigned char>(c)] = true;
-        text += c;
-    }
-    // 80 characters leave codes free below 83
-    char chosen[2];
-    for (int c = 1, found = 0; found < 2; ++c)
-        if (!used[c]) chosen[found++] = static_cast<char>(c);
-    text[1] = chosen[0];
-    text[2] = chosen[1];
-    text += chosen[1];
-    return text;
+    for (char c : line) PrintChar(c == '\0' ? ' ' : c);
+    PrintChar('\r');
+    PrintChar('\n');
 }
 
-}  // namespace
-
+// A sink's line is shown byte for byte, whatever markers it holds, up to the line length.
 void DisplayAndPrintSink::Line(std::string_view text)
 {
-    DisplayAndPrint(WithOwnMarkers(text));
+    text = text.substr(0, lineLength);
+    PutLiteralLine(text);
+    if (session.printResults) PrintLiteralLine(text);
 }
 
 void PrintSink::Line(std::string_view text)
 {
-    PrintText(WithOwnMarkers(text));
+    PrintLiteralLine(text.substr(0, lineLength));
 }

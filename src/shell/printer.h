@@ -13,6 +13,9 @@ extern char printerTarget[commandWordLength];
 // 0 = set, 1 = name too long, 2 = spool file refused. Shows its messages with the teletype rules.
 int SetPrinterDestination(std::string_view name);
 void PrintText(std::string_view text);
+// Each byte of line as itself (a NUL as a blank), then CR LF: PrintText of a text of markers it does
+// not hold.
+void PrintLiteralLine(std::string_view line);
 // Shows the text on the screen, and prints it too while printing is on.
 void DisplayAndPrint(std::string_view text);
 void DisplayAndPrintLine(const char* line);  // DisplayAndPrint of an 80-character composed line

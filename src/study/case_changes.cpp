@@ -185,10 +185,11 @@ private:
                          [](const UnitOperation& u) { return ShownFraction(u.cleanliness); }, ChangeUnitCleanliness);
     }
 
-    // Condenser flows (each lowers the makeup to it), then the makeup of a plant with towers.
+    // Condenser flows (each lowers the makeup to it), then the makeup of a plant with towers; a
+    // plant without towers has no makeup entry, so a makeup cell opens no dialog there.
     bool FlowDialog()
     {
-        if (!Opens({Kind::ccwFlow, Kind::makeupFlow})) return true;
+        if (towers_ == 0 ? !Opens({Kind::ccwFlow}) : !Opens({Kind::ccwFlow, Kind::makeupFlow})) return true;
         if (!UnitEntry(Kind::ccwFlow, "ccw_flow", [](const UnitOperation& u) { return ShownFlow(u.ccwFlow); },
                        ChangeCondenserFlow))
             return false;
@@ -268,4 +269,18 @@ bool ApplyDialogChanges(Plant& state, const std::vector<InputColumn>& columns, c
                         int line, std::string& message, CaseRefusal* refusal)
 {
     return DialogCase(state, columns, cells, row, line, message, refusal).Apply();
+}
+
+std::string UnaskedCells(const PlantDesign& plant, const std::vector<InputColumn>& columns, const CaseCells& cells)
+{
+    std::string names;
+    if (plant.towerCount > 0) return names;
+    for (size_t c = 0; c < columns.size() && c < cells.size(); ++c)
+        if (columns[c].kind == Kind::makeupFlow && !cells[c].empty()) names += (names.empty() ? "" : ", ") + columns[c].name;
+    return names;
+}
+
+std::string UnaskedNote(const std::string& names, const std::string& outcome)
+{
+    return names + ": a plant without towers has no makeup; " + outcome;
 }

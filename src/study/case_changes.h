@@ -26,3 +26,10 @@ std::string LoadRefusal(const char* refusal, const UnitDesign& design, bool leve
 std::string RowAt(int row, int line);
 // "row 5 (line 7), column river", or "column river" for a case of no file (row 0).
 std::string CellAt(int row, int line, const std::string& column);
+
+// The columns, "u1_makeup_flow, u2_makeup_flow", whose cells give a value no dialog asks of the
+// plant: a makeup flow of a plant without towers. Such a cell changes nothing; "" for none given.
+std::string UnaskedCells(const PlantDesign& plant, const std::vector<InputColumn>& columns, const CaseCells& cells);
+// The note that says so: "u1_makeup_flow: a plant without towers has no makeup; " and the outcome
+// ("the value changes nothing").
+std::string UnaskedNote(const std::string& names, const std::string& outcome);

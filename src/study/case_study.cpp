@@ -23,6 +23,7 @@
 #include "text/format.h"
 #include "text/line_sink.h"
 #include "text/numbers.h"
+#include "text/utf8.h"
 #include "study/case_changes.h"
 #include "study/case_time.h"
 #include "study/records.h"
@@ -351,8 +352,10 @@ bool ParseColumn(const Plant& state, const std::string& name, InputColumn& colum
     case ColumnMatch::missingSlot: message = "column " + name + ": " + MissingSlotText(match); return false;
     case ColumnMatch::unknownName: break;
     }
-    message = "unknown column \"" + name + "\"" + UnknownNameHint(state, name, units);
-    if (keepHint && !name.empty()) message += "; to carry it through untouched: --keep " + name;
+    // a name is echoed cut, so that a 10 MB header cell makes a line, not 20 MB
+    const std::string shown = EchoedText(name);
+    message = "unknown column \"" + shown + "\"" + UnknownNameHint(state, name, units);
+    if (keepHint && !name.empty()) message += "; to carry it through untouched: --keep " + shown;
     return false;
 }
 
@@ -386,6 +389,13 @@ bool ParseHeader(const Plant& state, const CaseCells& header, std::vector<InputC
         message = "the header is separated by semicolons; case lists are comma-separated (CSV with commas)";
         return false;
     }
+    // the reader takes one byte order mark off the list; a second one would stand in the name unseen
+    constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
+    if (!header.empty() && header[0].compare(0, byteOrderMark.size(), byteOrderMark) == 0) {
+        message = "the header starts with two byte order marks (U+FEFF) before \"" +
+                  EchoedText(header[0].substr(byteOrderMark.size())) + "\"; a case list has one or none";
+        return false;
+    }
     for (const std::string& cell : header) {
         InputColumn column;
         const std::string name = Trimmed(cell);
@@ -396,21 +406,21 @@ bool ParseHeader(const Plant& state, const CaseCells& header, std::vector<InputC
         }
         for (const InputColumn& other : columns)
             if (other.name == column.name) {
-                message = "column " + column.name + " given twice";
+                message = "column " + EchoedText(column.name) + " given twice";
                 return false;
             }
         columns.push_back(column);
     }
     for (const std::string& name : keep)
         if (std::none_of(columns.begin(), columns.end(), [&](const InputColumn& c) { return c.name == name; })) {
-            message = "--keep " + name + ": the case list has no such column";
+            message = "--keep " + EchoedText(name) + ": the case list has no such column";
             return false;
         }
     // a kept column must not take the name of one the records have
     const CaseCells names = CsvHeader(state, columns, true, RecordStyle{units, Digits::shown});
     for (size_t i = 0; i < names.size(); ++i)
         if (std::find(names.begin() + static_cast<std::ptrdiff_t>(i) + 1, names.end(), names[i]) != names.end()) {
-            message = "column " + names[i] + ": the records have a column of that name";
+            message = "column " + EchoedText(names[i]) + ": the records have a column of that name";
             return false;
         }
     return true;

@@ -38,7 +38,25 @@ int DaysIn(int year, int month)
 
 }  // namespace
 
+int64_t DaysFromCivil(int y, int m, int d)
+{
+    y -= m <= 2;
+    const int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const int64_t yoe = y - era * 400;
+    const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+}
+
 bool IsoDateTime(const std::string& text, std::string& month)
+{
+    IsoTime time;
+    if (!ReadIsoDateTime(text, time)) return false;
+    month = text.substr(0, 7);
+    return true;
+}
+
+bool ReadIsoDateTime(const std::string& text, IsoTime& time)
 {
     Scan s(text);
     const int year = s.Digits(4);
@@ -60,18 +78,21 @@ bool IsoDateTime(const std::string& text, std::string& month)
             if (s.at() == from) return false;
         }
     }
+    time = IsoTime{};
+    time.clockMinute = (DaysFromCivil(year, mon, day) * 24 + hour) * 60 + minute;
     if (s.Take('Z')) {
-        // nothing after the zone
-    } else if (s.Take('+') || s.Take('-')) {
+        time.zoned = true;
+    } else if (const bool east = s.Take('+'); east || s.Take('-')) {
         const int zoneHours = s.Digits(2);
         if (zoneHours < 0 || zoneHours > 23) return false;
+        int zoneMinutes = 0;
         if (!s.AtEnd()) {
             s.Take(':');
-            const int zoneMinutes = s.Digits(2);
+            zoneMinutes = s.Digits(2);
             if (zoneMinutes < 0 || zoneMinutes > 59) return false;
         }
+        time.zoned = true;
+        time.zoneMinutes = (east ? 1 : -1) * (zoneHours * 60 + zoneMinutes);
     }
-    if (!s.AtEnd()) return false;
-    month = text.substr(0, 7);
-    return true;
+    return s.AtEnd();
 }

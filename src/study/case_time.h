@@ -4,6 +4,7 @@
 // at +02:00 counts in August, as its own clock shows it.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 // True for a date and time of that form: year 0000 to 9999, month 01 to 12, day within its month
@@ -11,3 +12,15 @@
 // second, then nothing, Z, or a sign and hh, hhmm or hh:mm (at most 23:59). month receives
 // "2026-07". Blanks around the text are not part of it.
 bool IsoDateTime(const std::string& text, std::string& month);
+
+// A date and time of that form as a point on its clock: minutes from 1970-01-01 00:00 as written
+// (seconds dropped), and the zone's offset when one is written (Z is +00:00).
+struct IsoTime {
+    int64_t clockMinute = 0;
+    bool zoned = false;
+    int zoneMinutes = 0;  // east of UTC
+};
+bool ReadIsoDateTime(const std::string& text, IsoTime& time);
+
+// Days from 1970-01-01 to a date of the proleptic Gregorian calendar.
+int64_t DaysFromCivil(int year, int month, int day);

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 
 #include "model/operation_changes.h"
 #include "properties/rounding.h"
@@ -163,9 +164,9 @@ constexpr RecordColumn towerTable[] = {
      [](const Plant& s, int t, bool ok) { return Solved(ok, TowerOut(s, t).flow); }},
     {"capability", Quantity::unitless, Shown::decimals, 3,
      [](const Plant& s, int t, bool) { return Number(TowerSet(s, t).capability); }},
-    {"split", Quantity::unitless, Shown::decimals, 2,
+    {"split", Quantity::unitless, Shown::decimals, 3,
      [](const Plant& s, int t, bool) { return Number(TowerSet(s, t).split); }},
-    {"bypass", Quantity::unitless, Shown::decimals, 2,
+    {"bypass", Quantity::unitless, Shown::decimals, 3,
      [](const Plant& s, int t, bool) { return Number(TowerSet(s, t).bypass); }},
     {"inlet", Quantity::temperature, Shown::decimals, 1,
      [](const Plant& s, int t, bool ok) { return Solved(ok, TowerOut(s, t).inletTemp); }},
@@ -294,4 +295,11 @@ std::string FieldText(const Field& field, const RecordColumn& column, RecordStyl
     case Field::number: break;
     }
     return NumberText(field.value, column, style);
+}
+
+double WrittenNumber(const Field& field, const RecordColumn& column, RecordStyle style)
+{
+    if (field.kind != Field::number) return NAN;
+    const std::string text = NumberText(field.value, column, style);
+    return text.empty() ? NAN : std::strtod(text.c_str(), nullptr);
 }

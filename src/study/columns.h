@@ -99,6 +99,9 @@ std::vector<Field> ReadFields(std::span<const RecordColumn> columns, const Plant
 // and precision of the style.
 std::string FieldText(const Field& field, const RecordColumn& column, RecordStyle style);
 
+// A number value as written in the style and read back (what a reader of the CSV gets); NaN for none.
+double WrittenNumber(const Field& field, const RecordColumn& column, RecordStyle style);
+
 // A number as the program shows it: decimals after the point; none where the field would be full
 // of asterisks (an infinity, NaN, 1e18 and more).
 bool ShownDecimal(double value, int decimals, std::string& text);

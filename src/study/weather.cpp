@@ -1,10 +1,12 @@
 #include "study/weather.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 
 #include "properties/psychrometrics.h"
+#include "study/case_time.h"
 
 namespace {
 
@@ -100,17 +102,7 @@ double SaturationHumidity(double f, double pressurePsia)
     return molecularWeightRatio * p / std::max(0.01, pressurePsia - p);
 }
 
-// Civil date arithmetic on days since 1970-01-01.
-int64_t DaysFromCivil(int y, int m, int d)
-{
-    y -= m <= 2;
-    const int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const int64_t yoe = y - era * 400;
-    const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + doe - 719468;
-}
-
+// Civil date arithmetic on days since 1970-01-01 (DaysFromCivil: study/case_time.h).
 void CivilFromDays(int64_t z, int& y, int& m, int& d)
 {
     z += 719468;
@@ -152,6 +144,8 @@ std::string Shortest(double x)
 // Line 1: the place, the time zone (field 9) and the elevation (field 10), which may be blank.
 WeatherStatus ReadLocation(const std::vector<std::string_view>& f, WeatherFile& file)
 {
+    if (f[0].substr(0, 3) == "\xEF\xBB\xBF")
+        return Fault(1, 1, "LOCATION expected: the file starts with two byte order marks (U+FEFF)");
     if (Trimmed(f[0]) != "LOCATION") return Fault(1, 1, "LOCATION expected: not an EPW weather file");
     std::string place;
     for (size_t i = 1; i <= 3 && i < f.size(); ++i)
@@ -349,19 +343,52 @@ bool HourWetBulbF(const WeatherFile& file, const WeatherHour& h, double& wetBulb
     if (std::isnan(pressurePa))
         pressurePa = std::isnan(file.elevationM) ? standardPressurePa : StandardPressurePa(file.elevationM);
     const double dryBulbF = CelsiusToF(h.dryBulbC);
-    double vapour;
-    if (!std::isnan(h.dewPointC)) {
-        vapour = SaturationPsia(CelsiusToF(h.dewPointC));
-        source = WetBulbSource::dewPoint;
-    } else if (!std::isnan(h.relativeHumidity)) {
-        vapour = std::min(100.0, h.relativeHumidity) / 100.0 * SaturationPsia(dryBulbF);
-        source = WetBulbSource::relativeHumidity;
-    } else {
-        return false;
-    }
+    const double vapour = VapourPressurePsia(dryBulbF, CelsiusToF(h.dewPointC), h.relativeHumidity);
+    if (std::isnan(vapour)) return false;
+    source = std::isnan(h.dewPointC) ? WetBulbSource::relativeHumidity : WetBulbSource::dewPoint;
     wetBulbF = WetBulbF(dryBulbF, vapour, pressurePa / paPerPsi);
     return true;
 }
+
+double VapourPressurePsia(double dryBulbF, double dewPointF, double relativeHumidity)
+{
+    if (!std::isnan(dewPointF)) return SaturationPsia(dewPointF);
+    if (!std::isnan(relativeHumidity)) return std::min(100.0, relativeHumidity) / 100.0 * SaturationPsia(dryBulbF);
+    return NAN;
+}
+
+namespace {
+
+// The river of records in time order from readings in time order: the last reading at or before a
+// record's start holds until the next one, and for no longer than the readings' median spacing (an
+// hour at least), so that a daily reading holds its day and a gap in the readings stays a gap.
+class RiverHold {
+public:
+    explicit RiverHold(const std::vector<RiverReading>& readings) : readings_(readings)
+    {
+        std::vector<int64_t> gaps;
+        for (size_t i = 1; i < readings.size(); ++i) gaps.push_back(readings[i].minute - readings[i - 1].minute);
+        if (!gaps.empty()) {
+            std::nth_element(gaps.begin(), gaps.begin() + static_cast<std::ptrdiff_t>(gaps.size() / 2), gaps.end());
+            holdMinutes_ = std::max(holdMinutes_, gaps[gaps.size() / 2]);
+        }
+    }
+    // F at the minute, NaN where no reading holds; minutes asked in increasing order
+    double At(int64_t minute)
+    {
+        while (next_ < readings_.size() && readings_[next_].minute <= minute) ++next_;
+        if (next_ == 0) return NAN;
+        const RiverReading& r = readings_[next_ - 1];
+        return minute - r.minute < holdMinutes_ ? r.riverF : NAN;
+    }
+
+private:
+    const std::vector<RiverReading>& readings_;
+    int64_t holdMinutes_ = 60;
+    size_t next_ = 0;
+};
+
+}  // namespace
 
 bool WeatherCaseList(const WeatherFile& file, const WeatherCaseOptions& options, std::string& csv,
                      WeatherCaseTally& tally, WeatherStatus& status)
@@ -378,6 +405,7 @@ bool WeatherCaseList(const WeatherFile& file, const WeatherCaseOptions& options,
     const std::string weight = Shortest(1.0 / file.recordsPerHour);
     std::string rivers[12];
     for (size_t m = 0; m < 12; ++m) rivers[m] = Shortest(options.riverF[m]);
+    RiverHold hold(options.readings);
     const WeatherHour* previous = nullptr;
     int64_t previousMinute = 0;
     for (const WeatherHour& h : file.hours) {
@@ -421,8 +449,13 @@ bool WeatherCaseList(const WeatherFile& file, const WeatherCaseOptions& options,
         if (tally.hours == 0) tally.first = stamp;
         tally.last = stamp;
         ++tally.hours;
-        csv += stamp + "," + weight + "," + rivers[h.month - 1] + "," + Fixed2(CelsiusToF(h.dryBulbC)) + "," +
-               Fixed2(wetBulb) + "\n";
+        std::string river = rivers[h.month - 1];
+        if (!options.readings.empty()) {
+            const double measured = hold.At(minute);
+            river = std::isnan(measured) ? std::string() : Shortest(measured);
+            if (river.empty() && tally.noRiver++ == 0) tally.firstNoRiver = stamp;
+        }
+        csv += stamp + "," + weight + "," + river + "," + Fixed2(CelsiusToF(h.dryBulbC)) + "," + Fixed2(wetBulb) + "\n";
     }
     return true;
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,14 +56,30 @@ double StandardPressurePa(double elevationM);
 // Vapour at or above saturation gives the dry bulb.
 double WetBulbF(double dryBulbF, double vapourPressurePsia, double pressurePsia);
 
+// (i) dry bulb, F; dew point, F, and relative humidity, %, either NaN for none  (o) partial pressure
+// of the vapour, psia: the model's saturation pressure at the dew point when there is one, else the
+// humidity's share (at most 100 %) of it at the dry bulb; NaN with neither.
+double VapourPressurePsia(double dryBulbF, double dewPointF, double relativeHumidity);
+
 // An hour's wet bulb, F: from its dew point when the file gives one, else from its relative
 // humidity, at the station pressure (or the standard atmosphere's at the elevation). False when the
 // file gives neither.
 bool HourWetBulbF(const WeatherFile& file, const WeatherHour& h, double& wetBulbF, WetBulbSource& source);
 
+// A river temperature measured at a time: minutes from 1970-01-01 00:00 on the weather file's
+// own clock (its standard time), F.
+struct RiverReading {
+    int64_t minute = 0;
+    double riverF = 0;
+};
+
 struct WeatherCaseOptions {
     std::array<double, 12> riverF{};  // by month, F
     int year = 0;                     // the year of every time; 0: the file's years
+    // when given, in time order, each record's river instead: the last reading at or before the
+    // start of its interval, held until the next and no longer than the readings' median spacing
+    // (an hour at least: a daily reading holds its day); an empty cell where none holds
+    std::vector<RiverReading> readings;
 };
 
 // What the case list holds, for a note to the user.
@@ -73,6 +90,8 @@ struct WeatherCaseTally {
     int coldAir = 0;             // wet bulb below 5 F: the case lists refuse such air
     std::string first, last;     // the times of the first and the last record
     bool mixedYears = false;     // the file's months come from different years (a typical year)
+    int noRiver = 0;             // records no river reading holds: their river cells are empty
+    std::string firstNoRiver;    // the time of the first of them
 };
 
 // The case list of a weather file: a header row time,hours,river,dry_bulb,wet_bulb and a row an

@@ -17,7 +17,7 @@ bool NextUtf8(std::string_view text, size_t& i, char32_t& c)
     return true;
 }
 
-std::string ShownText(std::string_view text, size_t most)
+std::string EchoedText(std::string_view text, size_t most)
 {
     if (text.size() <= most) return std::string(text);
     // a byte that starts no character counts as one, so a cut never splits a character

@@ -309,6 +309,88 @@ TEST_F(BatchEdges, OutputPathsAreCheckedBeforeSolving)
     }
 }
 
+// An output that is one of the run's inputs, by any name or link, is refused with --force too, and
+// the input is left as it was: before, cases in.csv -o in.csv -f replaced the list by its results.
+TEST_F(BatchEdges, NoOutputReplacesAnInput)
+{
+    const std::string list = RiverList(2);
+    WriteFileBytes("in.csv", list);
+    fs::create_symlink("in.csv", "link.csv");
+    fs::create_hard_link("in.csv", "hard.csv");
+    WriteFileBytes("site.epw", "LOCATION,X\n");
+    struct Case {
+        std::vector<std::string> words;
+        std::string message;  // after "brona-batch: "
+    };
+    const Case cases[] = {
+        {{"cases", "EXAMPLE.PCS", "in.csv", "-o", "in.csv", "-f"},
+         "--output in.csv: the same file as the case list (in.csv), which no output replaces"},
+        {{"cases", "EXAMPLE.PCS", "in.csv", "-o", "link.csv", "-f"}, "--output link.csv: the same file as the case list"},
+        {{"cases", "EXAMPLE.PCS", "in.csv", "-o", "./hard.csv", "-f"}, "--output ./hard.csv: the same file as the case list"},
+        {{"cases", "EXAMPLE.PCS", "in.csv", "--summary-output", "in.csv", "-f"}, "--summary-output in.csv: the same file"},
+        {{"cases", "EXAMPLE.PCS", "-", "-o", "in.csv", "-f"}, "the same file as the case list (standard input)"},
+        {{"solve", "EXAMPLE.PCS", "-o", "EXAMPLE.PCS", "-f"}, "--output EXAMPLE.PCS: the same file as the plant"},
+        {{"convert", "example.pcs", "EXAMPLE.PCS", "-f"}, "OUT EXAMPLE.PCS: the same file as IN (EXAMPLE.PCS)"},
+        {{"weather", "site.epw", "--river", "60", "-o", "site.epw", "-f"}, "the same file as the weather file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        std::string command = Quoted(BRONA_BATCH_BINARY);
+        for (const std::string& w : c.words) {
+            command += ' ';
+            command += Quoted(w);
+        }
+        command += " < in.csv 2> err.txt";
+        const int status = std::system(command.c_str());
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << ReadFileBytes("err.txt");
+        EXPECT_NE(ReadFileBytes("err.txt").find(c.message), std::string::npos) << ReadFileBytes("err.txt");
+        EXPECT_EQ(ReadFileBytes("in.csv"), list);
+        EXPECT_EQ(ReadFileBytes("site.epw"), "LOCATION,X\n");
+    }
+    EXPECT_EQ(Left().size(), 5u);  // the inputs and err.txt, no temporary
+}
+
+// Every command reports a standard output it could not write: before, check > /dev/full answered 0.
+TEST_F(BatchEdges, AFailedWriteToStandardOutputIsReported)
+{
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    WriteFileBytes("in.csv", RiverList(2));
+    for (const std::string& words : {std::string("check EXAMPLE.PCS"), std::string("solve EXAMPLE.PCS"),
+                                     std::string("range EXAMPLE.PCS"), std::string("cases EXAMPLE.PCS in.csv"),
+                                     std::string("--help"), std::string("--version"), std::string("check --help")}) {
+        SCOPED_TRACE(words);
+        const std::string command = Quoted(BRONA_BATCH_BINARY) + " " + words + " > /dev/full 2> err.txt";
+        const int status = std::system(command.c_str());
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << ReadFileBytes("err.txt");
+        EXPECT_NE(ReadFileBytes("err.txt").find("brona-batch: standard output: "), std::string::npos)
+            << ReadFileBytes("err.txt");
+    }
+}
+
+// An output name of up to the 255 bytes a folder allows is written: before, its temporary name,
+// 16 bytes longer, was refused from 240 bytes on. A 10 MB column name is echoed cut, not twice whole.
+TEST_F(BatchEdges, LongNamesAreWrittenAndEchoedCut)
+{
+    for (const std::string& name : {std::string(251, 'a') + ".csv", std::string(240, 'b') + "." + std::string(14, 'x'),
+                                    std::string(200, 'c') + ".svg"}) {
+        SCOPED_TRACE(name.size());
+        const std::vector<std::string> words = name.substr(name.size() - 4) == ".svg"
+                                                   ? std::vector<std::string>{"range", "EXAMPLE.PCS", "-q", "--plot", name}
+                                                   : std::vector<std::string>{"cases", "EXAMPLE.PCS", "-", "-q", "-o", name};
+        const BatchRun run = Batch(words, RiverList(2));
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_TRUE(fs::exists(name));
+        fs::remove(name);
+    }
+    EXPECT_TRUE(Left().empty());
+    const std::string longName(10'000'000, 'k');
+    const BatchRun run = Batch({"cases", "EXAMPLE.PCS", "-"}, "river," + longName + "\n70,1\n");
+    EXPECT_EQ(run.status, 2);
+    const std::string cut = std::string(60, 'k') + "...";
+    EXPECT_EQ(run.err, "brona-batch: standard input: unknown column \"" + cut + "\"; to carry it through untouched: --keep " +
+                           cut + "\n");
+}
+
 // A plant title holding an escape sequence and a bell: the program shows these bytes as glyphs,
 // and so does every route of the batch tool to a terminal.
 TEST_F(BatchEdges, NoControlByteOfATitleReachesATerminal)

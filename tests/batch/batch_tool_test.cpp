@@ -99,6 +99,48 @@ TEST_F(BatchTool, RefusedCellsAndFailedSolutionsAreInTheirRecords)
     EXPECT_NE(run.err.find("2 of 4 cases failed"), std::string::npos);
 }
 
+// A plant without towers has no makeup entry, so a makeup cell opens no dialog: before, it opened
+// the flow dialog, whose held condenser flow of 1,301,000 gpm refused the case the program solves.
+// The cell changes nothing, said once on standard error, or in the records of a quiet run.
+TEST_F(BatchTool, AMakeupWithoutTowersChangesNothingAndSaysSo)
+{
+    std::string plant;
+    for (const char* line : {"ONCE THROUGH", "2 <number of units", "0 <number of cooling towers",
+                             "    1000    1400 <design loads [MW]", "    1200    1500 <maximum loads [MW]",
+                             "     2.0     2.5 <design BP(s) [in.Hg]", "     5.0     5.0 <maximum BP(s) [in.Hg]",
+                             "    8000    8200 <design condenser heatrate(s)",
+                             "    0.85    0.85 <design condenser cleanliness",
+                             "  500000 1301000 <design condenser flow(s) [gpm]",
+                             "    70.0    70.0 <design condenser inlet temp(s)"})
+        plant += std::string(line) + "\r\n";
+    WriteFileBytes("ONCE.PCS", plant + "\x1a");
+    ASSERT_EQ(Batch({"check", "ONCE.PCS"}).status, 0) << Batch({"check", "ONCE.PCS"}).err;
+    const std::string note = "u1_makeup_flow: a plant without towers has no makeup; ";
+    const std::string list = "case,u1_makeup_flow,river\na,5000,60\nb,,61\nc,3000,62\n";
+    const BatchRun loud = Batch({"cases", "ONCE.PCS", "-"}, list);
+    EXPECT_EQ(loud.status, 0);
+    EXPECT_EQ(loud.err, "brona-batch: " + note + "changed nothing in 2 cases\nbrona-batch: 1 blank cell kept the plant's values\n");
+    const BatchRun quiet = Batch({"cases", "ONCE.PCS", "-", "-q"}, list);
+    EXPECT_EQ(quiet.err, "");
+    const std::vector<std::string> rows = Lines(quiet.out), loudRows = Lines(loud.out);
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[1].find("2,a,5000,60,0," + note + "the value changes nothing,60.0,"), 0u) << rows[1];
+    EXPECT_EQ(rows[2], loudRows[2]);
+    EXPECT_EQ(loudRows[1].find("2,a,5000,60,0,,60.0,"), 0u) << loudRows[1];
+    // the flows stay as held, not retyped: the record is the one of the case without the cell
+    const std::string without = Lines(Batch({"cases", "ONCE.PCS", "-"}, "case,river\na,60\n").out)[1];
+    EXPECT_EQ(loudRows[1].substr(loudRows[1].find(",60.0,")), without.substr(without.find(",60.0,")));
+
+    const BatchRun solve = Batch({"solve", "ONCE.PCS", "--set", "u1_makeup_flow=5000"});
+    EXPECT_EQ(solve.status, 0);
+    EXPECT_EQ(solve.err, "brona-batch: --set " + note + "it changes nothing\n");
+    EXPECT_EQ(solve.out, Batch({"solve", "ONCE.PCS"}).out);
+    const BatchRun range = Batch({"range", "ONCE.PCS", "--set", "u1_makeup_flow=5000", "--format", "csv", "-q"});
+    EXPECT_EQ(range.status, 0);
+    EXPECT_NE(Lines(range.out)[1].find(",0," + note + "the value changes nothing"), std::string::npos) << range.out;
+    EXPECT_EQ(Batch({"range", "ONCE.PCS", "--set", "u1_makeup_flow=5000"}).out, Batch({"range", "ONCE.PCS"}).out);
+}
+
 TEST_F(BatchTool, ConvertRoundTripsGiveTheSameBytes)
 {
     for (const char* name : {"EXAMPLE.PCS", "SIXBYSIX.PCS"}) {
@@ -288,6 +330,32 @@ TEST_F(BatchTool, SummarySumsTheHours)
     EXPECT_NE(run.err.find("summary of 5 cases, 15.0 hours"), std::string::npos);
     EXPECT_NE(run.err.find("\nplant "), std::string::npos);
     for (const std::string& line : Lines(run.err)) EXPECT_LT(line.size(), 80u) << line;  // a terminal line each
+}
+
+// A weight whose hours or energy the summary cannot add (1e308 hours, or 1e306 at 1000 MW) refuses
+// its case by row, in list order; before, the summary went to inf hours and a null energy. The
+// run also says how many empty cells of operating columns kept the plant's values.
+TEST_F(BatchTool, SummaryRefusesWeightsItCannotAddAndCountsBlankCells)
+{
+    const std::string list = "case,hours,river,u1_load\na,1e308,70,\nb,1e306,71,800\nc,2,,\nd,1e308,73,\n";
+    const BatchRun run = Batch({"cases", "EXAMPLE.PCS", "-", "--format", "json"}, list);
+    EXPECT_EQ(run.status, 3);
+    const auto j = nlohmann::json::parse(run.out);
+    const std::pair<size_t, const char*> refused[] = {{0, "1e308"}, {1, "1e306"}, {3, "1e308"}};
+    for (const auto& [c, weight] : refused) {
+        const auto& record = j["cases"][c];
+        EXPECT_EQ(record["error_code"], -1);
+        EXPECT_TRUE(record["hours"].is_null());
+        EXPECT_EQ(record["error_message"], "row " + std::to_string(c + 2) + ", column hours: " + weight +
+                                               " takes a sum of the summary past the largest number");
+    }
+    EXPECT_EQ(j["cases"][2]["error_code"], 0);
+    EXPECT_EQ(j["summary"]["hours"], 2.0);
+    EXPECT_EQ(j["summary"]["plant"]["energy_mwh"], 3000.0);
+    EXPECT_NE(run.err.find("brona-batch: 3 of 4 cases failed on a cell"), std::string::npos) << run.err;
+    // c's two blank cells; a refused case keeps nothing
+    EXPECT_NE(run.err.find("brona-batch: 2 blank cells kept the plant's values\n"), std::string::npos) << run.err;
+    EXPECT_EQ(Batch({"cases", "EXAMPLE.PCS", "-", "-q"}, list).err, "brona-batch: 3 of 4 cases failed on a cell (see their error_message)\n");
 }
 
 TEST_F(BatchTool, PlotsAreWellFormedWithOneLinePerUnit)

@@ -79,6 +79,21 @@ TEST_F(CaseColumns, EveryRecordColumnIsNamedOnceAndJsonInputsAreNumbers)
               R"("t1_split":1,"t1_bypass":0.05})");
 }
 
+// The tower dialog stores a split or bypass as typed, 0.555 too; before, the records showed 0.56.
+TEST_F(CaseColumns, SplitAndBypassCarryTheThreeDecimalsTheDialogTakes)
+{
+    const std::string list = "case,t1_split,t1_bypass\na,0.555,0.125\nb,,0.3\n";
+    const std::vector<std::map<std::string, std::string>> records = Records(Batch({"cases", "EXAMPLE.PCS", "-"}, list).out);
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].at("t1_split"), "0.555");
+    EXPECT_EQ(records[0].at("t1_bypass"), "0.125");
+    EXPECT_EQ(records[1].at("t1_split"), "1.000");
+    EXPECT_EQ(records[1].at("t1_bypass"), "0.300");
+    const BatchRun j = Batch({"solve", "EXAMPLE.PCS", "--set", "t1_split=0.555", "--format", "json"});
+    ASSERT_EQ(j.status, 0) << j.err;
+    EXPECT_EQ(json::parse(j.out)["towers"][0]["split"].dump(), "0.555");
+}
+
 TEST_F(CaseColumns, HeadersAndSummaryOptionsAreRefusedBeforeSolving)
 {
     fs::copy_file(SourcePath("examples/synthetic_year.csv"), "year.csv");
@@ -103,6 +118,10 @@ TEST_F(CaseColumns, HeadersAndSummaryOptionsAreRefusedBeforeSolving)
         {{"--summary-output", "s.csv"}, "case,river\na,70\n", "the case list has no hours column"},
         {{"--summary-output", "out.csv", "--output", "out.csv"}, "case,hours,river\na,1,70\n",
          "the same file as --output"},
+        // the reader takes one mark off; before, the second was read into the name unseen
+        {{}, "\xEF\xBB\xBF\xEF\xBB\xBFriver\n70\n",
+         "brona-batch: standard input: the header starts with two byte order marks (U+FEFF) before \"river\"; a case "
+         "list has one or none\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.list);

@@ -168,6 +168,24 @@ GeneratedPlant HotRiverPlant()
     return p;
 }
 
+// A plant without towers whose condenser flow is above the 1,000,000 gpm the flow dialog takes: a
+// case that gives only a makeup, which no dialog asks of it, solves as the program does.
+GeneratedPlant BigOnceThroughPlant()
+{
+    GeneratedPlant p;
+    p.units = 2;
+    p.towers = 0;
+    p.load = {1400, 300};
+    p.maxLoad = {1500, 400};
+    p.bp = {25, 25};
+    p.maxBp = {50, 50};
+    p.heatRate = {8000, 9000};
+    p.clean = {85, 85};
+    p.ccw = {1301007, 200007};
+    p.inlet = {650, 650};
+    return p;
+}
+
 // The value typed (or left) for one slot of an entry.
 struct Typed {
     std::string key;   // its column, "" when untouched
@@ -234,8 +252,9 @@ ChangeSet MakeChanges(Draws& d, const GeneratedPlant& p)
     if (towers > 0 && d.Chance(40))
         open({&c.capability, &c.split, &c.bypass}, towers, [&](size_t k, size_t t, Typed& typed) {
             if (k == 0) typed = {Column('t', t, "capability"), Fixed(d.Int(50, 150) / 100.0, 2)};
-            else if (k == 1) typed = {Column('t', t, "split"), Fixed(d.Int(10, 100) / 100.0, 2)};
-            else typed = {Column('t', t, "bypass"), Fixed(d.Int(0, 30) / 100.0, 2)};
+            // the dialog takes a split or bypass to any decimals; the records show three
+            else if (k == 1) typed = {Column('t', t, "split"), Fixed(d.Int(100, 1000) / 1000.0, 3)};
+            else typed = {Column('t', t, "bypass"), Fixed(d.Int(0, 300) / 1000.0, 3)};
         });
     if (d.Chance(50)) {
         c.weather = true;
@@ -275,13 +294,15 @@ Expressed Express(const ChangeSet& c, const GeneratedPlant& p)
             }
         e.keys += '\n';
     };
-    const size_t units = static_cast<size_t>(p.units);
     if (!c.loads.empty()) {
         e.keys += '1';
         entry(c.loads, [&](size_t u) { return std::to_string(p.load[u]); });
         entry(c.clean, [&](size_t u) { return Fixed(p.clean[u] / 100.0, 2); });
     }
-    if (!c.ccw.empty()) {
+    bool ccwGiven = false;
+    for (const Typed& t : c.ccw) ccwGiven = ccwGiven || !t.key.empty();
+    // a plant without towers has no makeup entry: its makeup alone opens no dialog
+    if (!c.ccw.empty() && (p.towers > 0 || ccwGiven)) {
         e.keys += '2';
         entry(c.ccw, [&](size_t u) { return std::to_string(p.ccw[u]); });
         if (p.towers > 0)
@@ -293,10 +314,11 @@ Expressed Express(const ChangeSet& c, const GeneratedPlant& p)
                 makeup = p.OnTower(static_cast<int>(u)) ? std::min(makeup, flow) : flow;
                 return std::to_string(static_cast<long>(std::floor(double(makeup) + 0.5)));
             });
-        else
-            for (size_t u = 0; u < units; ++u)
-                if (!c.makeup[u].key.empty()) e.sets.push_back(c.makeup[u].key + "=" + c.makeup[u].text);
     }
+    // the batch tool is given a makeup of a plant without towers, for which nothing is typed
+    if (p.towers == 0)
+        for (const Typed& t : c.makeup)
+            if (!t.key.empty()) e.sets.push_back(t.key + "=" + t.text);
     if (!c.capability.empty()) {
         e.keys += '3';
         entry(c.capability, [](size_t) { return std::string("1.00"); });
@@ -349,16 +371,19 @@ TEST(DialogAgreement, GeneratedPlantsAndRandomChangesSolveAndRefuseAsTheDialogsD
 {
     TempDir dir;
     Draws draws(20261225);
-    std::vector<GeneratedPlant> plants = {HotRiverPlant()};
-    WriteFileBytes("P.PCS", plants[0].File());
-    ASSERT_EQ(Batch({"check", "P.PCS"}).status, 0);
-    while (plants.size() < 14) {
+    std::vector<GeneratedPlant> plants = {HotRiverPlant(), BigOnceThroughPlant()};
+    for (const GeneratedPlant& p : plants) {
+        WriteFileBytes("P.PCS", p.File());
+        ASSERT_EQ(Batch({"check", "P.PCS"}).status, 0);
+    }
+    while (plants.size() < 15) {
         GeneratedPlant p = MakePlant(draws);
         WriteFileBytes("P.PCS", p.File());
         // a plant the editor refuses (an inlet too warm for its backpressure) is drawn again
         if (Batch({"check", "P.PCS"}).status == 0) plants.push_back(p);
     }
     int heldRefusals = 0, solved = 0, refused = 0;
+    int makeupAlone = 0;  // solved sets giving a makeup, and no condenser flow, of a plant without towers
     for (size_t n = 0; n < plants.size(); ++n) {
         const GeneratedPlant& p = plants[n];
         TempDir here;
@@ -375,8 +400,15 @@ TEST(DialogAgreement, GeneratedPlantsAndRandomChangesSolveAndRefuseAsTheDialogsD
             for (const std::string& s : e.sets) words.insert(words.end(), {"--set", s});
             const BatchRun run = Batch(words);
             setsOf.push_back(e.sets);
+            // a makeup of a plant without towers changes nothing, and the batch tool says so
+            bool unasked = false;
+            for (const std::string& set : e.sets) unasked = unasked || (p.towers == 0 && set.find("_makeup_flow=") != std::string::npos);
+            EXPECT_EQ(run.err.find("a plant without towers has no makeup; it changes nothing") != std::string::npos,
+                      unasked && run.status == 0)
+                << run.err;
             if (run.status == 0) {
                 ++solved;
+                if (unasked && e.keys.find('2') == std::string::npos) ++makeupAlone;
                 refusalOf.emplace_back();
                 if (run.out.rfind("error code:", 0) == 0) {
                     // the error line as the spool file holds it, blanks too
@@ -406,7 +438,10 @@ TEST(DialogAgreement, GeneratedPlantsAndRandomChangesSolveAndRefuseAsTheDialogsD
             refusalOf.push_back(message);
             if (message.find("held value") != std::string::npos) ++heldRefusals;
             const std::string transcript = ReadFileBytes("transcript.txt");
-            const std::string dialog = message.substr(message.rfind(": ") + 2);
+            std::string dialog = message.substr(message.rfind(": ") + 2);
+            // the batch tool adds the unit's range to the dialog's load message
+            const std::string loadRefusal = "load outside allowable range";
+            if (dialog.rfind(loadRefusal + " (", 0) == 0) dialog = loadRefusal;
             for (size_t from = 0, to = 0; from < dialog.size(); from = to + 2) {
                 to = std::min(dialog.find("; ", from), dialog.size());
                 const std::string line = dialog.substr(from, to - from);
@@ -456,6 +491,7 @@ TEST(DialogAgreement, GeneratedPlantsAndRandomChangesSolveAndRefuseAsTheDialogsD
     EXPECT_GT(solved, 0);
     EXPECT_GT(refused, 0);
     EXPECT_GT(heldRefusals, 0);
+    EXPECT_GT(makeupAlone, 0);
 }
 
 }  // namespace

@@ -58,12 +58,12 @@ TEST_F(PlantJson, ConvertIsAFixedPointForEveryPlantItReads)
         {"negative_spare_heat_rate_drifted_by_one", "    8200       0", "    8200      -5",
          "\"design_heat_rate_btu_per_kwh\": -5"},
         {"spare_flow_of_minus_a_half", "  250000       0", "  250000    -2.5", "\"design_ccw_flow_gpm\": -2,"},
-        {"spare_backpressure_past_its_columns", "     2.5     0.0", "     2.5    1E30", ""},
-        {"spare_cleanliness_filling_its_columns", "    0.85    0.00", "    0.85   40000", ""},
-        {"spare_tower_inlet_filling_its_columns", "   100.0     0.0", "   100.0  -32768", ""},
-        {"spare_tower_dry_bulb_past_its_columns", "    60.0     0.0", "    60.0 1234567", ""},
+        {"spare_cleanliness_with_more_decimals", "    0.85    0.00", "    0.85   0.857", "\"design_cleanliness\": 0.86"},
+        // trailing NULs and blanks: the program's plant file drops them, and so does the JSON, so
+        // that either form reads back as the other
         {"title_with_trailing_nul_bytes", "EXAMPLE PLANT\r", std::string("EXAMPLE PLANT\0\0\r", 16),
          "\"title\": \"EXAMPLE PLANT\","},
+        {"title_with_trailing_blanks", "EXAMPLE PLANT\r", "EXAMPLE PLANT   \r", "\"title\": \"EXAMPLE PLANT\","},
         {"title_with_code_page_bytes", "EXAMPLE PLANT\r", "EXAMPLE PLANT \x82\x01\xFF\r",
          "\"title\": \"EXAMPLE PLANT \xC3\xA9\xE2\x98\xBA\xC2\xA0\","},
     };
@@ -84,6 +84,54 @@ TEST_F(PlantJson, ConvertIsAFixedPointForEveryPlantItReads)
         EXPECT_EQ(ReadFileBytes("SECOND.PCS"), ReadFileBytes("FIRST.PCS"));
         EXPECT_EQ(ReadFileBytes("second.json"), ReadFileBytes("first.json"));
         EXPECT_NE(ReadFileBytes("first.json").find(c.json), std::string::npos) << ReadFileBytes("first.json");
+    }
+}
+
+// A slot beyond the unit or tower count that the program's number reader cannot read, or whose
+// value the file would not give back, is refused by its line, key and slot. Before, check took each
+// and convert wrote it as 0 (or a load as 32767).
+TEST_F(PlantJson, SpareSlotsTheFileCannotKeepAreRefused)
+{
+    struct Case {
+        const char* name;
+        std::string from, to;
+        std::string message;  // after "brona-batch: P0.PCS: "
+    };
+    const std::string notRead = "\nbrona-batch: P0.PCS: error code:  1  read error or incorrect syntax\n";
+    const std::string notKept = "\nbrona-batch: P0.PCS: error code:  8  specification error\n";
+    const Case cases[] = {
+        {"load_past_16_bits_as_its_own_token", "    1000     500       0", "    1000     500 123456789",
+         "line 6 (design_load_mw, unit 3): a slot beyond the plant's units holds 123456789, which a plant file does "
+         "not keep" + notKept},
+        {"not_a_number", "    1000     500       0", "    1000     500     nan",
+         "line 6 (design_load_mw, unit 3): a slot beyond the plant's units holds nan, which is not a number" + notRead},
+        {"infinity", "    8200       0", "    8200     inf",
+         "line 10 (design_heat_rate_btu_per_kwh, unit 3): a slot beyond the plant's units holds inf, which is not a "
+         "number" + notRead},
+        {"hex", "  250000       0", "  250000    0x10",
+         "line 12 (design_ccw_flow_gpm, unit 3): a slot beyond the plant's units holds 0x10, which is not a number" +
+             notRead},
+        {"backpressure_past_its_columns", "     2.5     0.0", "     2.5    1E30",
+         "line 8 (design_backpressure_inhg, unit 3): a slot beyond the plant's units holds 1E30, which a plant file "
+         "does not keep" + notKept},
+        {"cleanliness_filling_its_columns", "    0.85    0.00", "    0.85   40000",
+         "line 11 (design_cleanliness, unit 3): a slot beyond the plant's units holds 40000, which a plant file does "
+         "not keep" + notKept},
+        {"tower_inlet_filling_its_columns", "   100.0     0.0", "   100.0  -32768",
+         "line 15 (design_hot_temp_f, tower 2): a slot beyond the plant's towers holds -32768, which a plant file "
+         "does not keep" + notKept},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFileBytes("P0.PCS", Changed(c.from, c.to));
+        for (const char* command : {"check", "convert"}) {
+            std::vector<std::string> words = {command, "P0.PCS"};
+            if (std::string(command) == "convert") words.push_back("P1.json");
+            const BatchRun run = Batch(words);
+            EXPECT_EQ(run.status, 2);
+            EXPECT_EQ(run.err, "brona-batch: P0.PCS: " + c.message);
+        }
+        EXPECT_FALSE(fs::exists("P1.json"));
     }
 }
 

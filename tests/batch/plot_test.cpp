@@ -8,7 +8,7 @@
 #include <regex>
 
 #include "batch/batch_support.h"
-#include "batch/plot.h"
+#include "page/plot.h"
 #include "support/session.h"
 
 namespace {

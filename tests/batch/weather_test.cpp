@@ -270,8 +270,8 @@ TEST_F(WeatherCommand, WritesTheCaseListAndRefusesWhatItCannotUse)
         std::string message;
     };
     const Case cases[] = {
-        {{"weather", "site.epw"}, "give --river F or --river-monthly"},
-        {{"weather", "site.epw", "--river", "60", "--river-monthly", "1,2,3,4,5,6,7,8,9,10,11,12"}, "give --river F or"},
+        {{"weather", "site.epw"}, "give --river F, --river-monthly F1,...,F12 or --river-file"},
+        {{"weather", "site.epw", "--river", "60", "--river-monthly", "1,2,3,4,5,6,7,8,9,10,11,12"}, "give --river F, --river-monthly"},
         {{"weather", "site.epw", "--river", "warm"}, "--river warm: not a number"},
         {{"weather", "site.epw", "--river-monthly", "1,2,3,4,5,6,7,8,9,10,11"}, "12 numbers"},
         {{"weather", "site.epw", "--river-monthly", "1,2,3,4,5,6,7,8,9,10,11,12,13"}, "12 numbers"},

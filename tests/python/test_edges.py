@@ -97,3 +97,17 @@ def test_the_range_of_a_changed_weather_is_refused_as_the_tool_refuses_it():
                 call()
             assert refused.value.key == key and refused.value.message in err
     assert plant.changed(u1_load=800).range_table()
+
+
+def test_an_interpreter_without_pandas_is_told_which_one_the_package_is_for(tmp_path):
+    code = ("import sys; sys.modules['numpy'] = None; import brona; "
+            "print(brona.read_plant(sys.argv[1]).solve(river=75).units[0].load_mw); "
+            "brona.cases(brona.read_plant(sys.argv[1]), [{'river': 70}])")
+    run = subprocess.run([sys.executable, "-c", code, str(EXAMPLES / "EXAMPLE.PCS")], capture_output=True,
+                         text=True, cwd=tmp_path)
+    assert run.stdout == "1000\n"  # solving needs neither
+    last = run.stderr.strip().splitlines()[-1]
+    assert last.startswith("ImportError: brona needs numpy and pandas")
+    from brona._build import INTERPRETER
+
+    assert sys.executable in last and "was built for %s" % INTERPRETER in last

@@ -19,9 +19,10 @@ def test_an_install_stages_the_package(tmp_path, prefix, packages):
     subprocess.run([os.environ.get("CMAKE_COMMAND", "cmake"), "--install", BUILD, "--prefix", prefix],
                    env=dict(os.environ, DESTDIR=str(stage)), check=True, capture_output=True)
     site = stage / prefix.lstrip("/") / packages
-    code = ("import brona, sys; print(brona.__file__); "
-            "print(brona.read_plant(sys.argv[1]).solve(river=75).units[0].load_mw)")
+    code = ("import brona, sys, importlib.metadata as m; print(brona.__file__); "
+            "print(brona.read_plant(sys.argv[1]).solve(river=75).units[0].load_mw); "
+            "print(m.version('brona') == brona.__version__, m.distribution('brona').read_text('top_level.txt').strip())")
     run = subprocess.run([sys.executable, "-c", code, str(EXAMPLES / "EXAMPLE.PCS")], capture_output=True, text=True,
                          env=dict(os.environ, PYTHONPATH=str(site), PYTHONDONTWRITEBYTECODE="1"), cwd=tmp_path)
     assert run.returncode == 0, run.stderr
-    assert run.stdout.splitlines() == [str(site / "brona" / "__init__.py"), "1000"]
+    assert run.stdout.splitlines() == [str(site / "brona" / "__init__.py"), "1000", "True brona"]

@@ -161,3 +161,59 @@ TEST_F(Printer, ASpoolFileThatIsWrittenShowsNoFailure)
 }
 
 }  // namespace
+
+namespace {
+
+// The line's bytes as a text of markers it does not hold: the way sink lines were once shown.
+std::string WithMarkersOfItsOwn(std::string line)
+{
+    for (char& c : line)
+        if (c == '\0') c = ' ';
+    char free[2];
+    for (int c = 1, found = 0; found < 2; ++c)
+        if (line.find(static_cast<char>(c)) == std::string::npos) free[found++] = static_cast<char>(c);
+    return std::string("_") + free[0] + free[1] + line + free[1];
+}
+
+}  // namespace
+
+// Markers, a NUL and the codes a marker would take are shown and printed as themselves; a line of
+// 80 characters moves down once, a longer one is cut, and one that meets the screen's edge goes on
+// below it, as PutText and PrintText show the same bytes with markers of their own.
+TEST_F(Printer, SinkLinesAreShownAndPrintedByteForByte)
+{
+    const std::string lines[] = {
+        std::string("a_b<c") + '\0' + "d\x01\x02\x03 end",
+        std::string(80, 'x'),
+        std::string(79, 'y') + "zz",
+        "",
+        "tail",
+    };
+    for (const char* before : {"", "from column 70 ......................................................._"}) {
+        SCOPED_TRACE(before);
+        session.printResults = true;
+        ClearScreen();
+        PutText(before);
+        Printed().clear();
+        DisplayAndPrintSink shown;
+        for (const std::string& line : lines) shown.Line(line);
+        const std::string screenShown = ScreenText(), printed = Printed();
+        const int row = screen.row, column = screen.column;
+        EXPECT_EQ(printed.substr(0, 16), "a_b<c d\x01\x02\x03 end\r\n");
+
+        ClearScreen();
+        PutText(before);
+        Printed().clear();
+        for (const std::string& line : lines) DisplayAndPrint(WithMarkersOfItsOwn(line.substr(0, lineLength)));
+        EXPECT_EQ(screenShown, ScreenText());
+        EXPECT_EQ(printed, Printed());
+        EXPECT_EQ(row, screen.row);
+        EXPECT_EQ(column, screen.column);
+
+        Printed().clear();
+        PrintSink sink;
+        for (const std::string& line : lines) sink.Line(line);
+        EXPECT_EQ(Printed(), printed);
+    }
+    session.printResults = false;
+}

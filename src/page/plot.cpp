@@ -1,8 +1,9 @@
-#include "batch/plot.h"
+#include "page/plot.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -20,7 +21,12 @@ constexpr int firstDots = firstSeries + unitColours, firstCrosses = firstDots + 
 constexpr PLINT unitRed[unitColours] = {31, 255, 44, 214, 148, 140};
 constexpr PLINT unitGreen[unitColours] = {119, 127, 160, 39, 103, 86};
 constexpr PLINT unitBlue[unitColours] = {180, 14, 44, 40, 189, 75};
-constexpr int colours = firstCrosses + unitColours;
+// then a ramp, light to dark, for the levels of a map of cells
+constexpr int firstRamp = firstCrosses + unitColours, rampColours = 5;
+constexpr PLINT rampRed[rampColours] = {254, 252, 251, 222, 165};
+constexpr PLINT rampGreen[rampColours] = {229, 174, 106, 45, 15};
+constexpr PLINT rampBlue[rampColours] = {217, 145, 74, 38, 21};
+constexpr int colours = firstRamp + rampColours;
 
 constexpr const char* dotGlyph = "#(850)";    // a filled circle
 constexpr const char* crossGlyph = "#(846)";  // a diagonal cross
@@ -41,6 +47,8 @@ constexpr ColourMap MakeColourMap()
             m.green[i] = unitGreen[u];
             m.blue[i] = unitBlue[u] ^ k;  // 0: the line, 1: dots, 2: crosses
         }
+    for (int r = 0; r < rampColours; ++r)
+        m.red[firstRamp + r] = rampRed[r], m.green[firstRamp + r] = rampGreen[r], m.blue[firstRamp + r] = rampBlue[r];
     return m;
 }
 constexpr ColourMap colourMap = MakeColourMap();
@@ -62,8 +70,8 @@ std::string Extension(const std::string& path)
 
 bool HasDevice(const char* name)
 {
-    static const char* menuTable[128];
-    static const char* deviceTable[128];
+    const char* menuTable[128];
+    const char* deviceTable[128];
     const char** menus = menuTable;
     const char** devices = deviceTable;
     PLINT n = 128;
@@ -209,7 +217,7 @@ std::string Compact(const std::string& svg)
 
 // The ticks of a time axis (x in days): months, days for a span under two months, hours for one
 // under two days, years for one over three years.
-void TimeAxis(double xLo, double xHi, bool labels)
+void TimeAxis(double xLo, double xHi, bool labels, bool yearless)
 {
     static const char* months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                    "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
@@ -259,7 +267,7 @@ void TimeAxis(double xLo, double xHi, bool labels)
             const double middle = day + 15;
             if (middle < xLo || middle > xHi) continue;
             std::string text = months[m];
-            if (!yearShown || m == 0) {
+            if (!yearless && (!yearShown || m == 0)) {
                 text.append(" ").append(std::to_string(y));
                 yearShown = true;
             }
@@ -335,6 +343,199 @@ bool PlotDevice(const std::string& path, std::string& device, std::string& messa
     return false;
 }
 
+
+namespace {
+
+// The x and y extent of a panel's data (its series, or its bars stacked, or its cells), padded.
+void Extent(const PlotLayout& layout, double& xLo, double& xHi)
+{
+    xLo = INFINITY, xHi = -INFINITY;
+    if (layout.xTo > layout.xFrom) {
+        xLo = layout.xFrom, xHi = layout.xTo;
+        return;
+    }
+    if (layout.bars) {
+        xLo = -0.6, xHi = static_cast<double>(layout.xNames.size()) - 0.4;
+        return;
+    }
+    for (const PlotPanel& p : layout.panels) {
+        for (const PlotSeries& s : p.series) Range(s.x, xLo, xHi);
+        for (const PlotCell& c : p.cells) Range({c.x0, c.x1}, xLo, xHi);
+    }
+    if (layout.panels.front().cells.empty()) Pad(xLo, xHi, layout.points ? 0.03 : 0.01);
+}
+
+// Bars: the series' values stacked at each category from 0 up; the y extent is the highest stack.
+double StackHeight(const PlotPanel& panel, size_t category)
+{
+    double sum = 0;
+    for (const PlotSeries& s : panel.series)
+        if (category < s.y.size() && std::isfinite(s.y[category]) && s.y[category] > 0) sum += s.y[category];
+    return sum;
+}
+
+void YExtent(const PlotLayout& layout, const PlotPanel& panel, double& yLo, double& yHi)
+{
+    yLo = INFINITY, yHi = -INFINITY;
+    if (layout.bars) {
+        yLo = 0, yHi = 0;
+        for (size_t c = 0; c < layout.xNames.size(); ++c) yHi = std::max(yHi, StackHeight(panel, c));
+        if (yHi <= 0) yHi = 1;
+        yHi *= 1.08;
+        return;
+    }
+    if (panel.yTo > panel.yFrom) {
+        yLo = panel.yFrom, yHi = panel.yTo;
+        return;
+    }
+    for (const PlotSeries& s : panel.series) Range(s.y, yLo, yHi);
+    Pad(yLo, yHi, 0.05);
+}
+
+void Box(double x0, double x1, double y0, double y1)
+{
+    PLFLT fx[] = {x0, x1, x1, x0};
+    PLFLT fy[] = {y0, y0, y1, y1};
+    plfill(4, fx, fy);
+}
+
+void DrawBars(const PlotLayout& layout, const PlotPanel& panel)
+{
+    for (size_t c = 0; c < layout.xNames.size(); ++c) {
+        double bottom = 0;
+        const double x = static_cast<double>(c);
+        for (size_t i = 0; i < panel.series.size(); ++i) {
+            const std::vector<double>& y = panel.series[i].y;
+            if (c >= y.size() || !std::isfinite(y[c]) || y[c] <= 0) continue;
+            plcol0(UnitColour(i, firstSeries));
+            Box(x - 0.35, x + 0.35, bottom, bottom + y[c]);
+            bottom += y[c];
+        }
+    }
+}
+
+void DrawCells(const PlotPanel& panel)
+{
+    for (const PlotCell& c : panel.cells) {
+        plcol0(firstRamp + std::clamp(c.level, 0, rampColours - 1));
+        Box(c.x0, c.x1, c.y0, c.y1);
+    }
+}
+
+// The frame of panel k of n, its axes, labels and the title above the first.
+void DrawFrame(const PlotLayout& layout, const PlotPanel& panel, size_t k, size_t n, double xLo, double xHi)
+{
+    plcol0(ink);
+    plwidth(1);
+    plschr(0, 0.9);
+    const bool last = k + 1 == n;
+    if (layout.timeAxis) TimeAxis(xLo, xHi, last, layout.yearless);
+    if (layout.bars) {
+        plbox("bc", 0, 0, "", 0, 0);
+        for (size_t c = 0; c < layout.xNames.size() && last; ++c)
+            plmtex("b", 1.5, (static_cast<double>(c) - xLo) / (xHi - xLo), 0.5, layout.xNames[c].c_str());
+    }
+    if (layout.timeAxis || layout.bars) plbox("", 0, 0, "bcnstv", panel.yTick, 0);
+    else plbox(last ? "bcnst" : "bcst", 0, 0, "bcnstv", panel.yTick, 0);
+    plmtex("l", 6.0, 0.5, 0.5, panel.yLabel.c_str());
+    if (k == 0) {
+        plschr(0, 1.1);
+        plmtex("t", 1.5, 0.5, 0.5, layout.title.c_str());
+        plschr(0, 0.9);
+    }
+    if (last) plmtex("b", 3.0, 0.5, 0.5, layout.xLabel.c_str());
+}
+
+bool AnyMarked(const PlotLayout& layout)
+{
+    for (const PlotPanel& p : layout.panels)
+        for (const PlotSeries& s : p.series) {
+            if (!s.crosses.empty()) return true;
+            for (size_t i = 0; i < s.marked.size() && i < s.y.size(); ++i)
+                if (s.marked[i] && std::isfinite(s.y[i])) return true;
+        }
+    return false;
+}
+
+// The legend at the right of the first panel: the units (lines, markers or boxes), then the
+// shaded region, the marks and the levels of the cells.
+void DrawLegend(const PlotLayout& layout, const PlotPanel& panel, bool anyMarked)
+{
+    struct Entry {
+        PLINT opt, colour;
+        const char* symbol;
+        std::string text;
+    };
+    std::vector<Entry> entries;
+    const PLINT unitKind = layout.bars ? PL_LEGEND_COLOR_BOX : layout.points ? PL_LEGEND_SYMBOL : PL_LEGEND_LINE;
+    for (size_t i = 0; i < panel.series.size(); ++i)
+        entries.push_back({unitKind, UnitColour(i, firstSeries), dotGlyph, panel.series[i].name});
+    if (!layout.shaded.empty()) entries.push_back({PL_LEGEND_COLOR_BOX, shade, dotGlyph, layout.shadedName});
+    if (anyMarked) entries.push_back({PL_LEGEND_SYMBOL, ink, crossGlyph, layout.markedName});
+    for (size_t l = 0; l < panel.levelNames.size(); ++l)
+        entries.push_back({PL_LEGEND_COLOR_BOX, firstRamp + static_cast<PLINT>(std::min<size_t>(l, rampColours - 1)),
+                           dotGlyph, panel.levelNames[l]});
+    if (entries.empty()) return;
+    const size_t n = entries.size();
+    std::vector<PLINT> opt, textColours(n, ink), lineColours, lineStyles(n, 1), boxColours, boxPatterns(n, 0),
+        symbolColours, symbolNumbers(n, 1);
+    std::vector<PLFLT> lineWidths(n, 2.0), boxScales(n, 0.8), boxWidths(n, 1.0), symbolScales(n, 1.0);
+    std::vector<const char*> texts, symbols;
+    for (const Entry& e : entries) {
+        opt.push_back(e.opt);
+        lineColours.push_back(e.colour);
+        symbolColours.push_back(e.opt == PL_LEGEND_SYMBOL && e.symbol == crossGlyph ? ink : e.colour);
+        boxColours.push_back(e.colour);
+        symbols.push_back(e.symbol);
+        texts.push_back(e.text.c_str());
+    }
+    PLFLT width = 0, height = 0;
+    pllegend(&width, &height, PL_LEGEND_BACKGROUND | PL_LEGEND_BOUNDING_BOX,
+             PL_POSITION_RIGHT | PL_POSITION_OUTSIDE | PL_POSITION_VIEWPORT, 0.02, 0.0, 0.06, background, ink, 1, 0, 0,
+             static_cast<PLINT>(n), opt.data(), 1.0, 0.8, 2.0, 0.0, textColours.data(), texts.data(),
+             boxColours.data(), boxPatterns.data(), boxScales.data(), boxWidths.data(), lineColours.data(),
+             lineStyles.data(), lineWidths.data(), symbolColours.data(), symbolScales.data(), symbolNumbers.data(),
+             symbols.data());
+}
+
+// Everything between the library's start and its end: the panels one above the other, sharing x.
+void DrawLayout(const PlotLayout& layout, bool svg)
+{
+    plspage(0, 0, 1000, 440 + 300 * static_cast<PLINT>(layout.panels.size() - 1), 0, 0);
+    plscmap0(colourMap.red, colourMap.green, colourMap.blue, colours);
+    plinit();
+    plfontld(1);
+    plsyax(8, 0);  // heat rates as 8000, not 0.8 x 10^4
+    pladv(0);
+    double xLo, xHi;
+    Extent(layout, xLo, xHi);
+    const double top = 0.90, bottom = 0.12, gap = 0.07;
+    const size_t n = layout.panels.size();
+    const double height = (top - bottom - gap * double(n - 1)) / double(n);
+    const bool anyMarked = AnyMarked(layout);
+    for (size_t k = 0; k < n; ++k) {
+        const PlotPanel& panel = layout.panels[k];
+        double yLo, yHi;
+        YExtent(layout, panel, yLo, yHi);
+        const double y1 = top - double(k) * (height + gap), y0 = y1 - height;
+        plvpor(0.12, 0.80, y0, y1);
+        plwind(xLo, xHi, yLo, yHi);
+        plcol0(shade);
+        for (const auto& [a, b] : layout.shaded) Box(std::max(a, xLo), std::min(b, xHi), yLo, yHi);
+        DrawCells(panel);
+        if (layout.bars) DrawBars(layout, panel);
+        DrawFrame(layout, panel, k, n, xLo, xHi);
+        plwidth(2);
+        if (!layout.bars)
+            for (size_t i = 0; i < panel.series.size(); ++i) DrawSeries(panel.series[i], i, layout.points, svg);
+        plwidth(1);
+        if (k == 0) DrawLegend(layout, panel, anyMarked);
+    }
+    plend();
+}
+
+}  // namespace
+
 bool WritePlot(const std::string& path, const std::string& device, const PlotLayout& layout, std::string& message)
 {
     if (layout.panels.empty()) {
@@ -344,98 +545,7 @@ bool WritePlot(const std::string& path, const std::string& device, const PlotLay
     const bool svg = device == "svg";
     plsdev(device.c_str());
     plsfnam(path.c_str());
-    plspage(0, 0, 1000, 440 + 300 * static_cast<PLINT>(layout.panels.size() - 1), 0, 0);
-    plscmap0(colourMap.red, colourMap.green, colourMap.blue, colours);
-    plinit();
-    plfontld(1);
-    plsyax(8, 0);  // heat rates as 8000, not 0.8 x 10^4
-    pladv(0);
-
-    double xLo = INFINITY, xHi = -INFINITY;
-    for (const PlotPanel& p : layout.panels)
-        for (const PlotSeries& s : p.series) Range(s.x, xLo, xHi);
-    Pad(xLo, xHi, layout.points ? 0.03 : 0.01);
-
-    const double top = 0.90, bottom = 0.12, gap = 0.07;
-    const size_t n = layout.panels.size();
-    const double height = (top - bottom - gap * double(n - 1)) / double(n);
-    bool anyMarked = false;
-    for (const PlotPanel& p : layout.panels)
-        for (const PlotSeries& s : p.series) {
-            anyMarked = anyMarked || !s.crosses.empty();
-            for (size_t i = 0; i < s.marked.size() && i < s.y.size(); ++i)
-                anyMarked = anyMarked || (s.marked[i] && std::isfinite(s.y[i]));
-        }
-    for (size_t k = 0; k < n; ++k) {
-        const PlotPanel& panel = layout.panels[k];
-        double yLo = INFINITY, yHi = -INFINITY;
-        for (const PlotSeries& s : panel.series) Range(s.y, yLo, yHi);
-        Pad(yLo, yHi, 0.05);
-        const double y1 = top - double(k) * (height + gap), y0 = y1 - height;
-        plvpor(0.12, 0.80, y0, y1);
-        plwind(xLo, xHi, yLo, yHi);
-        plcol0(shade);
-        for (const auto& [a, b] : layout.shaded) {
-            PLFLT fx[] = {std::max(a, xLo), std::min(b, xHi), std::min(b, xHi), std::max(a, xLo)};
-            PLFLT fy[] = {yLo, yLo, yHi, yHi};
-            plfill(4, fx, fy);
-        }
-        plcol0(ink);
-        plwidth(1);
-        plschr(0, 0.9);
-        if (layout.timeAxis) {
-            TimeAxis(xLo, xHi, k + 1 == n);
-            plbox("", 0, 0, "bcnstv", 0, 0);
-        } else {
-            plbox(k + 1 == n ? "bcnst" : "bcst", 0, 0, "bcnstv", 0, 0);
-        }
-        plmtex("l", 6.0, 0.5, 0.5, panel.yLabel.c_str());
-        if (k == 0) {
-            plschr(0, 1.1);
-            plmtex("t", 1.5, 0.5, 0.5, layout.title.c_str());
-            plschr(0, 0.9);
-        }
-        if (k + 1 == n) plmtex("b", 3.0, 0.5, 0.5, layout.xLabel.c_str());
-        plwidth(2);
-        for (size_t i = 0; i < panel.series.size(); ++i) DrawSeries(panel.series[i], i, layout.points, svg);
-        plwidth(1);
-        if (k != 0) continue;
-
-        // legend at the right of the first panel: the units, then the shaded region and the marks
-        const std::vector<PlotSeries>& series = panel.series;
-        const bool shaded = !layout.shaded.empty();
-        const size_t entries = series.size() + (shaded ? 1 : 0) + (anyMarked ? 1 : 0);
-        std::vector<PLINT> opt(entries), textColours(entries, ink), lineColours(entries), lineStyles(entries, 1),
-            boxColours(entries, shade), boxPatterns(entries, 0), symbolColours(entries, ink), symbolNumbers(entries, 1);
-        std::vector<PLFLT> lineWidths(entries, 2.0), boxScales(entries, 0.8), boxWidths(entries, 1.0),
-            symbolScales(entries, 1.0);
-        std::vector<std::string> texts;
-        std::vector<const char*> textPointers, symbols(entries, dotGlyph);
-        for (size_t i = 0; i < series.size(); ++i) {
-            opt[i] = layout.points ? PL_LEGEND_SYMBOL : PL_LEGEND_LINE;
-            lineColours[i] = symbolColours[i] = UnitColour(i, firstSeries);
-            texts.push_back(series[i].name);
-        }
-        size_t next = series.size();
-        if (shaded) {
-            opt[next++] = PL_LEGEND_COLOR_BOX;
-            texts.push_back(layout.shadedName);
-        }
-        if (anyMarked) {
-            opt[next] = PL_LEGEND_SYMBOL;
-            symbols[next] = crossGlyph;
-            texts.push_back(layout.markedName);
-        }
-        for (const std::string& t : texts) textPointers.push_back(t.c_str());
-        PLFLT width = 0, legendHeight = 0;
-        pllegend(&width, &legendHeight, PL_LEGEND_BACKGROUND | PL_LEGEND_BOUNDING_BOX,
-                 PL_POSITION_RIGHT | PL_POSITION_OUTSIDE | PL_POSITION_VIEWPORT, 0.02, 0.0, 0.06, background, ink, 1, 0,
-                 0, static_cast<PLINT>(entries), opt.data(), 1.0, 0.8, 2.0, 0.0, textColours.data(), textPointers.data(),
-                 boxColours.data(), boxPatterns.data(), boxScales.data(), boxWidths.data(), lineColours.data(),
-                 lineStyles.data(), lineWidths.data(), symbolColours.data(), symbolScales.data(),
-                 symbolNumbers.data(), symbols.data());
-    }
-    plend();
+    DrawLayout(layout, svg);
     if (!std::filesystem::exists(path)) {
         message = "plot " + path + ": the plotting library wrote nothing";
         return false;
@@ -453,6 +563,31 @@ bool WritePlot(const std::string& path, const std::string& device, const PlotLay
             message = "plot " + path + ": cannot be written";
             return false;
         }
+    }
+    return true;
+}
+
+bool PlotSvg(const PlotLayout& layout, std::string& svg, std::string& message)
+{
+    if (layout.panels.empty()) {
+        message = "nothing to plot";
+        return false;
+    }
+    char* buffer = nullptr;
+    size_t size = 0;
+    FILE* file = open_memstream(&buffer, &size);
+    if (file == nullptr) {
+        message = "plot: no memory for the drawing";
+        return false;
+    }
+    plsdev("svg");
+    plsfile(file);
+    DrawLayout(layout, true);  // the library closes the stream as it ends, which fixes buffer and size
+    svg = Compact(std::string(buffer != nullptr ? buffer : "", size));
+    std::free(buffer);
+    if (svg.find("</svg>") == std::string::npos) {
+        message = "plot: the plotting library drew nothing";
+        return false;
     }
     return true;
 }

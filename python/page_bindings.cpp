@@ -1,0 +1,144 @@
+// brona._brona.study_page: the study page (page/study_page.h) of a result of brona.cases or
+// brona.range_of_cases, its rows read back from the DataFrame's columns into the cases' outcomes, so
+// that the page is composed by the code that composes brona-batch's --page.
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "page/study_page.h"
+#include "plant/plant_load.h"
+#include "study/case_time.h"
+
+namespace py = pybind11;
+
+namespace {
+
+using Numbers = py::array_t<double, py::array::c_style | py::array::forcecast>;
+
+Field NumberValue(double x)
+{
+    Field f;
+    if (!std::isfinite(x)) return f;
+    f.kind = Field::number;
+    f.value = x;
+    return f;
+}
+
+// The outcome of a row as the figures of the summaries and the plots need it.
+Outcome RowOutcome(const std::vector<std::vector<double>>& numbers, const std::vector<std::string>& names, size_t row,
+                   int units, const std::vector<std::string>& times)
+{
+    auto figure = [&](const std::string& name) {
+        for (size_t c = 0; c < names.size(); ++c)
+            if (names[c] == name) return row < numbers[c].size() ? numbers[c][row] : NAN;
+        return static_cast<double>(NAN);
+    };
+    Outcome o;
+    const double code = figure("error_code");
+    o.errorCode = std::isfinite(code) ? static_cast<int>(code) : 0;
+    o.refused = o.errorCode == -1;
+    const double hours = figure("hours");
+    o.hasHours = true;
+    o.hoursTaken = std::isfinite(hours) && !o.refused;
+    o.hours = std::isfinite(hours) ? hours : 0;
+    if (row < times.size() && !times[row].empty()) {
+        o.hasTime = true;
+        o.time = times[row];
+        if (!IsoDateTime(o.time, o.month)) o.month.clear();
+    }
+    for (const char* key : {"river_f", "dry_bulb_f", "wet_bulb_f"}) o.weather.push_back(NumberValue(figure(key)));
+    for (int u = 0; u < units; ++u) {
+        const std::string slot = "u" + std::to_string(u + 1) + "_";
+        auto whole = [&](const char* key) {
+            const double x = figure(slot + key);
+            return std::isfinite(x) ? static_cast<int>(std::lround(x)) : 0;
+        };
+        const int reached = whole("load_mw"), lost = whole("lost_mw");
+        o.reachedMw.push_back(reached);
+        o.lostMw.push_back(lost);
+        o.askedMw.push_back(reached + lost);
+        const double heatRate = figure(slot + "heat_rate_btu_per_kwh");
+        o.heatRate.push_back(std::isfinite(heatRate) ? heatRate : 0.0);
+        o.curtailed.push_back(figure(slot + "curtailed") > 0);
+        o.down.push_back(figure(slot + "down") > 0);
+    }
+    return o;
+}
+
+// The summary as brona.cases tallied it: its heat rates from the solutions' own figures, which the
+// DataFrame holds rounded.
+void TakeTally(const py::dict& tally, Summary& summary)
+{
+    auto take = [](const py::dict& d, Tally& t) {
+        t.energy = d["energy_mwh"].cast<double>();
+        t.lost = d["lost_mwh"].cast<double>();
+        t.curtailed = d["hours_curtailed"].cast<double>();
+        t.down = d["hours_down"].cast<double>();
+        t.failed = d["hours_failed"].cast<double>();
+        t.heatRateHours = d["heat_rate_hours"].cast<double>();
+        t.heatRateSum = d["heat_rate_sum"].cast<double>();
+    };
+    summary.cases = tally["cases"].cast<int>();
+    summary.hours = tally["hours"].cast<double>();
+    const py::list units = tally["units"];
+    for (size_t u = 0; u < summary.units.size() && u < units.size(); ++u) take(units[u].cast<py::dict>(), summary.units[u]);
+    take(tally["plant"].cast<py::dict>(), summary.plant);
+}
+
+// plantFile: the plant's file bytes; plantName: how the user knows it; columns: name to numbers (the
+// flags as 0 and 1); times: the time column's cells ("" for none); have: which of hours, time, river,
+// dry_bulb and wet_bulb the case list had; tally: brona.cases' summary, or None.
+py::bytes StudyPageOf(const py::bytes& plantFile, const std::string& plantName,
+                      const std::string& source, const std::string& generator, bool range, const py::dict& columns,
+                      const std::vector<std::string>& times, const std::vector<std::string>& have, const py::object& tally)
+{
+    PlantLoad load = ReadPlantBytes(std::string(plantFile));
+    if (!load.ok()) throw py::value_error("write_page: the plant's file bytes do not read back");
+    Plant plant = DesignOperation(load.plant);
+    std::vector<std::string> names;
+    std::vector<std::vector<double>> numbers;
+    size_t rows = 0;
+    for (const auto& [name, values] : columns) {
+        names.push_back(name.cast<std::string>());
+        const Numbers array = values.cast<Numbers>();
+        numbers.emplace_back(array.data(), array.data() + array.size());
+        rows = std::max(rows, numbers.back().size());
+    }
+    auto has = [&](const char* name) { return std::find(have.begin(), have.end(), name) != have.end(); };
+    StudyPage page;
+    if (range) StartRangePage(page, plant);
+    else StartStudyPage(page, plant, {has("hours"), has("time"), has("river"), has("dry_bulb"), has("wet_bulb")});
+    page.plantName = plantName;
+    page.source = source;
+    page.generator = generator;
+    for (size_t row = 0; row < rows; ++row) {
+        const Outcome o = RowOutcome(numbers, names, row, plant.design.unitCount, times);
+        if (range) {
+            const double river = o.weather[0].kind == Field::number ? o.weather[0].value : NAN;
+            AddRangeCaseToPage(page, o, std::isfinite(river) ? static_cast<int>(std::lround(river)) : 0);
+        } else {
+            AddCaseToPage(page, o);
+        }
+    }
+    if (!tally.is_none()) TakeTally(tally.cast<py::dict>(), page.summary);
+    std::string html, message;
+    {
+        py::gil_scoped_release release;
+        if (!StudyPageHtml(page, html, message)) html.clear();
+    }
+    if (html.empty()) throw std::runtime_error("write_page: " + message);
+    return py::bytes(html);
+}
+
+}  // namespace
+
+void RegisterPage(py::module_& m)
+{
+    m.def("study_page", &StudyPageOf);
+}
