@@ -1,6 +1,7 @@
 // Plots of a year of hourly cases (examples/synthetic_year.csv, 8760 rows) of SIXBYSIX.PCS: the
-// time of a run with a scatter against the wet bulb (52,560 markers) and with the duration curve,
-// and the bytes of their SVG files. Run from examples/ (make bench does).
+// time of a run with a scatter against the wet bulb (52,560 markers), with the duration curve and
+// with the study page (--page: its four plots and tables), and the bytes of their files. Run from
+// examples/ (make bench does).
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -38,7 +39,8 @@ int RunQuiet(std::vector<std::string> words)
     return status;
 }
 
-void YearPlot(benchmark::State& state, const char* x)
+// The year with these options, the drawing written to the file named by the last of them.
+void YearDrawing(benchmark::State& state, const std::vector<std::string>& options, const char* counter)
 {
     if (access("SIXBYSIX.PCS", R_OK) != 0 || access("synthetic_year.csv", R_OK) != 0) {
         state.SkipWithError("SIXBYSIX.PCS or synthetic_year.csv not readable here: run from the examples directory");
@@ -49,15 +51,21 @@ void YearPlot(benchmark::State& state, const char* x)
         state.SkipWithError("cannot make a scratch folder");
         return;
     }
-    const std::string plot = (fs::path(pattern) / "year.svg").string(), out = (fs::path(pattern) / "year.csv").string();
+    const std::string plot = (fs::path(pattern) / options.back()).string(), out = (fs::path(pattern) / "year.csv").string();
+    std::vector<std::string> words = {"brona-batch", "cases", "SIXBYSIX.PCS", "synthetic_year.csv", "-f", "-o", out};
+    words.insert(words.end(), options.begin(), options.end() - 1);
+    words.push_back(plot);
     for (auto _ : state) {
-        if (RunQuiet({"brona-batch", "cases", "SIXBYSIX.PCS", "synthetic_year.csv", "-f", "-o", out, "--plot-x", x,
-                      "--plot", plot}) != 0)
-            state.SkipWithError("brona-batch failed");
+        if (RunQuiet(words) != 0) state.SkipWithError("brona-batch failed");
     }
     std::error_code error;
-    state.counters["svg_bytes"] = static_cast<double>(fs::file_size(plot, error));
+    state.counters[counter] = static_cast<double>(fs::file_size(plot, error));
     fs::remove_all(pattern, error);
+}
+
+void YearPlot(benchmark::State& state, const char* x)
+{
+    YearDrawing(state, {"--plot-x", x, "--plot", "year.svg"}, "svg_bytes");
 }
 
 void YearScatter(benchmark::State& state)
@@ -70,7 +78,13 @@ void YearDuration(benchmark::State& state)
     YearPlot(state, "duration");
 }
 
+void YearPage(benchmark::State& state)
+{
+    YearDrawing(state, {"--page", "year.html"}, "page_bytes");
+}
+
 }  // namespace
 
 BENCHMARK(YearScatter)->Unit(benchmark::kSecond)->Iterations(2)->UseRealTime();
 BENCHMARK(YearDuration)->Unit(benchmark::kSecond)->Iterations(2)->UseRealTime();
+BENCHMARK(YearPage)->Unit(benchmark::kSecond)->Iterations(2)->UseRealTime();

@@ -470,7 +470,7 @@ py::tuple Cases(const brona::Plant& plant, py::object header_or_none, py::object
     if (!names.ok()) {
         // a column that is none may be carried through
         if (!names.status.field.empty())
-            names.status.message += "; to carry it through untouched: keep=[\"" + names.status.field + "\"]";
+            names.status.message += "; to carry it through untouched: keep=['" + names.status.field + "']";
         Fail("CaseListError", names.status, path);
     }
     std::vector<Column> columns = Columns(names.value);

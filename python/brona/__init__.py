@@ -506,10 +506,21 @@ def cases(plant, rows, jobs=None, missing="refuse", keep=None):
             given = _cases.from_dicts(rows, missing, keep)
         _check_kept(plant, given)
         index = given.index
-        typed, _, hidden = plant._core.cases(given.header, given.columns, given.numbers, b"", jobs,
-                                             given.refusals, True)
+        try:
+            typed, _, hidden = plant._core.cases(given.header, given.columns, given.numbers, b"", jobs,
+                                                 given.refusals, True)
+        except CaseListError as e:
+            raise _in_python_words(e) from None
     frame = _frame(typed, index)
     return _cases.shape(frame, given, hidden, list(given.kept) if given else [])
+
+
+def _in_python_words(error):
+    """A refusal of the case list's header as this function is called: keep= for --keep."""
+    import re
+
+    message = re.sub(r"--keep (.*)$", lambda m: "keep=[%r]" % m.group(1), error.message)
+    return CaseListError(message, error.code, error.line, error.field, error.slot, error.path)
 
 
 def _check_kept(plant, given):

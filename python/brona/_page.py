@@ -6,7 +6,6 @@ import tempfile as _tempfile
 
 from . import _brona
 
-_GENERATOR = "the brona Python package 2.5"
 
 
 def _numbers(frame, name):
@@ -16,6 +15,12 @@ def _numbers(frame, name):
     if str(column.dtype) == "boolean":
         column = column.fillna(False)
     return np.ascontiguousarray(column.to_numpy(dtype="float64", na_value=np.nan))
+
+
+def _version():
+    from . import __version__
+
+    return __version__
 
 
 def _time_text(t):
@@ -70,7 +75,8 @@ def write_page(results, path, plant, source=None):
     if source is None:
         source = "a DataFrame of %d rows" % len(results)
     html = _brona.study_page(
-        plant.file_bytes(), plant.file_name or plant.title, _os.fsdecode(source), _GENERATOR, range_, numbers,
+        plant.file_bytes(), plant.file_name or plant.title, _os.fsdecode(source),
+        "the brona Python package " + _version(), range_, numbers,
         times, have, tally,
     )
     path = _os.fspath(path)

@@ -5,9 +5,10 @@ parts combine into the summary of the whole."""
 import re as _re
 
 # The figures of a summary row, in order; all but the mean add up over parts.
-FIGURES = ["cases", "hours", "energy_mwh", "lost_mwh", "hours_curtailed", "hours_down", "hours_failed",
-           "heat_rate_hours", "heat_rate_btu_per_kwh"]
-_ADDED = FIGURES[:-1]
+_ADDED = ["cases", "hours", "energy_mwh", "lost_mwh", "hours_curtailed", "hours_down", "hours_failed",
+          "heat_rate_hours"]
+# The heat rate's column in each unit system, and its unit as the summary's table heads it.
+RATES = {"heat_rate_btu_per_kwh": "Btu/kWh", "heat_rate_kj_per_kwh": "kJ/kWh"}
 
 _LOAD = _re.compile(r"^u([1-6])_load_mw$")
 # A record the case list could not read (a malformed CSV record, a row of the wrong number of
@@ -72,6 +73,7 @@ def _contributions(frame):
     import pandas as pd
 
     units = _units(frame)
+    rate_name = _rate_name(frame.columns)
     w, failed = _weights(frame)
     ok = ~failed
     n = len(frame)
@@ -84,7 +86,7 @@ def _contributions(frame):
         lost = _numbers(_column(frame, p + "lost_mw", pd.Series(0.0, index=frame.index)))
         curtailed = _flags(_column(frame, p + "curtailed")) & ok
         down = _flags(_column(frame, p + "down")) & ok
-        rate = _numbers(_column(frame, p + "heat_rate_btu_per_kwh"))
+        rate = _numbers(_column(frame, p + rate_name))
         running = ok & ~down
         load, lost, rate = np.where(ok, load, 0.0), np.where(ok, lost, 0.0), np.where(ok, rate, 0.0)
         parts[u] = {"energy_mwh": load * w, "lost_mwh": lost * w, "hours_curtailed": np.where(curtailed, w, 0.0),
@@ -102,21 +104,29 @@ def _contributions(frame):
     parts[0] = {"energy_mwh": energy_sum, "lost_mwh": lost_sum, "hours_curtailed": np.where(any_curtailed, w, 0.0),
                 "hours_down": np.where(ok & all_down, w, 0.0), "hours_failed": np.where(failed, w, 0.0),
                 "heat_rate_hours": np.where(making, w, 0.0), "heat_rate_sum": np.where(making, plant_rate * w, 0.0)}
-    return units, w, parts
+    return units, w, parts, rate_name
+
+
+def _rate_name(columns):
+    """The heat rate's quantity of the records' unit system (u1_heat_rate_kj_per_kwh: SI)."""
+    for name in RATES:
+        if "u1_" + name in columns or name in columns:
+            return name
+    raise ValueError("summary: the results have no u1_heat_rate_btu_per_kwh column")
 
 
 def _names(units):
     return ["unit %d" % u for u in units] + ["plant"]
 
 
-def _finish(table):
+def _finish(table, rate_name):
     """The mean heat rate of the summed heat rate and its hours; NaN with no hour."""
     import numpy as np
 
     hours = table["heat_rate_hours"].to_numpy(dtype=float)
     sums = table.pop("heat_rate_sum").to_numpy(dtype=float)
-    table["heat_rate_btu_per_kwh"] = np.divide(sums, hours, out=np.full(len(hours), np.nan), where=hours > 0)
-    return table[FIGURES]
+    table[rate_name] = np.divide(sums, hours, out=np.full(len(hours), np.nan), where=hours > 0)
+    return table[_ADDED + [rate_name]]
 
 
 def _wall_clock(frame):
@@ -177,8 +187,6 @@ def _grouped_by_freq(clock, grouper):
 
 def _unit_order(table):
     """Periods in order, and within each the units then the plant."""
-    import pandas as pd
-
     frame = table.reset_index()
     rank = frame["unit"].map(lambda name: 7 if name == "plant" else int(name.split()[1]))
     frame = frame.assign(_rank=rank).sort_values([frame.columns[0], "_rank"], kind="stable")
@@ -190,7 +198,8 @@ def summary(results, by=None):
 
     A row per unit and one for the plant: cases, hours (of the whole list), energy_mwh, lost_mwh
     (MW asked for and not reached by a curtailed unit, times hours), hours_curtailed, hours_down,
-    hours_failed (refused or not solved), heat_rate_hours and heat_rate_btu_per_kwh (the mean
+    hours_failed (refused or not solved), heat_rate_hours and heat_rate_btu_per_kwh (the mean,
+    heat_rate_kj_per_kwh of results in SI units
     weighted by hours; the plant's hour is its units' weighted by their loads; NaN with no hour).
     A refused case weighs its hours as failed; a record the case list could not read or an hours
     cell that is no number weighs nothing, as in brona-batch. The figures come from the rows
@@ -216,7 +225,7 @@ def summary(results, by=None):
         return _dask.summary(results, by, summary, combine)
     if not isinstance(results, pd.DataFrame):
         raise TypeError("summary: a DataFrame of brona.cases results")
-    units, w, parts = _contributions(results)
+    units, w, parts, rate_name = _contributions(results)
     names = _names(units)
     order = units + [0]
     if by is None:
@@ -227,7 +236,7 @@ def summary(results, by=None):
             rows.append(figures)
         table = pd.DataFrame(rows, index=pd.Index(names, name="unit"))
         table["cases"] = table["cases"].astype("int64")
-        return _finish(table)
+        return _finish(table, rate_name)
     keys = _keys(results, by)
     frames = []
     for u, name in zip(order, names):
@@ -242,7 +251,7 @@ def summary(results, by=None):
     table = long.groupby(["period", "unit"], sort=False).sum()
     table.index = table.index.set_names([period or "period", "unit"])
     table["cases"] = table["cases"].astype("int64")
-    return _finish(_unit_order(table))
+    return _finish(_unit_order(table), rate_name)
 
 
 def combine(summaries):
@@ -256,7 +265,8 @@ def combine(summaries):
         raise ValueError("combine: no summaries")
     whole = pd.concat(summaries)
     levels = list(range(whole.index.nlevels))
-    rate = whole["heat_rate_btu_per_kwh"].to_numpy(dtype=float)
+    rate_name = _rate_name(whole.columns)
+    rate = whole[rate_name].to_numpy(dtype=float)
     whole = whole.assign(heat_rate_sum=np.where(whole["heat_rate_hours"] > 0, rate * whole["heat_rate_hours"], 0.0))
     table = whole[_ADDED + ["heat_rate_sum"]].groupby(level=levels, sort=False).sum()
     if table.index.nlevels > 1:
@@ -264,7 +274,7 @@ def combine(summaries):
     else:
         table = table.loc[sorted(table.index, key=lambda name: 7 if name == "plant" else int(name.split()[1]))]
     table["cases"] = table["cases"].astype("int64")
-    return _finish(table)
+    return _finish(table, rate_name)
 
 
 def summary_text(table):
@@ -273,11 +283,12 @@ def summary_text(table):
     if table.index.nlevels == 1:
         first = table.iloc[0]
         lines = ["summary of %d cases, %.1f hours" % (first["cases"], first["hours"])]
+        rate_name = _rate_name(table.columns)
         heads = [("energy", "lost", "hours", "hours", "hours", "heat rate"),
-                 ("MWh", "MWh", "curtailed", "down", "failed", "Btu/kWh")]
+                 ("MWh", "MWh", "curtailed", "down", "failed", RATES[rate_name])]
         lines += ["%-7s%12s%12s%12s%12s%12s%12s" % (("",) + h) for h in heads]
         for name, row in table.iterrows():
-            rate = "-" if not row["heat_rate_hours"] > 0 else "%.0f" % row["heat_rate_btu_per_kwh"]
+            rate = "-" if not row["heat_rate_hours"] > 0 else "%.0f" % row[rate_name]
             lines.append("%-7s%12.1f%12.1f%12.1f%12.1f%12.1f%12s" % (
                 name, row["energy_mwh"], row["lost_mwh"], row["hours_curtailed"], row["hours_down"],
                 row["hours_failed"], rate))

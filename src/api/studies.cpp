@@ -6,6 +6,7 @@
 #include "api/operating_values.h"
 #include "api/plant_access.h"
 #include "model/range_cases.h"
+#include "study/case_changes.h"
 #include "study/case_engine.h"
 #include "study/case_list.h"
 #include "study/case_study.h"
@@ -130,13 +131,15 @@ Result<Solution> SolveWith(const Plant& plant, const std::vector<std::pair<std::
     if (!result.ok()) return result;
     const ::Plant design = DesignOperation(p);
     CaseSolver solver(design);
-    const Outcome o = solver.Solve(columns, cells, 0, 0);
+    Outcome o = solver.Solve(columns, cells, 0, 0);
     if (o.refused) return {Solution(), Refused(o.refusal)};
     Solution& s = result.value;
     PlantAccess::Of(s.plant) = solver.plant();
     PlantAccess::Solved(s.plant) = true;
-    s.record = ValuesOf(TypedCells(design, o, false, style));
     s.status = detail::CodeStatus(o.errorCode);
+    // the library says nothing on standard error: a value no dialog asks is noted in the record
+    NoteUnaskedCells(p.design, columns, cells, o);
+    s.record = ValuesOf(TypedCells(design, o, false, style));
     return result;
 }
 
@@ -200,6 +203,12 @@ Result<CaseSummary> SolveCases(const Plant& plant, const std::vector<std::string
         HeldRows source(listed);
         EngineWork work;
         work.jobs = std::clamp(jobs, 1, maxJobs);
+        // the library says nothing on standard error: a cell no dialog asks is noted in its record
+        work.solve = [&](CaseSolver& solver, const std::vector<InputColumn>& c, const ListRow& r) {
+            Outcome o = SolveRow(solver, c, r);
+            if (r.error.empty()) NoteUnaskedCells(design.design, c, r.cells, o);
+            return o;
+        };
         // a case's record goes to the caller from the thread that solved it, by its place in rows
         work.compose = [&](const Outcome& o) {
             if (record) {

@@ -540,6 +540,52 @@ struct CasePlot {
     std::vector<std::vector<double>> unitXs;  // per unit, after SortForDuration
 };
 
+// What a case list run notes once on standard error after its cases, or, run quietly, in the
+// records concerned: cells no dialog asks of the plant (a makeup without towers), and the blank
+// cells of operating columns, which keep the plant's values.
+class CaseNotes {
+public:
+    CaseNotes(const Plant& design, bool quiet) : design_(design), quiet_(quiet) {}
+
+    // The case as SolveRow solves it, a quiet run's record noting its unasked cells; on any thread.
+    Outcome Solve(CaseSolver& solver, const std::vector<InputColumn>& columns, const ListRow& r)
+    {
+        Outcome o = SolveRow(solver, columns, r);
+        if (!r.error.empty() || UnaskedCells(design_.design, columns, r.cells).empty()) return o;
+        ++unaskedCases_;
+        if (quiet_) NoteUnaskedCells(design_.design, columns, r.cells, o);
+        return o;
+    }
+
+    // Each case in list order, as it is written.
+    void Count(const Outcome& o)
+    {
+        if (!o.refused)
+            for (const std::string& cell : o.inputs) blankCells_ += cell.empty();
+    }
+
+    void Report(const std::vector<InputColumn>& columns) const
+    {
+        if (quiet_) return;
+        if (unaskedCases_ > 0) {
+            std::string names;
+            for (const InputColumn& c : columns)
+                if (c.kind == InputColumn::makeupFlow) names += (names.empty() ? "" : ", ") + c.name;
+            const int n = unaskedCases_.load();
+            Say(UnaskedNote(names, "changed nothing in " + std::to_string(n) + (n == 1 ? " case" : " cases")));
+        }
+        if (blankCells_ > 0)
+            Say(std::to_string(blankCells_) + (blankCells_ == 1 ? " blank cell" : " blank cells") +
+                " kept the plant's values");
+    }
+
+private:
+    const Plant& design_;
+    const bool quiet_;
+    std::atomic<int> unaskedCases_{0};
+    long blankCells_ = 0;
+};
+
 int Cases(const Options& opt)
 {
     std::string message;
@@ -605,21 +651,9 @@ int Cases(const Options& opt)
         if (format == "csv") return CsvLine(CsvCells(design, o, true, style));
         return Dump(JsonRecord(design, o, columns, true, style));
     };
-    Outcome tooHeavy;
-    std::string tooHeavyRecord;
-    long blankCells = 0;
-    auto emit = [&](const Outcome& solved, const std::string& composed) {
-        // a weight the summary cannot add refuses its case, in list order as the sums grow
-        const bool fits = !hours || summary.Fits(solved);
-        if (!fits) {
-            tooHeavy = RefusedForItsWeight(solved);
-            tooHeavyRecord = compose(tooHeavy);
-        }
-        const Outcome& o = fits ? solved : tooHeavy;
-        const std::string& record = fits ? composed : tooHeavyRecord;
-        // the empty cells of operating columns keep the plant's values: counted for a note
-        if (!o.refused)
-            for (const std::string& cell : o.inputs) blankCells += cell.empty();
+    CaseNotes notes(design, opt.quiet);
+    auto emit = [&](const Outcome& o, const std::string& record) {
+        notes.Count(o);
         out.WriteRecord(format == "json" && cases != 0 ? ",\n" + record : record);
         ++cases;
         if (o.refused) ++refused;
@@ -633,15 +667,8 @@ int Cases(const Options& opt)
     work.jobs = opt.jobs > 0 ? opt.jobs : static_cast<int>(std::max(1L, sysconf(_SC_NPROCESSORS_ONLN)));
     work.compose = compose;
     work.emit = emit;
-    // cells no dialog asks of this plant: counted for one note, or noted in a quiet run's records
-    std::atomic<int> unaskedCases{0};
     work.solve = [&](CaseSolver& solver, const std::vector<InputColumn>& c, const ListRow& r) {
-        Outcome o = SolveRow(solver, c, r);
-        const std::string names = r.error.empty() ? UnaskedCells(design.design, c, r.cells) : std::string();
-        if (names.empty()) return o;
-        ++unaskedCases;
-        if (opt.quiet && o.errorMessage.empty()) o.errorMessage = UnaskedNote(names, "the value changes nothing");
-        return o;
+        return notes.Solve(solver, c, r);
     };
     bool solved = false;
     {
@@ -651,16 +678,7 @@ int Cases(const Options& opt)
         solved = SolveRows(design, columns, list, work, message);
     }
     if (!solved) return Fail(message, statusWriteFailed);
-    if (!opt.quiet && unaskedCases > 0) {
-        std::string names;
-        for (const InputColumn& c : columns)
-            if (c.kind == InputColumn::makeupFlow) names += (names.empty() ? "" : ", ") + c.name;
-        Say(UnaskedNote(names, "changed nothing in " + std::to_string(unaskedCases.load()) +
-                                   (unaskedCases == 1 ? " case" : " cases")));
-    }
-    if (!opt.quiet && blankCells > 0)
-        Say(std::to_string(blankCells) + (blankCells == 1 ? " blank cell" : " blank cells") +
-            " kept the plant's values");
+    notes.Report(columns);
     if (!list.error().empty()) return Fail(list.error() + "; no output was completed");
     if (format == "json") {
         std::string tail = "\n]";

@@ -2,7 +2,8 @@
 
 namespace {
 
-constexpr char generator[] = "brona-batch 2.5";
+// the project's version, as CMakeLists.txt names it
+constexpr char generator[] = "brona-batch " BRONA_VERSION;
 
 void Begin(StudyPage& page, const std::string& plantName)
 {

@@ -195,9 +195,12 @@ float PsySatEnthalpy(float temperature)
     return SaturationEnthalpy(temperature);
 }
 
-// Four at a time; the last few are made four with copies of the last.
+namespace {
+
+// Four at a time; the last few are made four with copies of the last. The clones stay inside this
+// file: clang links target_clones only where every declaration of the function carries them.
 BRONA_LANE_CLONES
-void PsySatEnthalpies(const float* temperatures, float* enthalpies, int count)
+void SatEnthalpiesInLanes(const float* temperatures, float* enthalpies, int count)
 {
     for (int i = 0; i < count; i += lanes::width) {
         float temps[lanes::width], values[lanes::width];
@@ -207,6 +210,13 @@ void PsySatEnthalpies(const float* temperatures, float* enthalpies, int count)
         SaturationEnthalpyLanes(temps, values, alone);
         for (int l = 0; l < n; ++l) enthalpies[i + l] = alone[l] ? SaturationEnthalpy(temps[l]) : values[l];
     }
+}
+
+}  // namespace
+
+void PsySatEnthalpies(const float* temperatures, float* enthalpies, int count)
+{
+    SatEnthalpiesInLanes(temperatures, enthalpies, count);
 }
 
 // The humidity ratio at which air at the dry bulb has the saturation enthalpy of the wet bulb. Not

@@ -284,3 +284,11 @@ std::string UnaskedNote(const std::string& names, const std::string& outcome)
 {
     return names + ": a plant without towers has no makeup; " + outcome;
 }
+
+void NoteUnaskedCells(const PlantDesign& plant, const std::vector<InputColumn>& columns, const CaseCells& cells,
+                      Outcome& o)
+{
+    if (!o.errorMessage.empty()) return;
+    const std::string names = UnaskedCells(plant, columns, cells);
+    if (!names.empty()) o.errorMessage = UnaskedNote(names, "the value changes nothing");
+}

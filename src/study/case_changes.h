@@ -33,3 +33,7 @@ std::string UnaskedCells(const PlantDesign& plant, const std::vector<InputColumn
 // The note that says so: "u1_makeup_flow: a plant without towers has no makeup; " and the outcome
 // ("the value changes nothing").
 std::string UnaskedNote(const std::string& names, const std::string& outcome);
+// For a run that says nothing of them on standard error (a quiet one, the library's): the note of
+// the case's unasked cells in its error_message, where that holds nothing else.
+void NoteUnaskedCells(const PlantDesign& plant, const std::vector<InputColumn>& columns, const CaseCells& cells,
+                      Outcome& o);

@@ -158,12 +158,22 @@ bool PlainNumber(const std::string& text)
 
 namespace {
 
-// An hours cell: a plain decimal number of hours, 0 or more and finite.
-bool HoursOf(const std::string& text, double& hours)
+// The most hours one case weighs: any sum of such weights, times any MW or heat rate a float holds,
+// stays a number (two weights of 1e308 made the summary's hours infinite).
+constexpr double mostHours = 1e15;
+
+// An hours cell: a plain decimal number of hours, 0 to mostHours. False with why.
+bool HoursOf(const std::string& text, double& hours, std::string& why)
 {
-    if (!PlainNumber(text)) return false;
-    const double h = std::strtod(text.c_str(), nullptr);
-    if (!std::isfinite(h) || h < 0) return false;
+    const double h = PlainNumber(text) ? std::strtod(text.c_str(), nullptr) : NAN;
+    if (!std::isfinite(h) || h < 0) {
+        why = "is not a number of hours";
+        return false;
+    }
+    if (h > mostHours) {
+        why = "is more hours than a summary adds (at most 1e15)";
+        return false;
+    }
     hours = h + 0.0;  // -0 is 0 hours
     return true;
 }
@@ -484,9 +494,9 @@ Outcome CaseSolver::Solve(const std::vector<InputColumn>& columns, const CaseCel
             }
             if (columns[c].kind != InputColumn::hours) continue;
             out.hoursText = Trimmed(cells[c]);
-            out.hoursTaken = HoursOf(out.hoursText, out.hours);
-            if (!out.hoursTaken)
-                message = CellAt(row, line, columns[c].name) + ": \"" + cells[c] + "\" is not a number of hours";
+            std::string why;
+            out.hoursTaken = HoursOf(out.hoursText, out.hours, why);
+            if (!out.hoursTaken) message = CellAt(row, line, columns[c].name) + ": \"" + cells[c] + "\" " + why;
         }
         if (message.empty()) ApplyDialogChanges(state, columns, cells, row, line, message, &out.refusal);
     }

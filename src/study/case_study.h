@@ -141,8 +141,9 @@ public:
     // hours is a plain decimal number of 0 or more: digits with an optional point, sign and
     // exponent (12, 0.5, .5, 3., +4, 1e3), blanks around it ignored. Hex (0x10), inf, nan, a
     // decimal comma, an empty cell and anything too large for a double (1e999) are refused as
-    // "row 5, column hours: "0x10" is not a number of hours"; a case refused there (or whose row
-    // has the wrong number of cells) weighs 0 hours.
+    // "row 5, column hours: "0x10" is not a number of hours"; so is more than 1e15 hours, so that
+    // the summary's sums stay numbers ("... is more hours than a summary adds (at most 1e15)"). A
+    // case refused there (or whose row has the wrong number of cells) weighs 0 hours.
     Outcome Solve(const std::vector<InputColumn>& columns, const CaseCells& cells, int row, int line,
                   std::string* reportLines = nullptr);
 

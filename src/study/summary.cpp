@@ -71,40 +71,6 @@ void Summary::Add(const Outcome& o)
     AddCase(o, units, plant);
 }
 
-bool Summary::Fits(const Outcome& o) const
-{
-    // hours below this times any MW or heat rate a float holds (3.4e38), summed over any list,
-    // stay far below the largest double (1.8e308)
-    constexpr double plainHours = 1e250;
-    if (o.hours <= plainHours && hours <= plainHours) return true;
-    Summary with = *this;
-    with.Add(o);
-    const auto finite = [](const Tally& t) {
-        return std::isfinite(t.energy) && std::isfinite(t.lost) && std::isfinite(t.curtailed) && std::isfinite(t.down) &&
-               std::isfinite(t.failed) && std::isfinite(t.heatRateHours) && std::isfinite(t.heatRateSum);
-    };
-    return std::isfinite(with.hours) && finite(with.plant) && std::all_of(with.units.begin(), with.units.end(), finite);
-}
-
-Outcome RefusedForItsWeight(const Outcome& o)
-{
-    Outcome refused;
-    refused.row = o.row;
-    refused.label = o.label;
-    refused.hasHours = o.hasHours;
-    refused.hoursText = o.hoursText;
-    refused.hasTime = o.hasTime;
-    refused.time = o.time;
-    refused.month = o.month;
-    refused.kept = o.kept;
-    refused.inputs = o.inputs;
-    refused.refused = true;
-    refused.errorCode = -1;
-    refused.errorMessage = "row " + std::to_string(o.row) + ", column hours: " + o.hoursText +
-                           " takes a sum of the summary past the largest number";
-    return refused;
-}
-
 std::string Summary::Text() const
 {
     char line[2048];  // six numbers of up to 309 digits (a huge hours weight) still fit

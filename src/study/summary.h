@@ -32,19 +32,12 @@ struct Summary {
     // A case that failed (refused or not solved) counts only as failed hours. The plant's heat rate
     // of an hour is its units' weighted by their loads, then weighted by hours as a unit's.
     void Add(const Outcome& o);
-    // Whether every sum stays a number with the case added: two weights of 1e308 make the hours
-    // infinite, and an energy of 1e306 hours at 1000 MW too.
-    bool Fits(const Outcome& o) const;
     // The lines of the summary: a title, two of headings, one a unit and one for the plant.
     std::string Text() const;
     nlohmann::ordered_json Json() const;
     // A header row and a row a unit and one for the plant ("plant" in the unit column).
     std::string Csv() const;
 };
-
-// The case refused because its weight does not fit the summary: its record says so, naming the
-// row, and it weighs nothing.
-Outcome RefusedForItsWeight(const Outcome& o);
 
 // The summary by month of a case list with a time and an hours column: per unit and for the plant,
 // energy, lost energy and hours curtailed of each month the cases' times fall in, months in order.

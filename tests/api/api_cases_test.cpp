@@ -2,6 +2,7 @@
 // once; a solution's record and a range's records are the case list's for the same changes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -109,4 +110,37 @@ TEST(ApiCases, ASolutionsRecordIsTheCaseLists)
     EXPECT_EQ(refused.status.field, "river");
     EXPECT_EQ(brona::SolveWith(brona::Plant(), {}).status.code, brona::ErrorCode::noPlant);
     EXPECT_EQ(brona::RangeRecords(plant).value.rows.size(), 68u);
+}
+
+// The library says nothing on standard error: a makeup of a plant without towers, which no dialog
+// asks and which changes nothing, is noted in the record's error_message, the record otherwise the
+// one without it.
+TEST(ApiCases, AMakeupWithoutTowersIsNotedInTheRecord)
+{
+    std::string bytes;
+    for (const char* line : {"ONCE THROUGH", "1 <number of units", "0 <number of cooling towers",
+                             "    1000 <design loads [MW]", "    1200 <maximum loads [MW]",
+                             "     2.0 <design BP(s) [in.Hg]", "     5.0 <maximum BP(s) [in.Hg]",
+                             "    8000 <design condenser heatrate(s)", "    0.85 <design condenser cleanliness",
+                             "  500000 <design condenser flow(s) [gpm]", "    70.0 <design condenser inlet temp(s)"})
+        bytes += std::string(line) + "\r\n";
+    const brona::Result<brona::Plant> plant = brona::PlantFromBytes(bytes);
+    ASSERT_TRUE(plant.ok()) << plant.status.message;
+    const std::string note = "u1_makeup_flow: a plant without towers has no makeup; the value changes nothing";
+    brona::CaseRow given, blank;
+    given.cells = {"5000", "60"};
+    blank.cells = {"", "60"};
+    const Study study = Solve(plant.value, {"u1_makeup_flow", "river"}, {given, blank}, 2);
+    const std::vector<std::string> columns = brona::CaseColumns(plant.value, {"u1_makeup_flow", "river"}).value;
+    const size_t message =
+        static_cast<size_t>(std::find(columns.begin(), columns.end(), "error_message") - columns.begin());
+    ASSERT_LT(message, columns.size());
+    EXPECT_EQ(study.records[0][message], note);
+    EXPECT_EQ(study.records[1][message], "");
+    for (size_t c = message + 1; c < columns.size(); ++c) EXPECT_EQ(study.records[0][c], study.records[1][c]) << columns[c];
+
+    const brona::Result<brona::Solution> solved = brona::SolveWith(plant.value, {{"u1_makeup_flow", "5000"}});
+    ASSERT_TRUE(solved.ok()) << solved.status.message;
+    EXPECT_TRUE(solved.value.status.ok());
+    EXPECT_EQ(solved.value.record[1].text, note);  // error_code, error_message, ...
 }

@@ -332,10 +332,10 @@ TEST_F(BatchTool, SummarySumsTheHours)
     for (const std::string& line : Lines(run.err)) EXPECT_LT(line.size(), 80u) << line;  // a terminal line each
 }
 
-// A weight whose hours or energy the summary cannot add (1e308 hours, or 1e306 at 1000 MW) refuses
-// its case by row, in list order; before, the summary went to inf hours and a null energy. The
-// run also says how many empty cells of operating columns kept the plant's values.
-TEST_F(BatchTool, SummaryRefusesWeightsItCannotAddAndCountsBlankCells)
+// A weight the summary could not add (1e308 hours twice, or 1e306 at 1000 MW) refuses its case by
+// row; before, the summary went to inf hours and a null energy. The run also says how many empty
+// cells of operating columns kept the plant's values.
+TEST_F(BatchTool, SummaryRefusesWeightsItCouldNotAddAndCountsBlankCells)
 {
     const std::string list = "case,hours,river,u1_load\na,1e308,70,\nb,1e306,71,800\nc,2,,\nd,1e308,73,\n";
     const BatchRun run = Batch({"cases", "EXAMPLE.PCS", "-", "--format", "json"}, list);
@@ -346,8 +346,8 @@ TEST_F(BatchTool, SummaryRefusesWeightsItCannotAddAndCountsBlankCells)
         const auto& record = j["cases"][c];
         EXPECT_EQ(record["error_code"], -1);
         EXPECT_TRUE(record["hours"].is_null());
-        EXPECT_EQ(record["error_message"], "row " + std::to_string(c + 2) + ", column hours: " + weight +
-                                               " takes a sum of the summary past the largest number");
+        EXPECT_EQ(record["error_message"], "row " + std::to_string(c + 2) + ", column hours: \"" + weight +
+                                               "\" is more hours than a summary adds (at most 1e15)");
     }
     EXPECT_EQ(j["cases"][2]["error_code"], 0);
     EXPECT_EQ(j["summary"]["hours"], 2.0);

@@ -85,6 +85,14 @@ TEST_F(CaseList, HoursArePlainDecimalNumbersAndARefusedOneWeighsNothing)
                 << o.errorMessage.substr(0, 80);
         }
     }
+    // a weight the summary could not add: before, two of 1e308 took it to inf hours
+    EXPECT_EQ(Solve("hours,river", {"1e15", "70"}, 2, 2).hours, 1e15);
+    for (const std::string cell : {"1.000001e15", "1e308"}) {
+        const Outcome o = Solve("hours,river", {cell, "70"}, 2, 2);
+        EXPECT_TRUE(o.refused);
+        EXPECT_EQ(o.hours, 0);
+        EXPECT_EQ(o.errorMessage, "row 2, column hours: \"" + cell + "\" is more hours than a summary adds (at most 1e15)");
+    }
 }
 
 // The summary of a list whose refused hours cells would have made it "nan hours" or taken hours off.

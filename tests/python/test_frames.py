@@ -53,9 +53,10 @@ def test_kept_columns_are_carried_through_with_their_dtypes(week):
     clash = rows.assign(u1_lost_mw=0)
     with pytest.raises(brona.CaseListError, match="u1_lost_mw: the records have a column of that name"):
         brona.cases(plant, clash, keep=["u1_lost_mw"])
-    # without keep= the tool's hint
-    with pytest.raises(brona.CaseListError, match="keep"):
+    # without keep= the hint names keep=, not the tool's --keep
+    with pytest.raises(brona.CaseListError) as refused:
         brona.cases(plant, rows)
+    assert str(refused.value).endswith("to carry it through untouched: keep=['site']")
 
 
 def test_the_stubs_name_what_the_package_has():

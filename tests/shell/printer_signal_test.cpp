@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <random>
 #include <string>
@@ -42,15 +43,20 @@ std::string Printed(const std::vector<std::string>& lines)
 }
 
 // In a forked child: prints the lines into SIG.LST with printing on and the program's handler
-// installed, reports the start and the end of the printing on the pipe, then waits for its signal.
+// installed, reports the start of the printing and then how long it took (microseconds) on the pipe,
+// then waits for its signal.
 [[noreturn]] void PrintUntilSignalled(const std::vector<std::string>& lines, int reportFd)
 {
     session.printResults = true;
     if (SetPrinterDestination("SIG.LST") != 0) _exit(1);
     InstallEndSignalHandler(EndRunOnSignal);
     if (write(reportFd, "s", 1) != 1) _exit(1);
+    auto start = std::chrono::steady_clock::now();
     for (const std::string& line : lines) PrintText(line);
-    if (write(reportFd, "e", 1) != 1) _exit(1);
+    // timed here, not by the parent, which a busy machine may wake only after both reports
+    long long printing =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
+    if (write(reportFd, &printing, sizeof printing) != sizeof printing) _exit(1);
     for (;;) pause();
 }
 
@@ -73,11 +79,10 @@ Trial RunChild(const std::vector<std::string>& lines, int signal, std::chrono::m
     char report;
     Trial trial{-1, -1};
     if (read(fds[0], &report, 1) == 1) {
-        auto start = std::chrono::steady_clock::now();
         if (delay.count() >= 0) std::this_thread::sleep_for(delay);
-        if (delay.count() < 0 && read(fds[0], &report, 1) == 1)
-            trial.printing = std::chrono::duration_cast<std::chrono::microseconds>(
-                                 std::chrono::steady_clock::now() - start).count();
+        long long printing = 0;
+        if (delay.count() < 0 && read(fds[0], &printing, sizeof printing) == sizeof printing)
+            trial.printing = std::max(printing, 1LL);
         kill(child, signal);
     }
     close(fds[0]);
