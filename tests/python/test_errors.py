@@ -127,7 +127,9 @@ def test_case_lists_that_cannot_be_read_raise_as_the_batch_tool_refuses_them(tmp
             brona.cases(plant, tmp_path / name)
         status, out, err = batch("cases", EXAMPLES / "EXAMPLE.PCS", name, cwd=tmp_path)
         assert status == 2 and out == b""
-        assert raised.value.message.replace(str(tmp_path / name), name) in err, name
+        # the same refusal; the hint to carry a column through is each one's own (--keep, keep=)
+        message = raised.value.message.replace(str(tmp_path / name), name)
+        assert message.split("; to carry it through untouched: ")[0] in err, name
     with pytest.raises(brona.CaseListError):
         brona.cases(plant, tmp_path / "none.csv")
     with pytest.raises(brona.CaseListError):
