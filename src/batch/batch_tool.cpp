@@ -269,8 +269,9 @@ bool IsStandardOutput(const std::string& path)
 // file it reads, where it reads one.
 bool OutputsAreNotInputs(const Options& opt, std::string& message)
 {
-    const std::pair<const char*, std::string> inputs[] = {{"the plant", PlantFileRead(opt.plant)},
-                                                          {"IN", PlantFileRead(opt.in)},
+    const auto read = [](const std::string& plant) { return plant.empty() ? plant : PlantFileRead(plant); };
+    const std::pair<const char*, std::string> inputs[] = {{"the plant", read(opt.plant)},
+                                                          {"IN", read(opt.in)},
                                                           {"the case list", opt.cases},
                                                           {"the weather file", opt.weather}};
     const std::pair<const char*, std::string> outputs[] = {
