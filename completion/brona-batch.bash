@@ -22,6 +22,8 @@ _brona_batch()
         --plot-x) COMPREPLY=($(compgen -W "time case duration river dry_bulb wet_bulb" -- "$cur")); return ;;
         --plot-y) COMPREPLY=($(compgen -W "load heat_rate backpressure level" -- "$cur")); return ;;
         --summary) COMPREPLY=($(compgen -W "total monthly" -- "$cur")); return ;;
+        --units) COMPREPLY=($(compgen -W "ip si" -- "$cur")); return ;;
+        --precision) COMPREPLY=($(compgen -W "shown full" -- "$cur")); return ;;
         --set)
             COMPREPLY=($(compgen -W "river= dry_bulb= wet_bulb= u1_load= u1_level= u1_cleanliness= u1_ccw_flow=
                 u1_makeup_flow= t1_capability= t1_split= t1_bypass=" -- "$cur"))
@@ -33,9 +35,9 @@ _brona_batch()
     if [[ $cur == -* ]]; then
         local options
         case $command in
-            solve) options="--set --format $common" ;;
-            range) options="--set --format --plot --page $common" ;;
-            cases) options="--format -j --jobs --plot --plot-x --plot-y --keep --summary --summary-output --page $common" ;;
+            solve) options="--set --format --units --precision $common" ;;
+            range) options="--set --format --units --precision --plot --page $common" ;;
+            cases) options="--format --units --precision -j --jobs --plot --plot-x --plot-y --keep --summary --summary-output --page $common" ;;
             weather) options="--river --river-monthly --river-file --year $common" ;;
             convert) options="-f --force -h --help" ;;
             check) options="-h --help" ;;
@@ -50,7 +52,7 @@ _brona_batch()
         cases)
             local words=0 i
             for ((i = 2; i < COMP_CWORD; ++i)); do
-                [[ ${COMP_WORDS[i]} != -* && ${COMP_WORDS[i-1]} != @(-o|--output|--format|-j|--jobs|--plot|--plot-x|--plot-y|--keep|--summary|--summary-output|--page) ]] && ((words++))
+                [[ ${COMP_WORDS[i]} != -* && ${COMP_WORDS[i-1]} != @(-o|--output|--format|--units|--precision|-j|--jobs|--plot|--plot-x|--plot-y|--keep|--summary|--summary-output|--page) ]] && ((words++))
             done
             if [[ $words -eq 0 ]]; then files='*.@(pcs|PCS|Pcs|json|JSON)'; else files='*.@(csv|CSV)'; fi ;;
         *) files='*.@(pcs|PCS|Pcs|json|JSON)' ;;

@@ -25,6 +25,7 @@
 #include "shell/console.h"
 #include "shell/program_plant.h"
 #include "study/case_study.h"
+#include "study/records.h"
 
 namespace fs = std::filesystem;
 using namespace fuzz_support;

@@ -33,11 +33,11 @@ namespace {
 // An error of the library on its way to the Python class named kind.
 struct Failure {
     const char* kind;
-    brona::Error error;
+    brona::Status status;
     std::string path;
 };
 
-[[noreturn]] void Fail(const char* kind, const brona::Error& error, const std::string& path = std::string())
+[[noreturn]] void Fail(const char* kind, const brona::Status& error, const std::string& path = std::string())
 {
     throw Failure{kind, error, path};
 }
@@ -48,8 +48,8 @@ void Translate(std::exception_ptr p)
         if (p) std::rethrow_exception(p);
     } catch (const Failure& f) {
         py::object type = py::module_::import("brona._errors").attr(f.kind);
-        py::object e = type(py::bytes(f.error.message), f.error.code, f.error.line, py::bytes(f.error.field),
-                            f.error.slot, py::bytes(f.path));
+        py::object e = type(py::bytes(f.status.message), static_cast<int>(f.status.code), f.status.line, py::bytes(f.status.field),
+                            f.status.slot, py::bytes(f.path));
         PyErr_SetObject(type.ptr(), e.ptr());
     }
 }
@@ -78,10 +78,10 @@ py::bytes Bytes(const std::string& text)
 }
 
 // The exception class of a refused change or another error of the library.
-const char* ChangeFailure(const brona::Error& e)
+const char* ChangeFailure(const brona::Status& e)
 {
-    if (e.code == brona::refusedValue) return "ChangeRefused";
-    if (e.code == brona::unknownKey) return "UnknownKey";
+    if (e.code == brona::ErrorCode::refusedValue) return "ChangeRefused";
+    if (e.code == brona::ErrorCode::unknownKey) return "UnknownKey";
     return "BronaError";
 }
 
@@ -90,23 +90,23 @@ brona::Plant Read(const std::string& path)
     brona::Result<brona::Plant> read;
     {
         py::gil_scoped_release unlocked;
-        read = brona::ReadPlant(path);
+        read = brona::PlantFromFile(path);
     }
-    if (!read.ok()) Fail("PlantFileError", read.error, path);
+    if (!read.ok()) Fail("PlantFileError", read.status, path);
     return std::move(read.value);
 }
 
 brona::Plant Parse(const std::string& bytes, const std::string& path)
 {
-    brona::Result<brona::Plant> read = path.empty() ? brona::ParsePlant(bytes) : brona::ParsePlant(bytes, path);
-    if (!read.ok()) Fail("PlantFileError", read.error, path);
+    brona::Result<brona::Plant> read = brona::PlantFromBytes(bytes, path);
+    if (!read.ok()) Fail("PlantFileError", read.status, path);
     return std::move(read.value);
 }
 
 brona::Plant FromJson(const std::string& text)
 {
     brona::Result<brona::Plant> read = brona::PlantFromJson(text);
-    if (!read.ok()) Fail("PlantFileError", read.error);
+    if (!read.ok()) Fail("PlantFileError", read.status);
     return std::move(read.value);
 }
 
@@ -125,11 +125,11 @@ std::unique_ptr<brona::Solution> Solve(const brona::Plant& plant, const py::dict
 {
     const auto values = Values(items);
     auto solution = std::make_unique<brona::Solution>();
-    brona::Error e;
+    brona::Status e;
     {
         py::gil_scoped_release unlocked;
         brona::Result<brona::Solution> solved = brona::SolveWith(plant, values);
-        e = solved.error;
+        e = solved.status;
         if (e.ok()) *solution = std::move(solved.value);
     }
     if (!e.ok()) Fail(ChangeFailure(e), e);
@@ -140,14 +140,14 @@ brona::Plant Changed(const brona::Plant& plant, const py::dict& items)
 {
     const auto values = Values(items);
     brona::Result<brona::Plant> changed = brona::ChangedWith(plant, values);
-    if (!changed.ok()) Fail(ChangeFailure(changed.error), changed.error);
+    if (!changed.ok()) Fail(ChangeFailure(changed.status), changed.status);
     return std::move(changed.value);
 }
 
 std::string Composed(const brona::Plant& plant, bool range)
 {
     std::string text;
-    brona::Error e;
+    brona::Status e;
     {
         py::gil_scoped_release unlocked;
         e = range ? plant.RangeTable(brona::AppendLines(text)) : plant.Report(brona::AppendLines(text));
@@ -156,12 +156,33 @@ std::string Composed(const brona::Plant& plant, bool range)
     return text;
 }
 
+// A record as Python values: None, a number (an int when written whole), a flag, a text.
+py::list Values(const brona::Record& record)
+{
+    py::list values;
+    for (const brona::Value& v : record) {
+        switch (v.kind) {
+        case brona::Value::Kind::none: values.append(py::none()); break;
+        case brona::Value::Kind::flag: values.append(py::bool_(v.flag)); break;
+        case brona::Value::Kind::number:
+            if (v.whole && std::fabs(v.number) < 9.0e15) values.append(py::int_(static_cast<long long>(v.number)));
+            else values.append(py::float_(v.number));
+            break;
+        case brona::Value::Kind::text:
+            values.append(py::reinterpret_steal<py::object>(
+                PyUnicode_DecodeUTF8(v.text.data(), static_cast<py::ssize_t>(v.text.size()), "replace")));
+            break;
+        }
+    }
+    return values;
+}
+
 // --- records as columns of a DataFrame
 
-// One column of records: its cells' texts, then the array pandas takes.
+// One column of records: its values, then the array pandas takes.
 struct Column {
     std::string name;
-    std::vector<std::string> cells;
+    std::vector<brona::Value> cells;
 };
 
 bool IsFlag(const std::string& s)
@@ -196,6 +217,32 @@ struct Converted {
     bool anyMissing = false;
 };
 
+// What a cell is to its column: none, a flag, a number (whole or not), or text. The case list's own
+// cells (the inputs echoed, kept columns) are texts as given, read as pandas reads a CSV cell.
+enum class CellKind { empty, flag, number, text };
+CellKind KindOf(const brona::Value& v, double& number, bool& whole)
+{
+    using Kind = brona::Value::Kind;
+    switch (v.kind) {
+    case Kind::none: return CellKind::empty;
+    case Kind::flag: return CellKind::flag;
+    case Kind::number: number = v.number, whole = v.whole; return CellKind::number;
+    case Kind::text: break;
+    }
+    if (v.text.empty()) return CellKind::empty;
+    if (IsFlag(v.text)) return CellKind::flag;
+    if (Number(v.text, number)) {
+        whole = Whole(v.text);
+        return CellKind::number;
+    }
+    return CellKind::text;
+}
+
+bool FlagOf(const brona::Value& v)
+{
+    return v.kind == brona::Value::Kind::flag ? v.flag : v.text == "true";
+}
+
 // Runs without the GIL.
 Converted Convert(const Column& column)
 {
@@ -205,12 +252,14 @@ Converted Convert(const Column& column)
     bool whole = true;
     c.numbers.resize(n);
     for (size_t i = 0; i < n; ++i) {
-        const std::string& s = column.cells[i];
         double v = NAN;
-        if (s.empty()) ++empty;
-        else if (IsFlag(s)) ++flags;
-        else if (Number(s, v)) ++numbers, whole = whole && Whole(s);
-        else return c;  // text
+        bool cellWhole = false;
+        switch (KindOf(column.cells[i], v, cellWhole)) {
+        case CellKind::empty: ++empty; break;
+        case CellKind::flag: ++flags; break;
+        case CellKind::number: ++numbers, whole = whole && cellWhole; break;
+        case CellKind::text: return c;
+        }
         c.numbers[i] = v;
     }
     c.anyMissing = empty > 0;
@@ -221,8 +270,10 @@ Converted Convert(const Column& column)
         c.flags.resize(n);
         c.missing.resize(n);
         for (size_t i = 0; i < n; ++i) {
-            c.flags[i] = column.cells[i] == "true";
-            c.missing[i] = column.cells[i].empty();
+            double unused = 0;
+            bool unusedWhole = false;
+            c.flags[i] = FlagOf(column.cells[i]);
+            c.missing[i] = KindOf(column.cells[i], unused, unusedWhole) == CellKind::empty;
         }
     }
     if (c.kind != Converted::integer && c.kind != Converted::real) c.numbers.clear();
@@ -252,9 +303,9 @@ py::tuple Typed(const Column& column, const Converted& c)
     py::list texts(n);
     PyObject* previous = nullptr;  // a text as the cell before holds it ("mech", "") is that object again
     for (size_t i = 0; i < n; ++i) {
-        const std::string& s = column.cells[i];
+        const std::string& s = column.cells[i].text;
         PyObject* text = nullptr;
-        if (previous != nullptr && s == column.cells[i - 1]) {
+        if (previous != nullptr && s == column.cells[i - 1].text) {
             Py_INCREF(previous);
             text = previous;
         } else {
@@ -308,12 +359,12 @@ std::vector<Column> Columns(const std::vector<std::string>& names)
 
 // A record into its row of the columns, which have a cell for every row; records of other rows
 // may come on other threads at the same time.
-void Put(std::vector<Column>& columns, size_t row, std::vector<std::string>& cells)
+void Put(std::vector<Column>& columns, size_t row, brona::Record& cells)
 {
     for (size_t c = 0; c < columns.size() && c < cells.size(); ++c) columns[c].cells[row] = std::move(cells[c]);
 }
 
-py::dict TallyDict(const brona::Tally& t)
+py::dict TallyDict(const brona::Totals& t)
 {
     py::dict d;
     d["energy_mwh"] = t.energyMwh;
@@ -387,7 +438,7 @@ py::tuple Cases(const brona::Plant& plant, py::object header_or_none, py::object
             py::gil_scoped_release unlocked;
             read = brona::ReadCases(path);
         }
-        if (!read.ok()) Fail("CaseListError", read.error, path);
+        if (!read.ok()) Fail("CaseListError", read.status, path);
         header = std::move(read.value.header);
         rows = std::move(read.value.rows);
     } else {
@@ -416,17 +467,22 @@ py::tuple Cases(const brona::Plant& plant, py::object header_or_none, py::object
     const size_t headerCells = header.size();
     const bool timeAdded = add_time && AddTime(header, rows);
     brona::Result<std::vector<std::string>> names = brona::CaseColumns(plant, header);
-    if (!names.ok()) Fail("CaseListError", names.error, path);
+    if (!names.ok()) {
+        // a column that is none may be carried through
+        if (!names.status.field.empty())
+            names.status.message += "; to carry it through untouched: keep=['" + names.status.field + "']";
+        Fail("CaseListError", names.status, path);
+    }
     std::vector<Column> columns = Columns(names.value);
     const size_t messageAt = static_cast<size_t>(
         std::find(names.value.begin(), names.value.end(), "error_message") - names.value.begin());
     brona::Result<brona::CaseSummary> solved;
     std::atomic<bool> cancel{false};
-    auto put = [&](size_t i, std::vector<std::string>& cells) {
+    auto put = [&](size_t i, brona::Record& cells) {
         if (cancel) throw brona_python::Interrupted();
         if (messageAt < cells.size()) {
-            if (!refusals.empty() && !refusals[i].empty()) cells[messageAt] = refusals[i];
-            else if (timeAdded) HeaderCount(cells[messageAt], headerCells);
+            if (!refusals.empty() && !refusals[i].empty()) cells[messageAt].text = refusals[i];
+            else if (timeAdded) HeaderCount(cells[messageAt].text, headerCells);
         }
         Put(columns, i, cells);
     };
@@ -438,14 +494,14 @@ py::tuple Cases(const brona::Plant& plant, py::object header_or_none, py::object
             if (!cancel) solved = brona::SolveCases(plant, header, rows, jobs, put);
         },
         cancel);
-    if (!solved.ok()) Fail("CaseListError", solved.error, path);
+    if (!solved.ok()) Fail("CaseListError", solved.status, path);
     const brona::CaseSummary& s = solved.value;
     py::dict summary;
     summary["cases"] = s.cases;
     summary["refused"] = s.refused;
     summary["hours"] = s.hours;
     py::list units;
-    for (const brona::Tally& t : s.units) units.append(TallyDict(t));
+    for (const brona::Totals& t : s.units) units.append(TallyDict(t));
     summary["units"] = units;
     summary["plant"] = TallyDict(s.plant);
     summary["text"] = s.text;
@@ -459,7 +515,7 @@ py::list Range(const brona::Plant& plant)
         py::gil_scoped_release unlocked;
         table = brona::RangeRecords(plant);
     }
-    if (!table.ok()) Fail("BronaError", table.error);
+    if (!table.ok()) Fail("BronaError", table.status);
     std::vector<Column> columns = Columns(table.value.columns);
     for (Column& c : columns) c.cells.resize(table.value.rows.size());
     for (size_t i = 0; i < table.value.rows.size(); ++i) Put(columns, i, table.value.rows[i]);
@@ -503,13 +559,13 @@ PYBIND11_MODULE(_brona, m)
         .def("file_bytes",
              [](const brona::Plant& p) {
                  brona::Result<std::string> bytes = p.FileBytes();
-                 if (!bytes.ok()) Fail("BronaError", bytes.error);
+                 if (!bytes.ok()) Fail("BronaError", bytes.status);
                  return Bytes(bytes.value);
              })
         .def("json",
              [](const brona::Plant& p) {
                  brona::Result<std::string> text = p.Json();
-                 if (!text.ok()) Fail("BronaError", text.error);
+                 if (!text.ok()) Fail("BronaError", text.status);
                  return text.value;
              })
         .def("solve", &Solve)
@@ -517,7 +573,7 @@ PYBIND11_MODULE(_brona, m)
         .def("record_columns",
              [](const brona::Plant& p) {
                  brona::Result<std::vector<std::string>> columns = brona::RecordColumns(p);
-                 if (!columns.ok()) Fail("BronaError", columns.error);
+                 if (!columns.ok()) Fail("BronaError", columns.status);
                  return columns.value;
              })
         .def("range_table", [](const brona::Plant& p) { return Bytes(Composed(p, true)); })
@@ -528,11 +584,12 @@ PYBIND11_MODULE(_brona, m)
         .def_property_readonly("cells",
                                [](const brona::Solution& s) {
                                    py::list cells;
-                                   for (const std::string& c : s.cells) cells.append(Bytes(c));
+                                   for (const brona::Value& v : s.record) cells.append(Bytes(v.text));
                                    return cells;
                                })
-        .def_property_readonly("error_code", [](const brona::Solution& s) { return s.error.code; })
-        .def_property_readonly("error_message", [](const brona::Solution& s) { return Bytes(s.error.message); })
+        .def_property_readonly("values", [](const brona::Solution& s) { return Values(s.record); })
+        .def_property_readonly("error_code", [](const brona::Solution& s) { return static_cast<int>(s.status.code); })
+        .def_property_readonly("error_message", [](const brona::Solution& s) { return Bytes(s.status.message); })
         .def("report", [](const brona::Solution& s) { return Bytes(Composed(s.plant, false)); });
 
     m.def("_time_solve", &TimeSolve);

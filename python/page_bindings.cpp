@@ -22,12 +22,13 @@ namespace {
 
 using Numbers = py::array_t<double, py::array::c_style | py::array::forcecast>;
 
-Value NumberValue(double x)
+Field NumberValue(double x)
 {
-    if (!std::isfinite(x)) return Value();
-    char text[32];
-    std::snprintf(text, sizeof text, "%.17g", x);
-    return Value{Value::number, text};
+    Field f;
+    if (!std::isfinite(x)) return f;
+    f.kind = Field::number;
+    f.value = x;
+    return f;
 }
 
 // The DataFrame's columns of numbers, and the place of each one a case needs, found once.
@@ -151,7 +152,7 @@ py::bytes StudyPageOf(const py::bytes& plantFile, const std::string& plantName,
     for (size_t row = 0; row < rows; ++row) {
         const Outcome o = RowOutcome(frame, row, times);
         if (range) {
-            const double river = o.weather[0].kind == Value::number ? std::strtod(o.weather[0].text.c_str(), nullptr) : NAN;
+            const double river = o.weather[0].kind == Field::number ? o.weather[0].value : NAN;
             AddRangeCaseToPage(page, o, std::isfinite(river) ? static_cast<int>(std::lround(river)) : 0);
         } else {
             AddCaseToPage(page, o);

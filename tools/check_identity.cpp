@@ -46,6 +46,8 @@
 #include "text/format.h"
 #if BRONA_CHECK_RECORDS
 #include "study/case_study.h"
+#include "study/columns.h"
+#include "study/records.h"
 #endif
 
 namespace {
@@ -387,20 +389,23 @@ void CheckRecords()
 {
     for (int decimals = 1; decimals <= 3; ++decimals) {
         Count c;
+        // a record column of these decimals, as the column table writes its values
+        const RecordColumn column{"x", Quantity::unitless, Shown::decimals, decimals, nullptr};
         auto one = [&](float v) {
-            const Value got = Number(v, decimals);
+            Field field;
+            field.kind = Field::number;
+            field.value = double(v);
+            const std::string got = FieldText(field, column, RecordStyle{});
             const std::string expected = WideNumber(v, decimals);
             c.compared.fetch_add(1, std::memory_order_relaxed);
             // and in a JSON record, the value the parser reads from the text
-            const bool same = expected.empty()
-                                  ? got.kind == Value::empty && got.text.empty()
-                                  : got.kind == Value::number && got.text == expected &&
-                                        JsonValue(got).dump() == nlohmann::ordered_json::parse(expected).dump();
+            const bool same = got == expected &&
+                              (expected.empty() || JsonNumber(got).dump() == nlohmann::ordered_json::parse(expected).dump());
             if (!same) {
                 c.differ.fetch_add(1, std::memory_order_relaxed);
                 char what[160];
-                std::snprintf(what, sizeof what, "Number(%.9g, %d) = \"%s\", was \"%s\"", double(v), decimals,
-                              got.text.c_str(), expected.c_str());
+                std::snprintf(what, sizeof what, "FieldText(%.9g, %d) = \"%s\", was \"%s\"", double(v), decimals,
+                              got.c_str(), expected.c_str());
                 Difference(what);
             }
         };
@@ -420,7 +425,7 @@ void CheckRecords()
     ForEach(0, uint64_t(1) << 32, [&](uint64_t i) {
         const std::string text = std::to_string(static_cast<int32_t>(static_cast<uint32_t>(i)));
         whole.compared.fetch_add(1, std::memory_order_relaxed);
-        if (JsonValue({Value::number, text}).dump() != nlohmann::ordered_json::parse(text).dump()) {
+        if (JsonNumber(text).dump() != nlohmann::ordered_json::parse(text).dump()) {
             whole.differ.fetch_add(1, std::memory_order_relaxed);
             Difference("JSON value of " + text);
         }

@@ -6,9 +6,9 @@
 int main(int argc, char** argv)
 {
     const char* path = argc > 1 ? argv[1] : "examples/EXAMPLE.PCS";
-    brona::Result<brona::Plant> read = brona::ReadPlant(path);
+    brona::Result<brona::Plant> read = brona::PlantFromFile(path);
     brona::Plant& plant = read.value;
-    brona::Error error = read.ok() ? plant.Set("river", 75) : read.error;
+    brona::Status error = read.ok() ? plant.Set("river", 75) : read.status;
     if (error.ok()) error = plant.Solve();
     if (!error.ok()) {
         std::fprintf(stderr, "%s: %s\n", path, error.message.c_str());

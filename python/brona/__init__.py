@@ -116,25 +116,6 @@ class TowerDesign(Figures):
     __slots__ = ()
 
 
-def _value(text):
-    """A record's cell as a Python value: None, an int, a float, a bool or a text."""
-    if text == b"":
-        return None
-    if text == b"true":
-        return True
-    if text == b"false":
-        return False
-    s = text.decode("utf-8", "replace")
-    try:
-        return int(s)
-    except ValueError:
-        pass
-    try:
-        return float(s)
-    except ValueError:
-        return s
-
-
 def _lines(text):
     """Composed text (code page 437 bytes, a line feed after each line) without its last line feed."""
     text = text.decode("cp437")
@@ -180,11 +161,8 @@ class Solution:
         return self._record
 
     def _values(self):
-        # the message is a text, empty when solved; any other empty cell is a value not there
-        return [
-            c.decode("utf-8", "replace") if name == "error_message" else _value(c)
-            for name, c in zip(self._columns, self._core.cells)
-        ]
+        # typed by the library: None for a value not there, the message a text (empty when solved)
+        return self._core.values
 
     @property
     def error_code(self):

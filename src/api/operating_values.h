@@ -1,12 +1,13 @@
-// The operating values named by key, as the batch tool's case lists name their columns ("river",
-// "u1_load", "t2_split"): the case lists' own column table and change rules (study/case_study.h),
-// with the library's outcomes and texts.
+// The operating values named by key, as the case lists name their columns ("river", "u1_load",
+// "t2_split"; in SI "river_c"): the case lists' own column table and change rules
+// (study/case_study.h), with the library's outcomes and its one unknown-key message.
 #pragma once
 
 #include <string>
 #include <string_view>
 
 #include "record/plant.h"
+#include "study/case_study.h"
 
 enum class SetOutcome {
     stored,
@@ -19,6 +20,10 @@ struct OperatingSet {
     SetOutcome outcome;
     std::string message;  // unknownKey and refused: why; the rule's two lines joined by "; "
 };
+
+// The column of an operating value's key; false with why for a key that names none:
+// "no operating value \"rivers\" (did you mean river?)", "the plant has 2 units".
+bool OperatingKey(const Plant& p, std::string_view key, UnitSystem units, InputColumn& column, std::string& why);
 
 // Sets the value of key in p from text: one plain decimal number (12, -0.5, .5, 3., +4, 1e3),
 // blanks and tabs around it allowed, read by the program's number reader. A dry or a wet bulb is

@@ -23,6 +23,7 @@
 #include "study/case_engine.h"
 #include "study/case_list.h"
 #include "study/csv.h"
+#include "study/records.h"
 #include "batch/output.h"
 #include "batch/page_file.h"
 #include "batch/progress.h"
@@ -96,8 +97,8 @@ bool Load(const std::string& path, Plant& loaded, Plant& design, std::string& me
 }
 
 // --set KEY=VALUE as a one-row case list.
-bool SetCells(const Plant& design, const std::vector<std::string>& sets, std::vector<InputColumn>& columns,
-              CsvRow& cells, std::string& message)
+bool SetCells(const Plant& design, const std::vector<std::string>& sets, UnitSystem units,
+              std::vector<InputColumn>& columns, CsvRow& cells, std::string& message)
 {
     CsvRow header;
     for (const std::string& set : sets) {
@@ -109,7 +110,7 @@ bool SetCells(const Plant& design, const std::vector<std::string>& sets, std::ve
         header.push_back(set.substr(0, eq));
         cells.push_back(set.substr(eq + 1));
     }
-    if (!ParseHeader(design, header, columns, message)) return false;
+    if (!ParseHeader(design, header, columns, message, {}, units, true)) return false;
     for (const InputColumn& c : columns)
         if (c.Carried()) {
             message = "--set " + c.name + ": only operating values can be set";
@@ -120,42 +121,64 @@ bool SetCells(const Plant& design, const std::vector<std::string>& sets, std::ve
 
 // --- plots
 
-double CellNumber(const Value& v)
+// A value as the records write it, read back as a number to draw; NaN for none.
+double PlotNumber(const Field& f, const RecordColumn& column, RecordStyle style)
 {
-    return v.kind == Value::number ? std::strtod(v.text.c_str(), nullptr) : NAN;
+    if (f.kind != Field::number) return NAN;
+    const std::string text = FieldText(f, column, style);
+    return text.empty() ? NAN : std::strtod(text.c_str(), nullptr);
 }
 
-// The place of a result among a unit's values (unitKeys).
-size_t UnitKey(const std::string& key)
+// The place of a result among a unit's values (unitColumns).
+size_t UnitPlace(std::string_view name)
 {
-    return static_cast<size_t>(std::find(unitKeys.begin(), unitKeys.end(), key) - unitKeys.begin());
+    size_t at = 0;
+    while (at + 1 < unitColumns.size() && unitColumns[at].name != name) ++at;
+    return at;
+}
+
+// A label with the unit of the quantity: "heat rate (kJ/kWh)".
+std::string Labelled(const char* label, Quantity q, RecordStyle style)
+{
+    const QuantityUnits& u = UnitsOf(q);
+    return std::string(label) + " (" + std::string(style.units == UnitSystem::si ? u.siShown : u.ipShown) + ")";
 }
 
 struct PlotChoice {
     const char* name;
     const char* label;
-    const char* unitKey;  // in unitKeys
+    const char* column;  // in unitColumns
 };
-const PlotChoice plotYChoices[] = {{"load", "load (MW)", "load_mw"},
-                                   {"heat_rate", "heat rate (Btu/kWh)", "heat_rate_btu_per_kwh"},
-                                   {"backpressure", "backpressure (in.Hg)", "backpressure_inhg"},
+const PlotChoice plotYChoices[] = {{"load", "load", "load"},
+                                   {"heat_rate", "heat rate", "heat_rate"},
+                                   {"backpressure", "backpressure", "backpressure"},
                                    {"level", "power level (fraction of design)", "level"}};
+// The weather x: a place in weatherColumns.
 const std::pair<const char*, const char*> plotXChoices[] = {{"case", "case (in list order)"},
                                                             {"time", "time"},
                                                             {"duration", "hours at or above the value"},
-                                                            {"river", "river temperature (F)"},
-                                                            {"dry_bulb", "dry bulb (F)"},
-                                                            {"wet_bulb", "wet bulb (F)"}};
+                                                            {"river", "river temperature"},
+                                                            {"dry_bulb", "dry bulb"},
+                                                            {"wet_bulb", "wet bulb"}};
 
-// x spans (half a step either side) where a unit reached less than asked
+std::string PlotYLabel(const PlotChoice& choice, RecordStyle style)
+{
+    const RecordColumn& column = unitColumns[UnitPlace(choice.column)];
+    return column.quantity == Quantity::unitless ? choice.label : Labelled(choice.label, column.quantity, style);
+}
+
+// x spans where a unit reached less than asked: each case's from halfway to the case before to
+// halfway to the next (half a step at the ends), those of cases in a row joined
 std::vector<std::pair<double, double>> CurtailedSpans(const std::vector<double>& x,
                                                        const std::vector<char>& curtailed)
 {
     std::vector<std::pair<double, double>> spans;
-    for (size_t i = 0; i < x.size(); ++i) {
+    const size_t n = x.size();
+    for (size_t i = 0; i < n; ++i) {
         if (!curtailed[i]) continue;
-        double a = x[i] - 0.5, b = x[i] + 0.5;
-        if (!spans.empty() && std::fabs(spans.back().second - a) < 1e-9) spans.back().second = b;
+        const double a = i > 0 ? (x[i - 1] + x[i]) / 2 : x[i] - (n > 1 ? (x[1] - x[0]) / 2 : 0.5);
+        const double b = i + 1 < n ? (x[i] + x[i + 1]) / 2 : x[i] + (n > 1 ? (x[n - 1] - x[n - 2]) / 2 : 0.5);
+        if (!spans.empty() && spans.back().second == a) spans.back().second = b;
         else spans.emplace_back(a, b);
     }
     return spans;
@@ -187,6 +210,7 @@ std::vector<std::string> FormatsOf(const char* help)
 
 struct Options {
     std::string plant, cases, in, out, format, output, plot, plotX, plotY = "load";
+    std::string units = "ip", precision = "shown";
     std::string weather, river, riverMonthly, riverFile;
     std::vector<std::string> sets;
     std::vector<std::string> keep;
@@ -197,6 +221,21 @@ struct Options {
     int jobs = 0;
     int year = 0;
 };
+
+RecordStyle StyleOf(const Options& opt)
+{
+    return {opt.units == "si" ? UnitSystem::si : UnitSystem::ip,
+            opt.precision == "full" ? Digits::full : Digits::shown};
+}
+
+// The report and the table are the program's text, in its units and decimals.
+bool StyleAllowed(const Options& opt, const std::string& format, std::string& message)
+{
+    if (format != "report" && format != "table") return true;
+    if (opt.units == "si") message = "--units si: the " + format + " is the program's, in its units; choose --format csv or json";
+    else if (opt.precision == "full") message = "--precision full: the " + format + " is the program's, with its decimals; choose --format csv or json";
+    return message.empty();
+}
 
 // The output format: --format, or else the one --output's extension names (.csv, .json), or else
 // the command's default; a --format that the extension contradicts is refused.
@@ -230,8 +269,9 @@ bool IsStandardOutput(const std::string& path)
 // file it reads, where it reads one.
 bool OutputsAreNotInputs(const Options& opt, std::string& message)
 {
-    const std::pair<const char*, std::string> inputs[] = {{"the plant", PlantFileRead(opt.plant)},
-                                                          {"IN", PlantFileRead(opt.in)},
+    const auto read = [](const std::string& plant) { return plant.empty() ? plant : PlantFileRead(plant); };
+    const std::pair<const char*, std::string> inputs[] = {{"the plant", read(opt.plant)},
+                                                          {"IN", read(opt.in)},
                                                           {"the case list", opt.cases},
                                                           {"the weather file", opt.weather}};
     const std::pair<const char*, std::string> outputs[] = {
@@ -290,9 +330,11 @@ int Solve(const Options& opt)
     CsvRow cells;
     Plant loaded, design;
     if (!Load(opt.plant, loaded, design, message)) return Fail(message);
-    if (!SetCells(design, opt.sets, columns, cells, message)) return Fail(message);
+    if (!SetCells(design, opt.sets, StyleOf(opt).units, columns, cells, message)) return Fail(message);
     std::string format;
     if (!ChooseFormat(opt, {"report", "json", "csv"}, format, message)) return Fail(message);
+    if (!StyleAllowed(opt, format, message)) return Fail(message);
+    const RecordStyle style = StyleOf(opt);
     OutputFile out;
     if (!out.Open(opt.output, opt.force, message)) return Fail(message);
     if (format == "report") out.HoldsProgramText();
@@ -305,16 +347,52 @@ int Solve(const Options& opt)
     if (format == "report") {
         out.Write(report);
     } else if (format == "csv") {
-        out.Write(CsvLine(CsvHeader(design, columns, false)) + CsvLine(CsvCells(design, o, false)));
+        out.Write(CsvLine(CsvHeader(design, columns, false, style)) + CsvLine(CsvCells(design, o, false, style)));
     } else {
         json j;
         j["plant"] = PlantJson(loaded);
-        const json record = JsonRecord(design, o, columns, false);
+        const json record = JsonRecord(design, o, columns, false, style);
         for (const auto& [k, v] : record.items()) j[k] = v;
         out.Write(Dump(j, 2) + "\n");
     }
     if (!out.Commit(message)) return Fail(message, statusWriteFailed);
     return 0;
+}
+
+// The loads and heat rates of the range against the river, the cases with a unit curtailed shaded.
+bool DrawRangePlot(const std::string& title, const Plant& design, const std::vector<Outcome>& cases,
+                   RecordStyle style, OutputFile& plot, const std::string& device, std::string& message)
+{
+    PlotLayout layout;
+    layout.title = title + " - range of cases";
+    layout.xLabel = Labelled("river temperature", Quantity::temperature, style) +
+                    "; air derived from it (60 % relative humidity)";
+    layout.shadedName = "curtailed";
+    std::vector<double> x;
+    std::vector<char> curtailed;
+    const size_t curtailedPlace = UnitPlace("curtailed");
+    for (const Outcome& o : cases) {
+        x.push_back(PlotNumber(o.weather[0], rangeRiverColumn, style));
+        bool any = false;
+        for (const auto& unit : o.units) any = any || (unit[curtailedPlace].kind == Field::flag && unit[curtailedPlace].yes);
+        curtailed.push_back(any);
+    }
+    layout.shaded = CurtailedSpans(x, curtailed);
+    for (const char* name : {"load", "heat_rate"}) {
+        const size_t place = UnitPlace(name);
+        PlotPanel panel;
+        panel.yLabel = PlotYLabel(plotYChoices[place == UnitPlace("load") ? 0 : 1], style);
+        for (size_t u = 0; u < static_cast<size_t>(design.design.unitCount); ++u) {
+            PlotSeries series;
+            series.name = "unit " + std::to_string(u + 1);
+            series.x = x;
+            for (const Outcome& o : cases)
+                series.y.push_back(o.errorCode == 0 ? PlotNumber(o.units[u][place], unitColumns[place], style) : NAN);
+            panel.series.push_back(series);
+        }
+        layout.panels.push_back(panel);
+    }
+    return DrawPlot(plot, device, layout, message);
 }
 
 int Range(const Options& opt)
@@ -324,12 +402,13 @@ int Range(const Options& opt)
     CsvRow cells;
     Plant loaded, design;
     if (!Load(opt.plant, loaded, design, message)) return Fail(message);
-    if (!SetCells(design, opt.sets, columns, cells, message)) return Fail(message);
+    if (!SetCells(design, opt.sets, StyleOf(opt).units, columns, cells, message)) return Fail(message);
     for (const InputColumn& c : columns)
         if (c.kind == InputColumn::river || c.kind == InputColumn::dryBulb || c.kind == InputColumn::wetBulb)
             return Fail("--set " + c.name + ": the range of cases sets the river and derives the air from it");
     std::string format;
     if (!ChooseFormat(opt, {"table", "csv", "json"}, format, message)) return Fail(message);
+    if (!StyleAllowed(opt, format, message)) return Fail(message);
     if (!ChangeDesignOperation(design, columns, cells, message)) return Fail(message, statusRefusedCases);
     const std::string unasked = SetsUnasked(opt, design, columns, cells);
     OutputFile out, plot;
@@ -340,8 +419,7 @@ int Range(const Options& opt)
     page.StartRange(design, opt.plant);
     if (format == "table") out.HoldsProgramText();
 
-    const size_t loadKey = UnitKey("load_mw"), heatRateKey = UnitKey("heat_rate_btu_per_kwh"),
-                 curtailedKey = UnitKey("curtailed");
+    const RecordStyle style = StyleOf(opt);
     std::vector<Outcome> cases;
     std::vector<RangeCase> tableCases(rangeTableRows);
     CaseSolver solver(design);
@@ -353,74 +431,19 @@ int Range(const Options& opt)
     if (format == "table") {
         out.Write(RangeTable(design, tableCases));
     } else if (format == "csv") {
-        CsvRow header = {"river_f", "dry_bulb_f", "wet_bulb_f"};
-        for (int u = 0; u < design.design.unitCount; ++u)
-            for (size_t key : {loadKey, heatRateKey, curtailedKey}) header.push_back(SlotColumn('u', u, unitKeys[key]));
-        header.push_back("error_code");
-        header.push_back("error_message");
-        out.Write(CsvLine(header));
-        for (size_t i = 0; i < cases.size(); ++i) {
-            const Outcome& o = cases[i];
-            CsvRow row = {std::to_string(rangeTableFrom + static_cast<int>(i)), o.weather[1].text, o.weather[2].text};
-            for (const auto& unit : o.units)
-                for (size_t key : {loadKey, heatRateKey, curtailedKey}) row.push_back(unit[key].text);
-            row.push_back(std::to_string(o.errorCode));
-            row.push_back(o.errorMessage);
-            out.Write(CsvLine(row));
-        }
+        out.Write(CsvLine(RangeHeader(design, style)));
+        for (const Outcome& o : cases) out.Write(CsvLine(RangeCells(o, style)));
     } else {
         json j;
         j["plant"] = PlantJson(loaded);
         j["cases"] = json::array();
-        for (size_t i = 0; i < cases.size(); ++i) {
-            const Outcome& o = cases[i];
-            json c;
-            c["river_f"] = rangeTableFrom + static_cast<int>(i);
-            c["dry_bulb_f"] = JsonValue(o.weather[1]);
-            c["wet_bulb_f"] = JsonValue(o.weather[2]);
-            c["units"] = json::array();
-            // a failed case's results are null
-            for (size_t u = 0; u < o.units.size(); ++u)
-                c["units"].push_back({{"unit", u + 1},
-                                      {"load_mw", JsonValue(o.units[u][loadKey])},
-                                      {"heat_rate_btu_per_kwh", JsonValue(o.units[u][heatRateKey])},
-                                      {"curtailed", JsonValue(o.units[u][curtailedKey])}});
-            c["error_code"] = o.errorCode;
-            c["error_message"] = o.errorMessage;
-            j["cases"].push_back(c);
-        }
+        for (const Outcome& o : cases) j["cases"].push_back(RangeJson(o, style));
         out.Write(Dump(j, 2) + "\n");
     }
     if (!out.Commit(message)) return Fail(message, statusWriteFailed);
 
-    if (!opt.plot.empty()) {
-        PlotLayout layout;
-        layout.title = Title(loaded) + " - range of cases";
-        layout.xLabel = "river temperature (F); air derived from it (60 % relative humidity)";
-        layout.shadedName = "curtailed";
-        std::vector<double> x;
-        std::vector<char> curtailed;
-        for (size_t i = 0; i < cases.size(); ++i) {
-            x.push_back(rangeTableFrom + static_cast<int>(i));
-            bool any = false;
-            for (const auto& unit : cases[i].units) any = any || unit[curtailedKey].text == "true";
-            curtailed.push_back(any);
-        }
-        layout.shaded = CurtailedSpans(x, curtailed);
-        for (size_t key : {loadKey, heatRateKey}) {
-            PlotPanel panel;
-            panel.yLabel = key == loadKey ? "load (MW)" : "heat rate (Btu/kWh)";
-            for (size_t u = 0; u < static_cast<size_t>(design.design.unitCount); ++u) {
-                PlotSeries s;
-                s.name = "unit " + std::to_string(u + 1);
-                s.x = x;
-                for (const Outcome& o : cases) s.y.push_back(o.errorCode == 0 ? CellNumber(o.units[u][key]) : NAN);
-                panel.series.push_back(s);
-            }
-            layout.panels.push_back(panel);
-        }
-        if (!DrawPlot(plot, device, layout, message)) return Fail(message, statusWriteFailed);
-    }
+    if (!opt.plot.empty() && !DrawRangePlot(Title(loaded), design, cases, style, plot, device, message))
+        return Fail(message, statusWriteFailed);
     if (!page.Finish(message)) return Fail(message, statusWriteFailed);
     return 0;
 }
@@ -460,7 +483,8 @@ bool SummaryAllowed(const Options& opt, const std::vector<InputColumn>& columns,
 // What a plot of a case list gathers from each case: x, each unit's y and whether it was curtailed.
 struct CasePlot {
     std::string x;  // a name of plotXChoices
-    size_t yKey = 0;
+    size_t yKey = 0;  // in unitColumns
+    RecordStyle style;
     std::vector<double> xs, hours;
     std::vector<std::vector<double>> ys;
     std::vector<std::vector<char>> curtailed;
@@ -471,14 +495,14 @@ struct CasePlot {
         if (x == "time") {
             value = o.hasTime ? IsoDays(o.time) : NAN;
         } else if (x == "river" || x == "dry_bulb" || x == "wet_bulb") {
-            const size_t k = x == "river" ? 0 : x == "dry_bulb" ? 1 : 2;  // in weatherKeys
-            value = k < o.weather.size() ? CellNumber(o.weather[k]) : NAN;
+            const size_t k = x == "river" ? 0 : x == "dry_bulb" ? 1 : 2;  // in weatherColumns
+            value = k < o.weather.size() ? PlotNumber(o.weather[k], weatherColumns[k], style) : NAN;
         }
         xs.push_back(value);
         hours.push_back(o.hasHours ? o.hours : 1.0);
         const bool solved = !o.refused && o.errorCode == 0;
         for (size_t u = 0; u < ys.size(); ++u) {
-            ys[u].push_back(solved ? CellNumber(o.units[u][yKey]) : NAN);
+            ys[u].push_back(solved ? PlotNumber(o.units[u][yKey], unitColumns[yKey], style) : NAN);
             curtailed[u].push_back(solved && o.curtailed[u]);
         }
     }
@@ -572,7 +596,8 @@ int Cases(const Options& opt)
     CsvRow header;
     if (!list.Open(opt.cases, header, message)) return Fail(message);
     std::vector<InputColumn> columns;
-    if (!ParseHeader(design, header, columns, message, opt.keep)) return Fail(list.name() + ": " + message);
+    if (!ParseHeader(design, header, columns, message, opt.keep, StyleOf(opt).units, true))
+        return Fail(list.name() + ": " + message);
     std::string format;
     if (!ChooseFormat(opt, {"csv", "json"}, format, message)) return Fail(message);
     const PlotChoice* yChoice = nullptr;
@@ -589,7 +614,8 @@ int Cases(const Options& opt)
     if (yChoice == nullptr || xLabel == nullptr) return Fail("--plot-x or --plot-y: unknown choice");
     if (!opt.plot.empty() && casePlot.x == "time" && !times)
         return Fail("--plot-x time: " + list.name() + " has no time column");
-    casePlot.yKey = UnitKey(yChoice->unitKey);
+    casePlot.yKey = UnitPlace(yChoice->column);
+    casePlot.style = StyleOf(opt);
     casePlot.ys.resize(static_cast<size_t>(design.design.unitCount));
     casePlot.curtailed.resize(static_cast<size_t>(design.design.unitCount));
     const bool hours = std::any_of(columns.begin(), columns.end(),
@@ -611,8 +637,9 @@ int Cases(const Options& opt)
     MonthlySummary monthly(design.design.unitCount);
     int refused = 0;
     size_t cases = 0;
+    const RecordStyle style = StyleOf(opt);
     if (format == "csv") {
-        out.Write(CsvLine(CsvHeader(design, columns, true)));
+        out.Write(CsvLine(CsvHeader(design, columns, true, style)));
     } else {
         json head;
         head["plant"] = PlantJson(loaded);
@@ -622,8 +649,8 @@ int Cases(const Options& opt)
     }
     out.CountRecords();
     const Compose compose = [&](const Outcome& o) {
-        if (format == "csv") return CsvLine(CsvCells(design, o, true));
-        return Dump(JsonRecord(design, o, columns, true));
+        if (format == "csv") return CsvLine(CsvCells(design, o, true, style));
+        return Dump(JsonRecord(design, o, columns, true, style));
     };
     CaseNotes notes(design, opt.quiet);
     auto emit = [&](const Outcome& o, const std::string& record) {
@@ -674,7 +701,8 @@ int Cases(const Options& opt)
     if (!opt.plot.empty()) {
         PlotLayout layout;
         layout.title = Title(loaded) + " - " + std::to_string(cases) + " cases";
-        layout.xLabel = xLabel;
+        const bool weatherX = casePlot.x == "river" || casePlot.x == "dry_bulb" || casePlot.x == "wet_bulb";
+        layout.xLabel = weatherX ? Labelled(xLabel, Quantity::temperature, casePlot.style) : xLabel;
         layout.points = casePlot.x == "river" || casePlot.x == "dry_bulb" || casePlot.x == "wet_bulb";
         layout.timeAxis = casePlot.x == "time";
         layout.markedName = "curtailed";
@@ -685,7 +713,7 @@ int Cases(const Options& opt)
             layout.xLabel = std::string(hours ? "hours" : "cases") + " at or above the value (failed cases left out)";
         }
         PlotPanel panel;
-        panel.yLabel = yChoice->label;
+        panel.yLabel = PlotYLabel(*yChoice, casePlot.style);
         for (size_t u = 0; u < casePlot.ys.size(); ++u) {
             PlotSeries series{"unit " + std::to_string(u + 1), casePlot.xs, casePlot.ys[u], casePlot.curtailed[u], {}};
             if (casePlot.x == "duration") {
@@ -803,6 +831,14 @@ int Run(int argc, char** argv)
     auto sets = [&](CLI::App* sub) {
         sub->add_option("--set", opt.sets, setHelp)->expected(1)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
     };
+    auto style = [&](CLI::App* sub) {
+        sub->add_option("--units", opt.units,
+                        "ip (default: F, gpm, in.Hg, Btu/kWh) or si (C, m3/s, kPa, kJ/kWh), inputs and records alike")
+            ->check(CLI::IsMember({"ip", "si"}));
+        sub->add_option("--precision", opt.precision,
+                        "shown (default: the program's decimals) or full (the shortest decimal of the model's float)")
+            ->check(CLI::IsMember({"shown", "full"}));
+    };
     auto output = [&](CLI::App* sub, const char* formats, const char* forceHelp) {
         sub->add_option("-o,--output", opt.output,
                         formats != nullptr ? outputHelp : "write to this file instead of standard output");
@@ -816,11 +852,13 @@ int Run(int argc, char** argv)
     plantArgument(solve);
     sets(solve);
     output(solve, "report (default), json or csv", "replace an existing output file");
+    style(solve);
 
     CLI::App* range = app.add_subcommand("range", "the range of cases: river 32 to 99 F, the air derived");
     plantArgument(range);
     sets(range);
     output(range, "table (default), csv or json", "replace existing output and plot files");
+    style(range);
     range->add_option("--plot", opt.plot, "also draw load and heat rate against river temperature (.svg, .pdf)");
     range->add_option("--page", opt.page, "also write the study page: one self-contained HTML file");
 
@@ -828,6 +866,7 @@ int Run(int argc, char** argv)
     plantArgument(cases);
     cases->add_option("CASES", opt.cases, "case list (CSV with a header row; - reads standard input)")->required();
     output(cases, "csv (default) or json", "replace existing output, plot and summary files");
+    style(cases);
     cases->add_option("-j,--jobs", opt.jobs, "threads solving cases (default and 0: the number of cores)")
         ->check(CLI::Range(0, 256));
     cases->add_option("--plot", opt.plot, "also draw a result against an input (.svg, .pdf)");

@@ -8,9 +8,10 @@
 
 namespace {
 
-double Figure(const Value& v)
+// A weather value as the records show it.
+double Figure(const std::vector<Field>& weather, size_t k)
 {
-    return v.kind == Value::number ? std::strtod(v.text.c_str(), nullptr) : NAN;
+    return WrittenNumber(weather[k], weatherColumns[k], RecordStyle{});
 }
 
 void Begin(StudyPage& page, const Plant& plant)
@@ -103,7 +104,7 @@ void AddCaseToPage(StudyPage& page, const Outcome& o)
     }
     if (o.refused || o.errorCode != 0) return;
     for (size_t k = 0; k < page.weather.size() && k < o.weather.size(); ++k) {
-        const double f = Figure(o.weather[k]);
+        const double f = Figure(o.weather, k);
         if (!std::isfinite(f)) continue;
         page.weather[k].low = std::min(page.weather[k].low, f);
         page.weather[k].high = std::max(page.weather[k].high, f);
@@ -123,7 +124,7 @@ void AddRangeCaseToPage(StudyPage& page, const Outcome& o, int river)
     PageRangeRow row;
     row.river = river;
     row.errorCode = o.errorCode;
-    if (o.weather.size() >= 3) row.dryBulb = Figure(o.weather[1]), row.wetBulb = Figure(o.weather[2]);
+    if (o.weather.size() >= 3) row.dryBulb = Figure(o.weather, 1), row.wetBulb = Figure(o.weather, 2);
     const bool solved = !o.refused && o.errorCode == 0;
     if (!solved) ++page.failed;
     for (size_t u = 0; u < static_cast<size_t>(page.plant.design.unitCount); ++u) {

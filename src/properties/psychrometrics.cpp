@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "properties/lanes.h"
 #include "properties/rounded_exp.h"
@@ -132,7 +133,8 @@ inline float SaturationEnthalpy(float temperature)
 {
     using lanes::Doubles, lanes::Floats;
     static_assert(lanes::width == 4);
-    const Floats t = {temperatures[0], temperatures[1], temperatures[2], temperatures[3]};
+    Floats t;
+    std::memcpy(&t, temperatures, sizeof t);
     const Doubles td = __builtin_convertvector(t, Doubles);
     lanes::MaskOf(td != td, alone);  // a NaN
     // each lane's interval as SplineEvalEven finds it (a NaN's is settled alone)
@@ -155,7 +157,7 @@ inline float SaturationEnthalpy(float temperature)
     const Doubles y = {piece[0]->logPressure, piece[1]->logPressure, piece[2]->logPressure, piece[3]->logPressure};
     Doubles p = ((d * dx + c) * dx + b) * dx + y;
     lanes::ThroughFloat(p);  // ln p
-    RoundedExpLanes(p, 1.0, alone);
+    RoundedExpLanes(p, alone);
     lanes::ThroughFloat(p);
     // the humidity and the enthalpy, as SaturationHumidity and SaturationEnthalpy take them
     const Doubles dryAirLeft = static_cast<double>(barometricPressure) - p;
@@ -168,7 +170,7 @@ inline float SaturationEnthalpy(float temperature)
     Doubles hv = static_cast<double>(vaporEnthalpyAtZero) + static_cast<double>(vaporSpecificHeat) * td;
     lanes::ThroughFloat(hv);
     const Floats h = __builtin_convertvector(static_cast<double>(dryAirSpecificHeat) * td + w * hv, Floats);
-    for (int l = 0; l < lanes::width; ++l) enthalpies[l] = h[l];
+    std::memcpy(enthalpies, &h, sizeof h);
 }
 
 }  // namespace
@@ -197,64 +199,94 @@ float PsySatEnthalpy(float temperature)
 
 namespace {
 
-// Four at a time; the last few are made four with copies of the last. The clones stay inside this
-// file: clang links target_clones only where every declaration of the function carries them.
+// PsySatEnthalpies of a count that is a multiple of four, four at a time; the rare lanes to be settled
+// alone are looked for once for a block of them, so that no step waits on the one before. The clones
+// stay inside this file: clang links target_clones only where every declaration carries them.
 BRONA_LANE_CLONES
-void SatEnthalpiesInLanes(const float* temperatures, float* enthalpies, int count)
+void EnthalpiesInLanes(const float* temperatures, float* enthalpies, int count)
 {
-    for (int i = 0; i < count; i += lanes::width) {
-        float temps[lanes::width], values[lanes::width];
-        const int n = std::min(lanes::width, count - i);
-        for (int l = 0; l < lanes::width; ++l) temps[l] = temperatures[i + std::min(l, n - 1)];
-        lanes::Bits alone;
-        SaturationEnthalpyLanes(temps, values, alone);
-        for (int l = 0; l < n; ++l) enthalpies[i + l] = alone[l] ? SaturationEnthalpy(temps[l]) : values[l];
+    constexpr int blockSteps = 16, block = blockSteps * lanes::width;
+    for (int start = 0; start < count; start += block) {
+        const int end = std::min(count, start + block);
+        lanes::Bits alone[blockSteps], anyAlone = {};
+        for (int i = start, step = 0; i < end; i += lanes::width, ++step) {
+            SaturationEnthalpyLanes(temperatures + i, enthalpies + i, alone[step]);
+            anyAlone |= alone[step];
+        }
+        if (!lanes::Any(anyAlone)) continue;
+        for (int k = start; k < end; ++k)
+            if (alone[(k - start) / lanes::width][(k - start) % lanes::width])
+                enthalpies[k] = SaturationEnthalpy(temperatures[k]);
     }
 }
 
 }  // namespace
 
+// The last few one at a time: a lone value is had sooner so, a lane step's chain being the longer.
 void PsySatEnthalpies(const float* temperatures, float* enthalpies, int count)
 {
-    SatEnthalpiesInLanes(temperatures, enthalpies, count);
+    const int whole = count - count % lanes::width;
+    if (whole > 0) EnthalpiesInLanes(temperatures, enthalpies, whole);
+    for (int k = whole; k < count; ++k) enthalpies[k] = SaturationEnthalpy(temperatures[k]);
 }
+
+namespace {
+
+// The humidity ratio at which air at the dry bulb has the given enthalpy, Btu/lb, that of saturated
+// air at the wet bulb.
+float HumidityRatioOf(float dryBulb, float wetBulbEnthalpy)
+{
+    float hv = PsyVaporEnthalpy(dryBulb);
+    return static_cast<float>((wetBulbEnthalpy - static_cast<double>(dryAirSpecificHeat) * dryBulb) / hv);
+}
+
+float VaporPressureOf(float w)
+{
+    return static_cast<float>(static_cast<double>(barometricPressure) * w / (static_cast<double>(w) + molecularWeightRatio));
+}
+
+// PsyRelHumidity with the wet bulb's saturation enthalpy given.
+float RelHumidityOf(float dryBulb, float wetBulbEnthalpy)
+{
+    float actual = VaporPressureOf(HumidityRatioOf(dryBulb, wetBulbEnthalpy));
+    float saturated = VaporPressureOf(HumidityRatioOf(dryBulb, SaturationEnthalpy(dryBulb)));
+    return static_cast<float>(100.0 * actual / saturated);
+}
+
+}  // namespace
 
 // The humidity ratio at which air at the dry bulb has the saturation enthalpy of the wet bulb. Not
 // clamped: very dry combinations give a negative ratio.
 float PsyHumidityRatio(float dryBulb, float wetBulb)
 {
-    float hs = PsySatEnthalpy(wetBulb);
-    float hv = PsyVaporEnthalpy(dryBulb);
-    return static_cast<float>((hs - static_cast<double>(dryAirSpecificHeat) * dryBulb) / hv);
+    return HumidityRatioOf(dryBulb, SaturationEnthalpy(wetBulb));
 }
 
 float PsyVaporPressure(float dryBulb, float wetBulb)
 {
-    float w = PsyHumidityRatio(dryBulb, wetBulb);
-    return static_cast<float>(static_cast<double>(barometricPressure) * w / (static_cast<double>(w) + molecularWeightRatio));
+    return VaporPressureOf(PsyHumidityRatio(dryBulb, wetBulb));
 }
 
 // Saturated air at the dry bulb is the same expression with the wet bulb set to the dry bulb, so
 // PsyRelHumidity(T, T) is exactly 100.
 float PsyRelHumidity(float dryBulb, float wetBulb)
 {
-    float actual = PsyVaporPressure(dryBulb, wetBulb);
-    float saturated = PsyVaporPressure(dryBulb, dryBulb);
-    return static_cast<float>(100.0 * actual / saturated);
+    return RelHumidityOf(dryBulb, SaturationEnthalpy(wetBulb));
 }
 
 // Bisection on the dry bulb between the wet bulb (saturated air) and the dry bulb of perfectly dry air
 // with the same enthalpy. The answer is the last midpoint tried: on meeting the relative humidity to
 // 0.001 points, or after 25 evaluations (a humidity above 100 is never met and ends just above the wet
-// bulb).
+// bulb). The wet bulb's enthalpy is formed once.
 float PsyDryBulb(float wetBulb, float relHumidity)
 {
+    const float wetBulbEnthalpy = SaturationEnthalpy(wetBulb);
     float lower = wetBulb;
-    float upper = static_cast<float>(PsySatEnthalpy(wetBulb) / static_cast<double>(dryAirSpecificHeat));
+    float upper = static_cast<float>(wetBulbEnthalpy / static_cast<double>(dryAirSpecificHeat));
     float middle = lower;
     for (int k = 1; k <= dryBulbEvaluationLimit; ++k) {
         middle = static_cast<float>((static_cast<double>(lower) + upper) / 2.0);
-        float r = PsyRelHumidity(middle, wetBulb);
+        float r = RelHumidityOf(middle, wetBulbEnthalpy);
         if (std::fabs(r - relHumidity) < dryBulbTolerance) return middle;
         if (relHumidity < r) {
             lower = middle;  // too humid, so too cold

@@ -82,10 +82,10 @@ inline float RoundedExp(double x, double scale = 1.0)
     return static_cast<float>(y);
 }
 
-// RoundedExp(x, scale) of four arguments at once, lane by lane the steps above, in double (the float
-// is the caller's to take); a lane that the steps above hand to the library is marked in alone, its
-// value then to be taken from RoundedExp itself.
-[[gnu::always_inline]] inline void RoundedExpLanes(lanes::Doubles& value, double scale, lanes::Bits& alone)
+// RoundedExp(x) of four arguments at once, lane by lane the steps above, in double (the float is the
+// caller's to take); a lane that the steps above hand to the library is marked in alone, its value
+// then to be taken from RoundedExp itself.
+[[gnu::always_inline]] inline void RoundedExpLanes(lanes::Doubles& value, lanes::Bits& alone)
 {
     using namespace rounded_exp_detail;
     using lanes::Bits, lanes::Doubles, lanes::MaskOf;
@@ -99,8 +99,7 @@ inline float RoundedExp(double x, double scale = 1.0)
     const Bits j = whole & uint64_t(steps - 1);
     const Bits one = __builtin_bit_cast(Bits, Doubles{} + 1.0);
     const Doubles power = __builtin_bit_cast(Doubles, one + ((whole - j) << 44));  // 2^k, k = (whole - j) / 256
-    const Doubles scaled =
-        scale * power * Doubles{powers.value[j[0]], powers.value[j[1]], powers.value[j[2]], powers.value[j[3]]};
+    const Doubles scaled = power * Doubles{powers.value[j[0]], powers.value[j[1]], powers.value[j[2]], powers.value[j[3]]};
     const Doubles p = r + (r * r) * (0.5 + r * (1.0 / 6));
     const Doubles y = scaled + scaled * p;
     // the bits the float drops, b, compared as the double 1 + b 2^-52, which holds them exactly

@@ -1,11 +1,9 @@
 #include "properties/steam.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 
-#include "properties/lanes.h"
 #include "properties/rounded_exp.h"
 #include "properties/spline.h"
 #include "properties/table_math.h"
@@ -16,10 +14,6 @@ constexpr float lowestTemperature = 32.018f;   // F, triple point
 constexpr float highestTemperature = 705.44f;  // F, critical point
 constexpr float lowestPressure = 0.08866f;     // psia, saturation pressure at the triple point
 constexpr float highestPressure = 3203.6f;     // psia, critical pressure
-
-// The sum of the power terms rounds as Horner's rule's unless it lies within 2^16 units of a double's
-// last place of a float's halfway point (see PowerTerms).
-constexpr uint64_t halfway = uint64_t(1) << 28, near = uint64_t(1) << 16;
 
 // Saturation pressure of water, ln(p / 3203.6 psia) = c / x + sum a_k x^k with x = T / 705.44 (T in F,
 // divided by the critical temperature in F; no absolute scale). A fit over the whole saturation line,
@@ -53,6 +47,7 @@ float PowerTerms(float x)
     const double sum = low + x4 * high + x8 * a[8];
     uint64_t bits;
     std::memcpy(&bits, &sum, sizeof bits);
+    constexpr uint64_t halfway = uint64_t(1) << 28, near = uint64_t(1) << 16;
     const uint64_t below = bits & ((halfway << 1) - 1);  // the bits the float drops
     const bool large = ((bits >> 52) & 0x7ff) >= 1023 - 1;  // |sum| >= 1/2
     if (!large || !(x > 0.0f && x <= 1.0f) || (below > halfway - near && below < halfway + near))
@@ -107,45 +102,6 @@ constexpr InverseSpline FitInverseSpline()
 
 constexpr InverseSpline inverseSpline = FitInverseSpline();
 
-// SteamSatPressure of four temperatures at once: lane by lane the same operations in the same order,
-// so the same floats. A lane the scalar code would settle otherwise (outside the saturation line,
-// Horner's rule or the library's exponential taken instead) is marked in alone; its value is to be
-// taken from SteamSatPressure.
-[[gnu::always_inline]] inline void SaturationPressureLanes(const float* temperatures, float* pressures,
-                                                          lanes::Bits& alone)
-{
-    using lanes::Bits, lanes::Doubles, lanes::Floats, lanes::MaskOf;
-    static_assert(lanes::width == 4);
-    const Floats t = {temperatures[0], temperatures[1], temperatures[2], temperatures[3]};
-    const Doubles td = __builtin_convertvector(t, Doubles);
-    Bits aboveLowest, belowHighest;
-    MaskOf(td > double(lowestTemperature), aboveLowest);  // false for a NaN
-    MaskOf(td < double(highestTemperature), belowHighest);
-    Doubles x = td / double(highestTemperature);
-    lanes::ThroughFloat(x);
-    // PowerTerms: Estrin's scheme, its sum taken where it rounds as Horner's rule does
-    const float* a = saturationPowerTerms;
-    const Doubles x2 = x * x, x4 = x2 * x2, x8 = x4 * x4;
-    const Doubles low = (a[0] + x * a[1]) + x2 * (a[2] + x * a[3]);
-    const Doubles high = (a[4] + x * a[5]) + x2 * (a[6] + x * a[7]);
-    Doubles s = low + x4 * high + x8 * a[8];
-    const Bits one = __builtin_bit_cast(Bits, Doubles{} + 1.0);
-    const Doubles below = __builtin_bit_cast(Doubles, (__builtin_bit_cast(Bits, s) & ((halfway << 1) - 1)) | one);
-    constexpr double lastPlace = 0x1p-52;
-    Bits large, small, nearFrom, nearTo;
-    MaskOf(s >= 0.5, large);
-    MaskOf(s <= -0.5, small);
-    MaskOf(below > 1.0 + double(halfway - near) * lastPlace, nearFrom);
-    MaskOf(below < 1.0 + double(halfway + near) * lastPlace, nearTo);
-    // 0 < x <= 1 holds between the triple and the critical point
-    alone = ~(aboveLowest & belowHighest & (large | small)) | (nearFrom & nearTo);
-    lanes::ThroughFloat(s);
-    Doubles p = s + double(saturationInverseTerm) / x;
-    RoundedExpLanes(p, double(highestPressure), alone);
-    const Floats pressure = __builtin_convertvector(p, Floats);
-    for (int l = 0; l < lanes::width; ++l) pressures[l] = pressure[l];
-}
-
 }  // namespace
 
 float SteamSatPressure(float temperature)
@@ -153,18 +109,9 @@ float SteamSatPressure(float temperature)
     return SaturationPressure(temperature, PowerTerms, [](double x, double scale) { return RoundedExp(x, scale); });
 }
 
-// Four at a time; the last few are made four with copies of the last.
-BRONA_LANE_CLONES
 void SteamSatPressures(const float* temperatures, float* pressures, int count)
 {
-    for (int i = 0; i < count; i += lanes::width) {
-        float temps[lanes::width], values[lanes::width];
-        const int n = std::min(lanes::width, count - i);
-        for (int l = 0; l < lanes::width; ++l) temps[l] = temperatures[i + std::min(l, n - 1)];
-        lanes::Bits alone;
-        SaturationPressureLanes(temps, values, alone);
-        for (int l = 0; l < n; ++l) pressures[i + l] = alone[l] ? SteamSatPressure(temps[l]) : values[l];
-    }
+    for (int i = 0; i < count; ++i) pressures[i] = SteamSatPressure(temperatures[i]);
 }
 
 float SteamSatTemperature(float pressure)

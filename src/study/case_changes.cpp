@@ -36,9 +36,10 @@ struct Entry {
 class DialogCase {
 public:
     DialogCase(Plant& state, const std::vector<InputColumn>& columns, const CaseCells& cells, int row, int line,
-               std::string& message)
+               std::string& message, CaseRefusal* refusal)
         : design_(state.design), operation_(state.operation), units_(state.design.unitCount),
-          towers_(state.design.towerCount), columns_(columns), cells_(cells), row_(row), line_(line), message_(message)
+          towers_(state.design.towerCount), columns_(columns), cells_(cells), row_(row), line_(line), message_(message),
+          refusal_(refusal)
     {
     }
 
@@ -74,9 +75,12 @@ private:
         return false;
     }
 
-    bool Fail(const std::string& where, const std::string& why)
+    // column: the one at fault; held: the key of a held value at fault, whose refusal keeps where
+    bool Fail(const std::string& where, const std::string& why, const std::string& column = std::string(),
+              const std::string& held = std::string())
     {
         message_ = where + ": " + why;
+        if (refusal_ != nullptr) *refusal_ = column.empty() && !held.empty() ? CaseRefusal{held, message_} : CaseRefusal{column, why};
         return false;
     }
 
@@ -84,6 +88,8 @@ private:
     {
         return (row_ > 0 ? RowAt(row_, line_) + ", " : std::string()) + "held value " + e.heldName + " " + e.shown;
     }
+
+    std::string ColumnOf(const Entry& e) const { return e.given ? columns_[e.column].name : std::string(); }
 
     // Where a refused value is: its column, or the held value the dialog would not take back.
     std::string Where(const Entry& e) const
@@ -99,20 +105,21 @@ private:
         if (const std::string* cell = Cell(kind, index, at)) {
             e.given = true;
             e.column = at;
-            if (CellNumber(*cell, e.value)) return true;
-            return Fail(CellAt(row_, line_, columns_[at].name), "\"" + *cell + "\" is not a number");
+            if (InputNumber(columns_[at], *cell, e.value)) return true;
+            return Fail(CellAt(row_, line_, columns_[at].name), "\"" + *cell + "\" is not a number", columns_[at].name);
         }
         e.heldName = heldName;
         e.shown = Trimmed(ShownText(shown));
         if (!BlankReplyValue(shown, e.value))
             return Fail((row_ > 0 ? RowAt(row_, line_) + ", " : std::string()) + "held value " + heldName,
-                        "its dialog shows it as " + e.shown + ", which a blank reply cannot give back");
+                        "its dialog shows it as " + e.shown + ", which a blank reply cannot give back", std::string(),
+                        heldName);
         return true;
     }
 
     bool Store(const Entry& e, const char* refusal)
     {
-        return refusal == nullptr || Fail(Where(e), Joined(refusal));
+        return refusal == nullptr || Fail(Where(e), Joined(refusal), ColumnOf(e), e.heldName);
     }
 
     // One entry of n units or towers: every value read first, as the dialog reads the whole reply,
@@ -154,7 +161,8 @@ private:
         for (int u = 0; u < units_; ++u) {
             size_t a = 0, b = 0;
             if (Cell(Kind::load, u, a) && Cell(Kind::level, u, b))
-                return Fail(CellAt(row_, line_, columns_[b].name), "a unit has a load or a level, not both");
+                return Fail(CellAt(row_, line_, columns_[b].name), "a unit has a load or a level, not both",
+                            columns_[b].name);
         }
         std::vector<Entry> loads(static_cast<size_t>(units_));
         for (int u = 0; u < units_; ++u) {
@@ -171,7 +179,7 @@ private:
             // a level column takes only a level; the entry itself takes a level or a load
             const bool level = e.given && columns_[e.column].kind == Kind::level;
             const char* refusal = level ? ChangeUnitLevel(design, unit, e.value) : ChangeUnitLoad(design, unit, e.value);
-            if (refusal != nullptr) return Fail(Where(e), LoadRefusal(refusal, design, level));
+            if (refusal != nullptr) return Fail(Where(e), LoadRefusal(refusal, design, level), ColumnOf(e), e.heldName);
         }
         return UnitEntry(Kind::cleanliness, "cleanliness",
                          [](const UnitOperation& u) { return ShownFraction(u.cleanliness); }, ChangeUnitCleanliness);
@@ -216,7 +224,8 @@ private:
         // the pair is refused as one, at the column given, or at both values when neither is
         const std::string where = dry.given || wet.given ? Where(dry.given ? dry : wet)
                                                          : HeldAt(dry) + " and wet_bulb " + wet.shown;
-        return Fail(where, Joined(refusal));
+        return Fail(where, Joined(refusal), dry.given || wet.given ? ColumnOf(dry.given ? dry : wet) : std::string(),
+                    dry.heldName);
     }
 
     const PlantDesign& design_;
@@ -226,6 +235,7 @@ private:
     const CaseCells& cells_;
     int row_, line_;
     std::string& message_;
+    CaseRefusal* refusal_;
 };
 
 }  // namespace
@@ -256,9 +266,9 @@ std::string CellAt(int row, int line, const std::string& column)
 }
 
 bool ApplyDialogChanges(Plant& state, const std::vector<InputColumn>& columns, const CaseCells& cells, int row,
-                        int line, std::string& message)
+                        int line, std::string& message, CaseRefusal* refusal)
 {
-    return DialogCase(state, columns, cells, row, line, message).Apply();
+    return DialogCase(state, columns, cells, row, line, message, refusal).Apply();
 }
 
 std::string UnaskedCells(const PlantDesign& plant, const std::vector<InputColumn>& columns, const CaseCells& cells)

@@ -1,6 +1,8 @@
 #include "study/case_study.h"
 
 #include <algorithm>
+#include <charconv>
+#include <span>
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
@@ -24,106 +26,61 @@
 #include "text/utf8.h"
 #include "study/case_changes.h"
 #include "study/case_time.h"
+#include "study/records.h"
 
 namespace {
 
 using json = nlohmann::ordered_json;
 
-struct ColumnName {
+// The columns a case list may give; in SI a quantity's column carries its unit tag.
+struct InputEntry {
     const char* suffix;
     InputColumn::Kind kind;
+    Quantity quantity = Quantity::unitless;
 };
-const ColumnName unitColumns[] = {{"load", InputColumn::load},
-                                  {"level", InputColumn::level},
-                                  {"cleanliness", InputColumn::cleanliness},
-                                  {"ccw_flow", InputColumn::ccwFlow},
-                                  {"makeup_flow", InputColumn::makeupFlow}};
-const ColumnName towerColumns[] = {{"capability", InputColumn::capability},
-                                   {"split", InputColumn::split},
-                                   {"bypass", InputColumn::bypass}};
-const ColumnName plantColumns[] = {{"case", InputColumn::label},
-                                   {"hours", InputColumn::hours},
-                                   {"time", InputColumn::timestamp},
-                                   {"river", InputColumn::river},
-                                   {"dry_bulb", InputColumn::dryBulb},
-                                   {"wet_bulb", InputColumn::wetBulb}};
+const InputEntry unitInputs[] = {{"load", InputColumn::load},
+                                 {"level", InputColumn::level},
+                                 {"cleanliness", InputColumn::cleanliness},
+                                 {"ccw_flow", InputColumn::ccwFlow, Quantity::flow},
+                                 {"makeup_flow", InputColumn::makeupFlow, Quantity::flow}};
+const InputEntry towerInputs[] = {{"capability", InputColumn::capability},
+                                  {"split", InputColumn::split},
+                                  {"bypass", InputColumn::bypass}};
+const InputEntry plantInputs[] = {{"case", InputColumn::label},
+                                  {"hours", InputColumn::hours},
+                                  {"time", InputColumn::timestamp},
+                                  {"river", InputColumn::river, Quantity::temperature},
+                                  {"dry_bulb", InputColumn::dryBulb, Quantity::temperature},
+                                  {"wet_bulb", InputColumn::wetBulb, Quantity::temperature}};
 
-Value Text(const std::string& text)
+// The name of an input column in a unit system: "river", or in SI "river_c".
+std::string InputName(const InputEntry& c, UnitSystem units)
 {
-    return {Value::string, text};
+    std::string name = c.suffix;
+    if (units == UnitSystem::si && Converts(c.quantity)) {
+        name += '_';
+        name += UnitsOf(c.quantity).siTag;
+    }
+    return name;
 }
 
-Value Flag(bool b)
-{
-    return {Value::boolean, b ? "true" : "false"};
-}
-
-Value Whole(int64_t n)
-{
-    return {Value::number, std::to_string(n)};
-}
-
-// A cell's text as a JSON string: bytes that are not UTF-8 (a Latin-1 label) become U+FFFD, so
-// that the record dumps however it is dumped; the CSV record keeps the bytes as given.
-json JsonText(const std::string& text)
-{
-    // ASCII text is UTF-8 as it stands, and goes through the dump and back unchanged
-    if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
-        return json(text);
-    return json::parse(json(text).dump(-1, ' ', false, json::error_handler_t::replace));
-}
-
-// The MW a unit is asked for: its load, or its level of the design load as the solver takes it.
-int AskedMw(const UnitDesign& design, const UnitOperation& unit)
-{
-    if (unit.load != 0) return unit.load;
-    return SaturateInt16(RoundHalfAway(double(design.designLoad) * unit.level));
-}
-
-// The operating state and results in the record, as the results report shows them.
+// The operating state and results in the record, and the figures of the summary.
 void Collect(const Plant& state, Outcome& out, bool solved)
 {
-    const PlantOperation& operation = state.operation;
-    out.weather = {Number(operation.riverTemp, 1), Number(operation.dryBulb, 1), Number(operation.wetBulb, 1)};
-    const Value none;
+    out.weather = ReadFields(weatherColumns, state, 0, solved);
     for (int u = 0; u < state.design.unitCount; ++u) {
-        const UnitOperation& unit = operation.units[u];
-        const UnitResult& result = state.results.units[u];
-        bool down = UnitIsDown(unit);
-        int asked = down ? 0 : AskedMw(state.design.units[u], unit);
-        // a unit curtailed by its backpressure limit reaches less than it is asked
-        bool curtailed = solved && !down &&
-                         (unit.load != 0 ? result.resultLoad < unit.load : result.resultLevel < unit.level - 0.0005f);
-        out.units.push_back({solved ? Number(result.resultLevel, 3) : none,
-                             solved ? Whole(result.resultLoad) : none,
-                             solved ? Whole(RoundUp(result.heatRate)) : none,
-                             solved ? Number(result.backpressure, 2) : none,
-                             solved ? Number(result.inletTemp, 1) : none,
-                             solved ? Number(result.exitTemp, 1) : none,
-                             Whole(RoundUp(unit.ccwFlow)),
-                             Whole(RoundUp(unit.makeupFlow)),
-                             Number(unit.cleanliness, 3),
-                             solved ? Flag(curtailed) : none,
-                             Flag(down)});
+        out.units.push_back(ReadFields(unitColumns, state, u, solved));
+        out.timed.push_back(ReadFields(timedUnitColumns, state, u, solved));
+        const bool curtailed = Curtailed(state, u, solved);
+        const int asked = AskedMw(state, u), reached = solved ? state.results.units[u].resultLoad : 0;
         out.askedMw.push_back(asked);
-        out.reachedMw.push_back(solved ? result.resultLoad : 0);
-        out.lostMw.push_back(curtailed ? std::max(0, asked - result.resultLoad) : 0);
-        out.heatRate.push_back(solved ? result.heatRate : 0.0);
+        out.reachedMw.push_back(reached);
+        out.lostMw.push_back(curtailed ? std::max(0, asked - reached) : 0);
+        out.heatRate.push_back(solved ? state.results.units[u].heatRate : 0.0);
         out.curtailed.push_back(curtailed);
-        out.down.push_back(down);
+        out.down.push_back(UnitIsDown(state.operation.units[u]));
     }
-    for (int t = 0; t < state.design.towerCount; ++t) {
-        const TowerOperation& tower = operation.towers[t];
-        const TowerResult& result = state.results.towers[t];
-        out.towers.push_back({Text(state.design.towers[t].draft == 'N' ? "natr" : "mech"),
-                              solved ? Whole(RoundUp(result.flow)) : none,
-                              Number(tower.capability, 3),
-                              Number(tower.split, 3),
-                              Number(tower.bypass, 3),
-                              solved ? Number(result.inletTemp, 1) : none,
-                              solved ? Number(result.exitTemp, 1) : none,
-                              solved ? Number(result.basinTemp, 1) : none});
-    }
+    for (int t = 0; t < state.design.towerCount; ++t) out.towers.push_back(ReadFields(towerColumns, state, t, solved));
 }
 
 // A rule's message on one line.
@@ -162,6 +119,8 @@ const char* ChangeValue(Plant& state, InputColumn::Kind kind, int index, float v
     return nullptr;
 }
 
+}  // namespace
+
 std::string Trimmed(const std::string& s)
 {
     size_t a = s.find_first_not_of(" \t");
@@ -169,7 +128,6 @@ std::string Trimmed(const std::string& s)
     return s.substr(a, s.find_last_not_of(" \t") - a + 1);
 }
 
-// A plain decimal number, as a cell holds one: 12, -0.5, .5, 3., +4, 1e3; no hex, inf or nan.
 // Scanned by hand: a regular expression recurses once a byte and overflows the stack on a cell of
 // a few hundred thousand digits.
 bool PlainNumber(const std::string& text)
@@ -197,6 +155,8 @@ bool PlainNumber(const std::string& text)
     }
     return at == text.size();
 }
+
+namespace {
 
 // The most hours one case weighs: any sum of such weights, times any MW or heat rate a float holds,
 // stays a number (two weights of 1e308 made the summary's hours infinite).
@@ -239,95 +199,16 @@ std::string WithoutPageBytes(const std::string& text)
 
 }  // namespace
 
-namespace {
-
-// A number's text (a whole number or a decimal, as Number and Whole write them) read as the JSON
-// parser reads it, without the parser: a whole number by strtoull or strtoll, a decimal or a whole
-// number out of their range by strtod.
-json JsonNumber(const std::string& text)
+bool InputNumber(const InputColumn& column, const std::string& cell, float& value)
 {
-    const char* digits = text.c_str();
-    if (text.find_first_of(".eE") == std::string::npos) {
-        errno = 0;
-        if (text[0] != '-') {
-            const unsigned long long n = std::strtoull(digits, nullptr, 10);
-            if (errno == 0 && static_cast<uint64_t>(n) == n) return json(static_cast<uint64_t>(n));
-        } else {
-            const long long n = std::strtoll(digits, nullptr, 10);
-            if (errno == 0 && static_cast<int64_t>(n) == n) return json(static_cast<int64_t>(n));
-        }
-    }
-    return json(std::strtod(digits, nullptr));
-}
-
-}  // namespace
-
-nlohmann::ordered_json JsonValue(const Value& v)
-{
-    switch (v.kind) {
-    case Value::number: return JsonNumber(v.text);
-    case Value::string: return v.text;
-    case Value::boolean: return v.text == "true";
-    default: return nullptr;
-    }
-}
-
-namespace {
-
-bool HasTime(const std::vector<InputColumn>& columns)
-{
-    return std::any_of(columns.begin(), columns.end(),
-                       [](const InputColumn& c) { return c.kind == InputColumn::timestamp; });
-}
-
-// A unit's MW asked for and lost, of a case solved; none otherwise.
-std::vector<Value> TimedUnitValues(const Outcome& out, size_t u)
-{
-    if (out.refused || out.errorCode != 0 || u >= out.askedMw.size()) return {Value(), Value()};
-    return {Whole(out.askedMw[u]), Whole(out.lostMw[u])};
-}
-
-// An input cell in JSON: its number (an integer when written as one), null when empty, the text
-// of a cell that is no number.
-json InputJson(const std::string& cell)
-{
-    const std::string text = Trimmed(cell);
-    if (text.empty()) return nullptr;
-    if (!PlainNumber(text)) return JsonText(cell);
-    const bool whole = text.find_first_of(".eE") == std::string::npos && text.size() < 19;
-    if (whole) return static_cast<int64_t>(std::strtoll(text.c_str(), nullptr, 10));
-    const double x = std::strtod(text.c_str(), nullptr);
-    return std::isfinite(x) ? json(x) : JsonText(cell);
-}
-
-}  // namespace
-
-Value Number(double value, int decimals)
-{
-    // A ten-column field has its digits written by hand, and holds the same text as a wider one
-    // unless its value overflows it into asterisks (1e9 and more): only those take the wide field,
-    // whose asterisks (an infinity, NaN, 1e18 and more) leave the value empty.
-    constexpr int narrow = 10, wide = 40;
-    char text[wide + 1];
-    FormatReal(text, value, narrow, decimals);
-    int width = narrow;
-    if (text[0] == '*') {
-        FormatReal(text, value, wide, decimals);
-        width = wide;
-        if (text[width - 1] == '*') return Value();
-    }
-    int from = 0;
-    while (from < width && text[from] == ' ') ++from;
-    return {Value::number, std::string(text + from, static_cast<size_t>(width - from))};
-}
-
-std::string SlotColumn(char letter, int slot, std::string_view key)
-{
-    std::string name(1, letter);
-    name += std::to_string(slot + 1);
-    name += '_';
-    name += key;
-    return name;
+    if (column.si == Quantity::unitless) return CellNumber(cell, value);
+    float si = 0.0f;
+    if (!CellNumber(cell, si)) return false;
+    // the value in the program's unit, typed as the shortest text of its float
+    const auto ip = static_cast<float>(FromSi(column.si, double(si)));
+    char text[32];
+    const std::to_chars_result written = std::to_chars(text, text + sizeof text, ip);
+    return CellNumber(std::string(text, static_cast<size_t>(written.ptr - text)), value);
 }
 
 bool CellNumber(const std::string& cell, float& value)
@@ -375,15 +256,15 @@ size_t EditDistance(const std::string& a, const std::string& b)
 }
 
 // The known column of this plant nearest to a name, when it is a slip of a few letters away.
-std::string NearestColumn(const Plant& state, const std::string& name)
+std::string NearestColumn(const Plant& state, const std::string& name, UnitSystem units)
 {
     if (name.size() > 64) return std::string();  // no column name is that long
     std::vector<std::string> known;
-    for (const ColumnName& c : plantColumns) known.emplace_back(c.suffix);
+    for (const InputEntry& c : plantInputs) known.push_back(InputName(c, units));
     for (int u = 0; u < state.design.unitCount; ++u)
-        for (const ColumnName& c : unitColumns) known.push_back(SlotColumn('u', u, c.suffix));
+        for (const InputEntry& c : unitInputs) known.push_back(SlotColumn('u', u, InputName(c, units)));
     for (int t = 0; t < state.design.towerCount; ++t)
-        for (const ColumnName& c : towerColumns) known.push_back(SlotColumn('t', t, c.suffix));
+        for (const InputEntry& c : towerInputs) known.push_back(SlotColumn('t', t, InputName(c, units)));
     const size_t most = std::clamp<size_t>(name.size() / 3, 1, 2);
     std::string nearest;
     size_t best = most + 1;
@@ -396,14 +277,19 @@ std::string NearestColumn(const Plant& state, const std::string& name)
 
 }  // namespace
 
-ColumnMatch FindColumn(const Plant& state, std::string_view name, InputColumn& column)
+ColumnMatch FindColumn(const Plant& state, std::string_view name, InputColumn& column, UnitSystem units)
 {
     column.name = std::string(name);
     column.index = -1;
+    column.si = Quantity::unitless;
     ColumnMatch match;
-    for (const ColumnName& c : plantColumns)
-        if (name == c.suffix) {
-            column.kind = c.kind;
+    auto take = [&](const InputEntry& c) {
+        column.kind = c.kind;
+        if (units == UnitSystem::si && Converts(c.quantity)) column.si = c.quantity;
+    };
+    for (const InputEntry& c : plantInputs)
+        if (name == InputName(c, units)) {
+            take(c);
             match.fault = ColumnMatch::found;
             return match;
         }
@@ -413,15 +299,15 @@ ColumnMatch FindColumn(const Plant& state, std::string_view name, InputColumn& c
         const std::string_view suffix = name.substr(3);
         const int index = name[1] - '1';
         auto find = [&](const auto& table) {
-            for (const ColumnName& c : table)
-                if (suffix == c.suffix) {
-                    column.kind = c.kind;
+            for (const InputEntry& c : table)
+                if (suffix == InputName(c, units)) {
+                    take(c);
                     column.index = index;
                     return true;
                 }
             return false;
         };
-        if (isUnit ? find(unitColumns) : find(towerColumns)) {
+        if (isUnit ? find(unitInputs) : find(towerInputs)) {
             match.unit = isUnit;
             match.have = isUnit ? state.design.unitCount : state.design.towerCount;
             match.fault = index < match.have ? ColumnMatch::found : ColumnMatch::missingSlot;
@@ -436,9 +322,41 @@ std::string MissingSlotText(const ColumnMatch& match)
            (match.have == 1 ? "" : "s");
 }
 
-bool ParseColumn(const Plant& state, const std::string& name, InputColumn& column, std::string& message)
+namespace {
+
+// The name of a column in a unit system: "u1_ccw_flow_m3_per_s" in SI.
+std::string NameIn(const InputColumn& column, UnitSystem units)
 {
-    const ColumnMatch match = FindColumn(state, name, column);
+    for (const auto& table : {std::span<const InputEntry>(plantInputs), std::span<const InputEntry>(unitInputs),
+                              std::span<const InputEntry>(towerInputs)})
+        for (const InputEntry& c : table)
+            if (c.kind == column.kind) {
+                const std::string name = InputName(c, units);
+                if (column.index < 0) return name;
+                return SlotColumn(table.data() == towerInputs ? 't' : 'u', column.index, name);
+            }
+    return column.name;
+}
+
+}  // namespace
+
+std::string UnknownNameHint(const Plant& state, const std::string& name, UnitSystem units)
+{
+    if (name.empty()) return std::string();
+    const UnitSystem other = units == UnitSystem::si ? UnitSystem::ip : UnitSystem::si;
+    InputColumn column;
+    if (FindColumn(state, name, column, other).fault != ColumnMatch::unknownName)
+        return std::string(units == UnitSystem::si ? " (in SI units: " : " (in the program's units: ") +
+               NameIn(column, units) + ")";
+    const std::string near = NearestColumn(state, name, units);
+    return near.empty() ? std::string() : " (did you mean " + near + "?)";
+}
+
+
+bool ParseColumn(const Plant& state, const std::string& name, InputColumn& column, std::string& message,
+                 UnitSystem units, bool keepHint)
+{
+    const ColumnMatch match = FindColumn(state, name, column, units);
     switch (match.fault) {
     case ColumnMatch::found: return true;
     case ColumnMatch::missingSlot: message = "column " + name + ": " + MissingSlotText(match); return false;
@@ -446,14 +364,10 @@ bool ParseColumn(const Plant& state, const std::string& name, InputColumn& colum
     }
     // a name is echoed cut, so that a 10 MB header cell makes a line, not 20 MB
     const std::string shown = EchoedText(name);
-    message = "unknown column \"" + shown + "\"";
-    if (name.empty()) return false;
-    const std::string near = NearestColumn(state, name);
-    if (!near.empty()) message += " (did you mean " + near + "?)";
-    message += "; to carry it through untouched: --keep " + shown;
+    message = "unknown column \"" + shown + "\"" + UnknownNameHint(state, name, units);
+    if (keepHint && !name.empty()) message += "; to carry it through untouched: --keep " + shown;
     return false;
 }
-
 
 ValueChange ChangeOperatingValue(Plant& state, const InputColumn& column, const std::string& text, std::string& why)
 {
@@ -463,7 +377,7 @@ ValueChange ChangeOperatingValue(Plant& state, const InputColumn& column, const 
         (kind == InputColumn::dryBulb || kind == InputColumn::wetBulb || kind == InputColumn::makeupFlow))
         return ValueChange::ignored;
     float v = 0.0f;
-    if (!CellNumber(text, v)) {
+    if (!InputNumber(column, text, v)) {
         why = "\"" + text + "\" is not a number";
         return ValueChange::refused;
     }
@@ -478,7 +392,7 @@ ValueChange ChangeOperatingValue(Plant& state, const InputColumn& column, const 
 }
 
 bool ParseHeader(const Plant& state, const CaseCells& header, std::vector<InputColumn>& columns,
-                 std::string& message, const std::vector<std::string>& keep)
+                 std::string& message, const std::vector<std::string>& keep, UnitSystem units, bool keepHint)
 {
     columns.clear();
     if (header.size() == 1 && header[0].find(';') != std::string::npos) {
@@ -497,7 +411,7 @@ bool ParseHeader(const Plant& state, const CaseCells& header, std::vector<InputC
         const std::string name = Trimmed(cell);
         if (std::find(keep.begin(), keep.end(), name) != keep.end()) {
             column = {InputColumn::kept, -1, name};
-        } else if (!ParseColumn(state, name, column, message)) {
+        } else if (!ParseColumn(state, name, column, message, units, keepHint)) {
             return false;
         }
         for (const InputColumn& other : columns)
@@ -513,7 +427,7 @@ bool ParseHeader(const Plant& state, const CaseCells& header, std::vector<InputC
             return false;
         }
     // a kept column must not take the name of one the records have
-    const CaseCells names = CsvHeader(state, columns, true);
+    const CaseCells names = CsvHeader(state, columns, true, RecordStyle{units, Digits::shown});
     for (size_t i = 0; i < names.size(); ++i)
         if (std::find(names.begin() + static_cast<std::ptrdiff_t>(i) + 1, names.end(), names[i]) != names.end()) {
             message = "column " + EchoedText(names[i]) + ": the records have a column of that name";
@@ -584,7 +498,7 @@ Outcome CaseSolver::Solve(const std::vector<InputColumn>& columns, const CaseCel
             out.hoursTaken = HoursOf(out.hoursText, out.hours, why);
             if (!out.hoursTaken) message = CellAt(row, line, columns[c].name) + ": \"" + cells[c] + "\" " + why;
         }
-        if (message.empty()) ApplyDialogChanges(state, columns, cells, row, line, message);
+        if (message.empty()) ApplyDialogChanges(state, columns, cells, row, line, message, &out.refusal);
     }
     if (!message.empty()) {
         out.refused = true;
@@ -607,10 +521,10 @@ Outcome CaseSolver::Solve(const std::vector<InputColumn>& columns, const CaseCel
 }
 
 bool ChangeDesignOperation(Plant& design, const std::vector<InputColumn>& columns, const CaseCells& cells,
-                           std::string& message)
+                           std::string& message, CaseRefusal* refusal)
 {
     Plant changed = design;
-    if (!ApplyDialogChanges(changed, columns, cells, 0, 0, message)) return false;
+    if (!ApplyDialogChanges(changed, columns, cells, 0, 0, message, refusal)) return false;
     design = changed;
     return true;
 }
@@ -634,104 +548,5 @@ std::string RangeTable(const Plant& design, const std::vector<RangeCase>& cases)
     TextLines table;
     ComposeRangeTable(design, cases, table);
     return table.Text();
-}
-
-CaseCells CsvHeader(const Plant& state, const std::vector<InputColumn>& columns, bool caseList)
-{
-    CaseCells header;
-    if (caseList) {
-        header = {"row", "case"};
-        // the time and the hours, the kept columns as named, then the inputs echoed as in_ columns,
-        // apart from the results' names
-        for (InputColumn::Kind kind : {InputColumn::timestamp, InputColumn::hours, InputColumn::kept})
-            for (const InputColumn& c : columns)
-                if (c.kind == kind) header.push_back(c.name);
-        for (const InputColumn& c : columns)
-            if (!c.Carried()) header.push_back(std::string(inputPrefix) + c.name);
-    }
-    header.push_back("error_code");
-    header.push_back("error_message");
-    for (std::string_view k : weatherKeys) header.emplace_back(k);
-    for (int u = 0; u < state.design.unitCount; ++u)
-        for (std::string_view k : unitKeys) header.push_back(SlotColumn('u', u, k));
-    for (int t = 0; t < state.design.towerCount; ++t)
-        for (std::string_view k : towerKeys) header.push_back(SlotColumn('t', t, k));
-    if (HasTime(columns))
-        for (int u = 0; u < state.design.unitCount; ++u)
-            for (std::string_view k : timedUnitKeys) header.push_back(SlotColumn('u', u, k));
-    return header;
-}
-
-CaseCells CsvCells(const Plant& state, const Outcome& out, bool caseList)
-{
-    CaseCells row;
-    if (caseList) {
-        row = {std::to_string(out.row), out.label};
-        if (out.hasTime) row.push_back(out.time);
-        if (out.hasHours) row.push_back(out.hoursText);
-        for (const std::string& s : out.kept) row.push_back(s);
-        for (const std::string& s : out.inputs) row.push_back(s);
-    }
-    row.push_back(std::to_string(out.errorCode));
-    row.push_back(out.errorMessage);
-    // every slot of the plant gets its cells, empty where the outcome has none
-    const std::vector<Value> none;
-    auto put = [&](const std::vector<Value>& values, size_t n) {
-        for (size_t i = 0; i < n; ++i) row.push_back(i < values.size() ? values[i].text : std::string());
-    };
-    put(out.weather, weatherKeys.size());
-    for (size_t u = 0; u < static_cast<size_t>(state.design.unitCount); ++u)
-        put(u < out.units.size() ? out.units[u] : none, unitKeys.size());
-    for (size_t t = 0; t < static_cast<size_t>(state.design.towerCount); ++t)
-        put(t < out.towers.size() ? out.towers[t] : none, towerKeys.size());
-    if (out.hasTime)
-        for (size_t u = 0; u < static_cast<size_t>(state.design.unitCount); ++u)
-            put(TimedUnitValues(out, u), timedUnitKeys.size());
-    return row;
-}
-
-nlohmann::ordered_json JsonRecord(const Plant& state, const Outcome& out, const std::vector<InputColumn>& columns,
-                                  bool caseList)
-{
-    json j;
-    if (caseList) {
-        j["row"] = out.row;
-        j["case"] = JsonText(out.label);
-        if (out.hasTime) j["time"] = JsonText(out.time);
-        if (out.hasHours) j["hours"] = out.hoursTaken ? json(out.hours) : json(nullptr);
-        json inputs = json::object(), kept = json::object();
-        size_t k = 0, m = 0;
-        for (const InputColumn& c : columns) {
-            if (c.kind == InputColumn::kept) kept[c.name] = JsonText(out.kept[m++]);
-            else if (!c.Carried()) inputs[c.name] = InputJson(out.inputs[k++]);
-        }
-        j["inputs"] = inputs;
-        if (!out.kept.empty()) j["kept"] = kept;
-    }
-    j["error_code"] = out.errorCode;
-    j["error_message"] = JsonText(out.errorMessage);
-    for (size_t i = 0; i < weatherKeys.size(); ++i)
-        j[weatherKeys[i]] = i < out.weather.size() ? JsonValue(out.weather[i]) : json(nullptr);
-    j["units"] = json::array();
-    for (size_t u = 0; u < static_cast<size_t>(state.design.unitCount); ++u) {
-        json unit;
-        unit["unit"] = u + 1;
-        for (size_t i = 0; i < unitKeys.size(); ++i)
-            unit[unitKeys[i]] = u < out.units.size() ? JsonValue(out.units[u][i]) : json(nullptr);
-        if (out.hasTime) {
-            const std::vector<Value> timed = TimedUnitValues(out, u);
-            for (size_t i = 0; i < timedUnitKeys.size(); ++i) unit[timedUnitKeys[i]] = JsonValue(timed[i]);
-        }
-        j["units"].push_back(unit);
-    }
-    j["towers"] = json::array();
-    for (size_t t = 0; t < static_cast<size_t>(state.design.towerCount); ++t) {
-        json tower;
-        tower["tower"] = t + 1;
-        for (size_t i = 0; i < towerKeys.size(); ++i)
-            tower[towerKeys[i]] = t < out.towers.size() ? JsonValue(out.towers[t][i]) : json(nullptr);
-        j["towers"].push_back(tower);
-    }
-    return j;
 }
 

@@ -3,14 +3,12 @@
 // No global, console, printer or file: the batch tool and a scripting module call it alike.
 #pragma once
 
-#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "model/range_cases.h"
+#include "study/columns.h"
 #include "record/plant.h"
 
 // The cells of one record of a case list, as read.
@@ -25,6 +23,8 @@ struct InputColumn {
     Kind kind;
     int index;  // unit or tower slot, 0-based; -1 for the others
     std::string name;
+    // an SI column (river_c, u1_ccw_flow_m3_per_s): its cells are converted to the program's unit
+    Quantity si = Quantity::unitless;
 };
 
 // What a name is against the plant: a column, no column at all, or the column of a unit or tower the
@@ -35,20 +35,31 @@ struct ColumnMatch {
     bool unit = false;  // missingSlot: a unit's column, not a tower's
     int have = 0;
 };
-ColumnMatch FindColumn(const Plant& plant, std::string_view name, InputColumn& column);
+// In SI a temperature's and a flow's column carries its unit tag (river_c, u1_ccw_flow_m3_per_s);
+// in the program's units none does (river, u1_ccw_flow).
+ColumnMatch FindColumn(const Plant& plant, std::string_view name, InputColumn& column,
+                       UnitSystem units = UnitSystem::ip);
 // "the plant has 2 units": why a missingSlot name is refused.
 std::string MissingSlotText(const ColumnMatch& match);
 
 // The column a name stands for, checked against the plant; false with a message naming it for an
 // unknown name (with the nearest known one, when one is near: "did you mean river?") or a unit or
 // tower the plant does not have.
-bool ParseColumn(const Plant& plant, const std::string& name, InputColumn& column, std::string& message);
+// Why a name is no column of the unit system: " (did you mean river?)", " (in SI units: river_c)",
+// or "".
+std::string UnknownNameHint(const Plant& plant, const std::string& name, UnitSystem units);
+
+// keepHint: the batch tool's hint for a name that is no column ("; to carry it through untouched:
+// --keep site").
+bool ParseColumn(const Plant& plant, const std::string& name, InputColumn& column, std::string& message,
+                 UnitSystem units = UnitSystem::ip, bool keepHint = false);
 
 // A whole header row: every column known or named in keep (carried through untouched), none twice,
 // every name in keep present, and no record column named twice (a kept "error_code" is refused). A
 // header of one cell holding semicolons is a file separated by semicolons, and refused as one.
 bool ParseHeader(const Plant& plant, const CaseCells& header, std::vector<InputColumn>& columns,
-                 std::string& message, const std::vector<std::string>& keep = {});
+                 std::string& message, const std::vector<std::string>& keep = {}, UnitSystem units = UnitSystem::ip,
+                 bool keepHint = false);
 
 // How one operating value given as text fared.
 enum class ValueChange {
@@ -62,11 +73,11 @@ enum class ValueChange {
 // or the rule's message with its lines joined by "; ".
 ValueChange ChangeOperatingValue(Plant& plant, const InputColumn& column, const std::string& text, std::string& why);
 
-// One value of a record: null, a number, a text or true/false, as its text.
-struct Value {
-    enum Kind : char { empty, number, string, boolean };
-    Kind kind = empty;
-    std::string text;
+// The first value of a case refused: its column and why, without where; for a held value the
+// dialog would not take back, its key and the whole message ("held value u1_ccw_flow 1301000: ...").
+struct CaseRefusal {
+    std::string column;
+    std::string why;
 };
 
 // What a case gave, in output order, and the figures its summary needs.
@@ -84,11 +95,13 @@ struct Outcome {
     std::vector<std::string> kept;     // the kept cells as given
     std::vector<std::string> inputs;   // the input cells as given
     bool refused = false;              // a cell was not a number or a change rule refused it
+    CaseRefusal refusal;               // of a value refused
     int errorCode = 0;                 // of the solution; -1 when refused
     std::string errorMessage;
-    std::vector<Value> weather;        // weatherKeys
-    std::vector<std::vector<Value>> units;   // unitKeys, per unit
-    std::vector<std::vector<Value>> towers;  // towerKeys, per tower
+    std::vector<Field> weather;               // weatherColumns
+    std::vector<std::vector<Field>> units;    // unitColumns, per unit
+    std::vector<std::vector<Field>> towers;   // towerColumns, per tower
+    std::vector<std::vector<Field>> timed;    // timedUnitColumns, per unit
     // per unit: MW asked for and reached, lost (asked less reached of a curtailed unit), heat
     // rate (Btu/kWh), curtailed, down
     std::vector<int> askedMw, reachedMw, lostMw;
@@ -96,16 +109,6 @@ struct Outcome {
     std::vector<char> curtailed, down;
 };
 
-// The keys of a record's values, in record order: the weather, each unit's, each tower's.
-inline constexpr std::array<std::string_view, 3> weatherKeys = {"river_f", "dry_bulb_f", "wet_bulb_f"};
-inline constexpr std::array<std::string_view, 11> unitKeys = {
-    "level", "load_mw", "heat_rate_btu_per_kwh", "backpressure_inhg", "inlet_f", "exit_f",
-    "ccw_flow_gpm", "makeup_flow_gpm", "cleanliness", "curtailed", "down"};
-inline constexpr std::array<std::string_view, 8> towerKeys = {"type", "flow_gpm", "capability", "split", "bypass",
-                                                               "inlet_f", "exit_f", "basin_f"};
-// Each unit's keys a case list with a time column adds at the end of its records: the MW asked
-// for and those lost (asked less reached of a unit curtailed).
-inline constexpr std::array<std::string_view, 2> timedUnitKeys = {"asked_mw", "lost_mw"};
 // The prefix of an input cell's column in a record, apart from the results' names.
 inline constexpr std::string_view inputPrefix = "in_";
 
@@ -114,7 +117,7 @@ Plant DesignOperation(const Plant& loaded);
 
 // Applies the cells to the design operation itself, so that later cases start from them.
 bool ChangeDesignOperation(Plant& design, const std::vector<InputColumn>& columns, const CaseCells& cells,
-                           std::string& message);
+                           std::string& message, CaseRefusal* refusal = nullptr);
 
 // Solves cases from one design operation on a plant of its own; one for each thread solving.
 class CaseSolver {
@@ -170,19 +173,13 @@ std::string RangeTable(const Plant& design, const std::vector<RangeCase>& cases)
 // message blank-filled to its 60 columns.
 std::string ErrorLine(int code);
 
-// Output of records, a cell or member for every unit and tower of the plant.
-CaseCells CsvHeader(const Plant& plant, const std::vector<InputColumn>& columns, bool caseList);
-CaseCells CsvCells(const Plant& plant, const Outcome& outcome, bool caseList);
-nlohmann::ordered_json JsonRecord(const Plant& plant, const Outcome& outcome, const std::vector<InputColumn>& columns,
-                                  bool caseList);
-// A record's value in JSON: null, the number, the text or true/false.
-nlohmann::ordered_json JsonValue(const Value& value);
-
-// A number as the program shows it: decimals after the point (0 = whole number as given).
-Value Number(double value, int decimals);
-
-// The column of a unit's or tower's value: SlotColumn('u', 0, "load_mw") is "u1_load_mw".
-std::string SlotColumn(char letter, int slot, std::string_view key);
+// A cell without the blanks and tabs around it.
+std::string Trimmed(const std::string& s);
+// A plain decimal number, as a cell holds one: 12, -0.5, .5, 3., +4, 1e3; no hex, inf or nan.
+bool PlainNumber(const std::string& text);
 
 // The program's number reader on one cell: exactly one number and nothing else.
 bool CellNumber(const std::string& cell, float& value);
+// A cell of the column as the program's number: an SI value is read, converted and then read as
+// the shortest text of its float in the program's unit, as if that had been typed.
+bool InputNumber(const InputColumn& column, const std::string& cell, float& value);

@@ -13,9 +13,17 @@ namespace {
 
 brona::Plant Example(const char* name)
 {
-    brona::Result<brona::Plant> read = brona::ReadPlant(std::string(BRONA_SOURCE_DIR) + "/examples/" + name);
-    EXPECT_TRUE(read.ok()) << read.error.message;
+    brona::Result<brona::Plant> read = brona::PlantFromFile(std::string(BRONA_SOURCE_DIR) + "/examples/" + name);
+    EXPECT_TRUE(read.ok()) << read.status.message;
     return read.value;
+}
+
+// A record's cells as its CSV holds them.
+std::vector<std::string> Texts(const brona::Record& record)
+{
+    std::vector<std::string> texts;
+    for (const brona::Value& v : record) texts.push_back(v.text);
+    return texts;
 }
 
 struct Study {
@@ -30,10 +38,10 @@ Study Solve(const brona::Plant& plant, const std::vector<std::string>& header, c
     study.records.resize(rows.size());
     std::mutex mutex;
     std::vector<int> sent(rows.size());
-    study.summary = brona::SolveCases(plant, header, rows, jobs, [&](size_t i, std::vector<std::string>& cells) {
+    study.summary = brona::SolveCases(plant, header, rows, jobs, [&](size_t i, brona::Record& record) {
         std::lock_guard lock(mutex);
         ++sent[i];
-        study.records[i] = std::move(cells);
+        study.records[i] = Texts(record);
     });
     for (int n : sent) EXPECT_EQ(n, 1);
     return study;
@@ -84,7 +92,7 @@ TEST(ApiCases, ASolutionsRecordIsTheCaseLists)
     const std::vector<std::pair<std::string, std::string>> values = {
         {"wet_bulb", "80"}, {"dry_bulb", "95"}, {"river", "85"}, {"u2_load", "0"}};
     const brona::Result<brona::Solution> solved = brona::SolveWith(plant, values);
-    ASSERT_TRUE(solved.ok()) << solved.error.message;
+    ASSERT_TRUE(solved.ok()) << solved.status.message;
     std::vector<std::string> header;
     brona::CaseRow row;
     for (const auto& [key, value] : values) header.push_back(key), row.cells.push_back(value);
@@ -92,15 +100,15 @@ TEST(ApiCases, ASolutionsRecordIsTheCaseLists)
     const std::vector<std::string> columns = brona::RecordColumns(plant).value;
     // the case list's record ends with the solution's
     ASSERT_GE(study.records[0].size(), columns.size());
-    EXPECT_EQ(std::vector<std::string>(study.records[0].end() - static_cast<long>(solved.value.cells.size()),
-                                       study.records[0].end()),
-              solved.value.cells);
-    EXPECT_EQ(columns.size(), solved.value.cells.size());
+    const std::vector<std::string> cells = Texts(solved.value.record);
+    EXPECT_EQ(std::vector<std::string>(study.records[0].end() - static_cast<long>(cells.size()), study.records[0].end()),
+              cells);
+    EXPECT_EQ(columns.size(), cells.size());
 
     const brona::Result<brona::Solution> refused = brona::SolveWith(plant, {{"river", "200"}});
-    EXPECT_EQ(refused.error.code, brona::refusedValue);
-    EXPECT_EQ(refused.error.field, "river");
-    EXPECT_EQ(brona::SolveWith(brona::Plant(), {}).error.code, brona::noPlant);
+    EXPECT_EQ(refused.status.code, brona::ErrorCode::refusedValue);
+    EXPECT_EQ(refused.status.field, "river");
+    EXPECT_EQ(brona::SolveWith(brona::Plant(), {}).status.code, brona::ErrorCode::noPlant);
     EXPECT_EQ(brona::RangeRecords(plant).value.rows.size(), 68u);
 }
 
@@ -116,8 +124,8 @@ TEST(ApiCases, AMakeupWithoutTowersIsNotedInTheRecord)
                              "    8000 <design condenser heatrate(s)", "    0.85 <design condenser cleanliness",
                              "  500000 <design condenser flow(s) [gpm]", "    70.0 <design condenser inlet temp(s)"})
         bytes += std::string(line) + "\r\n";
-    const brona::Result<brona::Plant> plant = brona::ParsePlant(bytes);
-    ASSERT_TRUE(plant.ok()) << plant.error.message;
+    const brona::Result<brona::Plant> plant = brona::PlantFromBytes(bytes);
+    ASSERT_TRUE(plant.ok()) << plant.status.message;
     const std::string note = "u1_makeup_flow: a plant without towers has no makeup; the value changes nothing";
     brona::CaseRow given, blank;
     given.cells = {"5000", "60"};
@@ -132,7 +140,7 @@ TEST(ApiCases, AMakeupWithoutTowersIsNotedInTheRecord)
     for (size_t c = message + 1; c < columns.size(); ++c) EXPECT_EQ(study.records[0][c], study.records[1][c]) << columns[c];
 
     const brona::Result<brona::Solution> solved = brona::SolveWith(plant.value, {{"u1_makeup_flow", "5000"}});
-    ASSERT_TRUE(solved.ok()) << solved.error.message;
-    EXPECT_TRUE(solved.value.error.ok());
-    EXPECT_EQ(solved.value.cells[1], note);  // error_code, error_message, ...
+    ASSERT_TRUE(solved.ok()) << solved.status.message;
+    EXPECT_TRUE(solved.value.status.ok());
+    EXPECT_EQ(solved.value.record[1].text, note);  // error_code, error_message, ...
 }

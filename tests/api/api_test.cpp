@@ -29,8 +29,8 @@ protected:
 
     static brona::Plant Read(const std::string& path)
     {
-        brona::Result<brona::Plant> read = brona::ReadPlant(path);
-        EXPECT_TRUE(read.ok()) << path << ": " << read.error.message;
+        brona::Result<brona::Plant> read = brona::PlantFromFile(path);
+        EXPECT_TRUE(read.ok()) << path << ": " << read.status.message;
         return read.value;
     }
 
@@ -76,12 +76,12 @@ TEST_F(Api, PlantsReadAndConvertAsTheBatchToolConvertsThem)
         EXPECT_EQ(Read("lower.pcs").FileBytes().value, bytes);
         EXPECT_EQ(Read("plant.json").FileBytes().value, bytes);
 
-        const brona::Result<brona::Plant> parsed = brona::ParsePlant(lf);
-        ASSERT_TRUE(parsed.ok()) << parsed.error.message;
+        const brona::Result<brona::Plant> parsed = brona::PlantFromBytes(lf);
+        ASSERT_TRUE(parsed.ok()) << parsed.status.message;
         EXPECT_EQ(parsed.value.FileName(), "");
         EXPECT_EQ(parsed.value.Json().value, json);
         const brona::Result<brona::Plant> fromJson = brona::PlantFromJson(json);
-        ASSERT_TRUE(fromJson.ok()) << fromJson.error.message;
+        ASSERT_TRUE(fromJson.ok()) << fromJson.status.message;
         EXPECT_EQ(fromJson.value.Json().value, json);
         EXPECT_EQ(fromJson.value.FileBytes().value, bytes);
     }
@@ -122,8 +122,8 @@ TEST_F(Api, RefusedChangesGiveTheBatchToolsMessage)
         SCOPED_TRACE(std::string(key) + "=" + value);
         const BatchRun run = Batch({"solve", "--set", std::string(key) + "=" + value, "EXAMPLE.PCS"});
         EXPECT_EQ(run.status, 3);
-        const brona::Error e = plant.Set(key, value);
-        EXPECT_EQ(e.code, brona::refusedValue);
+        const brona::Status e = plant.Set(key, value);
+        EXPECT_EQ(e.code, brona::ErrorCode::refusedValue);
         EXPECT_EQ(e.field, key);
         EXPECT_EQ(run.err, "brona-batch: column " + std::string(key) + ": " + e.message + "\n");
         EXPECT_EQ(OperatingState(plant), before);
@@ -136,18 +136,21 @@ TEST_F(Api, RefusedChangesGiveTheBatchToolsMessage)
         const char* key;
         const char* message;
     };
-    const Unknown unknown[] = {{"rivers", "no operating value \"rivers\""},
+    const Unknown unknown[] = {{"rivers", "no operating value \"rivers\" (did you mean river?)"},
                                {"u3_load", "the plant has 2 units"},
                                {"t2_split", "the plant has 1 tower"},
-                               {"u1_split", "no operating value \"u1_split\""},
+                               {"u1_split", "no operating value \"u1_split\" (did you mean t1_split?)"},
                                {"case", "no operating value \"case\""},
                                {"hours", "no operating value \"hours\""}};
     for (const Unknown& u : unknown) {
-        const brona::Error e = plant.Set(u.key, 1.0);
-        EXPECT_EQ(e.code, brona::unknownKey) << u.key;
+        const brona::Status e = plant.Set(u.key, 1.0);
+        EXPECT_EQ(e.code, brona::ErrorCode::unknownKey) << u.key;
         EXPECT_EQ(e.message, u.message);
     }
-    EXPECT_EQ(brona::Plant().Set("river", 75).code, brona::noPlant);
+    // a key of a million bytes is echoed cut, not whole
+    EXPECT_EQ(plant.Set(std::string(1000000, 'k'), 1.0).message,
+              "no operating value \"" + std::string(60, 'k') + "...\"");
+    EXPECT_EQ(brona::Plant().Set("river", 75).code, brona::ErrorCode::noPlant);
     EXPECT_EQ(OperatingState(plant), before);
 }
 
@@ -184,7 +187,7 @@ TEST_F(Api, ReportsAndRangeTablesAreTheBatchTools)
             SCOPED_TRACE(std::string(name) + ", setting " + std::to_string(i));
             brona::Plant plant = design;
             for (const auto& [key, value] : settings[i]) EXPECT_TRUE(plant.Set(key, value).ok()) << key;
-            EXPECT_EQ(plant.Report(brona::LineSink()).code, brona::notSolved);
+            EXPECT_EQ(plant.Report(brona::LineSink()).code, brona::ErrorCode::notSolved);
             plant.Solve();
             std::string report;
             EXPECT_TRUE(plant.Report(brona::AppendLines(report)).ok());
@@ -227,57 +230,57 @@ TEST_F(Api, BrokenPlantFilesGiveTheBatchToolsCodeAndMessageAndWhere)
     struct Case {
         const char* name;
         std::string bytes;
-        int code;
+        brona::ErrorCode code;
         int line;
         const char* field;
         int slot;
         const char* where = "";  // as brona-batch names the place of a plant file fault
     };
     const Case cases[] = {
-        {"UNITS.PCS", withLine(2, "9"), brona::specificationError, 2, "unit_count", 0, "line 2 (unit_count)"},
-        {"TOWERS.PCS", withLine(3, "7"), brona::specificationError, 3, "tower_count", 0, "line 3 (tower_count)"},
-        {"DRAFT.PCS", withLine(4, "X"), brona::specificationError, 4, "draft", 1, "line 4 (draft, tower 1)"},
-        {"SLOTS.PCS", withLine(5, " 7 1"), brona::specificationError, 5, "unit_slots", 1, "line 5 (unit_slots, tower 1)"},
-        {"LOAD.PCS", withLine(6, "3000 500"), brona::specificationError, 6, "design_load_mw", 1,
+        {"UNITS.PCS", withLine(2, "9"), brona::ErrorCode::specificationError, 2, "unit_count", 0, "line 2 (unit_count)"},
+        {"TOWERS.PCS", withLine(3, "7"), brona::ErrorCode::specificationError, 3, "tower_count", 0, "line 3 (tower_count)"},
+        {"DRAFT.PCS", withLine(4, "X"), brona::ErrorCode::specificationError, 4, "draft", 1, "line 4 (draft, tower 1)"},
+        {"SLOTS.PCS", withLine(5, " 7 1"), brona::ErrorCode::specificationError, 5, "unit_slots", 1, "line 5 (unit_slots, tower 1)"},
+        {"LOAD.PCS", withLine(6, "3000 500"), brona::ErrorCode::specificationError, 6, "design_load_mw", 1,
          "line 6 (design_load_mw, unit 1)"},
-        {"MAXLOAD.PCS", withLine(7, "1200 5000"), brona::specificationError, 7, "max_load_mw", 2,
+        {"MAXLOAD.PCS", withLine(7, "1200 5000"), brona::ErrorCode::specificationError, 7, "max_load_mw", 2,
          "line 7 (max_load_mw, unit 2)"},
-        {"LETTERS.PCS", withLine(6, "1000 abc"), brona::readError, 6, "design_load_mw", 0, "line 6 (design_load_mw)"},
-        {"EMPTY.PCS", withLine(6, ""), brona::nullSpecification, 6, "design_load_mw", 0, "line 6 (design_load_mw)"},
-        {"NOTITLE.PCS", withLine(1, ""), brona::noPlant, 1, "title", 0, "line 1 (title)"},
+        {"LETTERS.PCS", withLine(6, "1000 abc"), brona::ErrorCode::readError, 6, "design_load_mw", 0, "line 6 (design_load_mw)"},
+        {"EMPTY.PCS", withLine(6, ""), brona::ErrorCode::nullSpecification, 6, "design_load_mw", 0, "line 6 (design_load_mw)"},
+        {"NOTITLE.PCS", withLine(1, ""), brona::ErrorCode::noPlant, 1, "title", 0, "line 1 (title)"},
         // the file ends inside line 9
-        {"SHORT.PCS", example.substr(0, example.find("\r\n    8000")), brona::readError, 9, "max_backpressure_inhg", 0,
+        {"SHORT.PCS", example.substr(0, example.find("\r\n    8000")), brona::ErrorCode::readError, 9, "max_backpressure_inhg", 0,
          "line 9 (max_backpressure_inhg)"},
-        {"load.json", jsonWith("\"design_load_mw\": 1000", "\"design_load_mw\": 3000"), brona::specificationError,
+        {"load.json", jsonWith("\"design_load_mw\": 1000", "\"design_load_mw\": 3000"), brona::ErrorCode::specificationError,
          6, "design_load_mw", 1, "key design_load_mw, unit 1"},
-        {"text.json", jsonWith("\"design_load_mw\": 500", "\"design_load_mw\": \"500\""), brona::jsonError, 0,
+        {"text.json", jsonWith("\"design_load_mw\": 500", "\"design_load_mw\": \"500\""), brona::ErrorCode::jsonError, 0,
          "design_load_mw", 2},
-        {"bad.json", "{", brona::jsonError, 0, "", 0},
-        {"plant.txt", example, brona::fileError, 0, "", 0},
+        {"bad.json", "{", brona::ErrorCode::jsonError, 0, "", 0},
+        {"plant.txt", example, brona::ErrorCode::fileError, 0, "", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         WriteFileBytes(c.name, c.bytes);
-        const brona::Result<brona::Plant> read = brona::ReadPlant(c.name);
-        EXPECT_EQ(read.error.code, c.code);
-        EXPECT_EQ(read.error.line, c.line);
-        EXPECT_EQ(read.error.field, c.field);
-        EXPECT_EQ(read.error.slot, c.slot);
+        const brona::Result<brona::Plant> read = brona::PlantFromFile(c.name);
+        EXPECT_EQ(read.status.code, c.code);
+        EXPECT_EQ(read.status.line, c.line);
+        EXPECT_EQ(read.status.field, c.field);
+        EXPECT_EQ(read.status.slot, c.slot);
         EXPECT_EQ(read.value.UnitCount(), 0);
 
         const std::string at = "brona-batch: " + std::string(c.name) + ": ";
         const std::string where = *c.where ? std::string(c.where) + ": " : "";
-        std::string shown = at + where + read.error.message + "\n";
-        if (c.code == brona::specificationError) {
-            shown += at + ErrorLine(c.code, "specification error") + "\n";
-        } else if (c.code < brona::fileError) {
-            shown = at + where + ErrorLine(c.code, read.error.message) + "\n";
+        std::string shown = at + where + read.status.message + "\n";
+        if (c.code == brona::ErrorCode::specificationError) {
+            shown += at + ErrorLine(static_cast<int>(c.code), "specification error") + "\n";
+        } else if (static_cast<int>(c.code) < static_cast<int>(brona::ErrorCode::fileError)) {
+            shown = at + where + ErrorLine(static_cast<int>(c.code), read.status.message) + "\n";
         }
         const BatchRun run = Batch({"check", c.name});
         EXPECT_EQ(run.status, 2);
         EXPECT_EQ(run.err, shown);
     }
-    EXPECT_EQ(brona::ReadPlant("NONE.PCS").error.message, "no such file");
+    EXPECT_EQ(brona::PlantFromFile("NONE.PCS").status.message, "no such file");
 }
 
 // A name in another letter case finds the file as the batch tool does; where two files differ only
@@ -288,16 +291,16 @@ TEST_F(Api, PlantsAreFoundByLetterCaseAsTheBatchToolFindsThem)
     fs::copy_file("EXAMPLE.PCS", "folder/Example.pcs");
     for (const char* name : {"example.pcs", "folder/EXAMPLE.PCS"}) {
         SCOPED_TRACE(name);
-        const brona::Result<brona::Plant> read = brona::ReadPlant(name);
-        EXPECT_TRUE(read.ok()) << read.error.message;
+        const brona::Result<brona::Plant> read = brona::PlantFromFile(name);
+        EXPECT_TRUE(read.ok()) << read.status.message;
         EXPECT_EQ(read.value.UnitCount(), 2);
         EXPECT_EQ(Batch({"check", name}).status, 0);
     }
     fs::copy_file("EXAMPLE.PCS", "folder/example.PCS");
-    const brona::Result<brona::Plant> twice = brona::ReadPlant("folder/EXAMPLE.pcs");
-    EXPECT_EQ(twice.error.code, brona::fileError);
-    EXPECT_EQ(twice.error.message, "no such file (Example.pcs and example.PCS differ only in letter case)");
-    EXPECT_EQ(Batch({"check", "folder/EXAMPLE.pcs"}).err, "brona-batch: folder/EXAMPLE.pcs: " + twice.error.message + "\n");
+    const brona::Result<brona::Plant> twice = brona::PlantFromFile("folder/EXAMPLE.pcs");
+    EXPECT_EQ(twice.status.code, brona::ErrorCode::fileError);
+    EXPECT_EQ(twice.status.message, "no such file (Example.pcs and example.PCS differ only in letter case)");
+    EXPECT_EQ(Batch({"check", "folder/EXAMPLE.pcs"}).err, "brona-batch: folder/EXAMPLE.pcs: " + twice.status.message + "\n");
 }
 
 }  // namespace

@@ -43,9 +43,9 @@ void Append(std::string& bytes, const T& value)
 // unit and tower, the plant's JSON, its results report and (for a design) its range table.
 std::string Outcome(const std::string& bytes, const Case& c)
 {
-    brona::Result<brona::Plant> read = brona::ParsePlant(bytes);
+    brona::Result<brona::Plant> read = brona::PlantFromBytes(bytes);
     std::string out;
-    Append(out, read.error.code);
+    Append(out, read.status.code);
     brona::Plant& plant = read.value;
     for (const auto& [key, value] : c.sets) Append(out, plant.Set(key, value).code);
     Append(out, plant.Solve().code);
@@ -74,9 +74,9 @@ TEST(ApiThreads, TwoPlantsUsedOnTwoThreadsAtOnceGiveWhatTheyGiveOneAfterAnother)
         alone.push_back(Outcome(files.back(), c));
     }
     // the hot day fails, so that a failing solution is among the cases
-    brona::Plant hot = brona::ParsePlant(files[7]).value;
+    brona::Plant hot = brona::PlantFromBytes(files[7]).value;
     for (const auto& [key, value] : cases[7].sets) hot.Set(key, value);
-    EXPECT_EQ(hot.Solve().code, brona::condenserExit);
+    EXPECT_EQ(hot.Solve().code, brona::ErrorCode::condenserExit);
 
     constexpr int threads = 2;
     std::vector<std::vector<std::string>> together(threads);

@@ -16,6 +16,7 @@
 #include "study/csv.h"
 #include "shell/program_plant.h"
 #include "study/case_study.h"
+#include "study/records.h"
 #include "support/session.h"
 
 namespace {
