@@ -97,7 +97,10 @@ TEST(ApiRecords, SiInAndOutGivesTheLoadsOfTheSameCaseInF)
     const std::vector<std::string> siColumns = brona::RecordColumns(plant, si).value;
     ASSERT_EQ(ipColumns.size(), siColumns.size());
     for (int u = 1; u <= plant.UnitCount(); ++u) {
-        const std::string slot = "u" + std::to_string(u) + "_";
+        // built piece by piece: g++ 12 sees a false overlap in "u" + string (-Werror=restrict)
+        std::string slot = "u";
+        slot += std::to_string(u);
+        slot += '_';
         SCOPED_TRACE(slot);
         EXPECT_EQ(At(inC, siColumns, slot + "load_mw").text, At(inF, ipColumns, slot + "load_mw").text);
         EXPECT_EQ(At(inC, siColumns, slot + "level").text, At(inF, ipColumns, slot + "level").text);
@@ -136,8 +139,11 @@ TEST(ApiRecords, FullPrecisionReadsBackAsTheModelsFloats)
     EXPECT_EQ(read("u1_exit_f"), unit.exitTemp);
     EXPECT_EQ(At(s, columns, "u1_ccw_flow_gpm").text, "500000");  // no exponent
     EXPECT_EQ(At(s, columns, "u1_load_mw").text, std::to_string(unit.resultLoad));
-    for (const brona::Value& v : s.value.record)
-        if (v.kind == brona::Value::Kind::number) EXPECT_EQ(v.text.find('e'), std::string::npos) << v.text;
+    for (const brona::Value& v : s.value.record) {
+        if (v.kind == brona::Value::Kind::number) {
+            EXPECT_EQ(v.text.find('e'), std::string::npos) << v.text;
+        }
+    }
 
     TempDir dir;
     const auto csv = BatchCsv({"solve", "--format", "csv", "--precision", "full", "--set", "river=75", "--set",
