@@ -55,7 +55,10 @@ Outcome Case(const std::string& line, int units)
         o.curtailed.push_back(curtailed);
         o.down.push_back(reached == 0);
     }
-    o.weather = {Value{Value::number, std::to_string(a % 90 + 32)}, Value{Value::number, "80.5"}, Value()};
+    o.weather.resize(3);
+    o.weather[0].kind = o.weather[1].kind = Field::number;
+    o.weather[0].value = a % 90 + 32;
+    o.weather[1].value = 80.5;
     return o;
 }
 

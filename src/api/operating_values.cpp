@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "text/utf8.h"
+
 bool OperatingKey(const Plant& p, std::string_view key, UnitSystem units, InputColumn& column, std::string& why)
 {
     // the case lists' columns, less those that are no operating value (case, hours, time, kept)
@@ -12,7 +14,7 @@ bool OperatingKey(const Plant& p, std::string_view key, UnitSystem units, InputC
     }
     if (match.fault != ColumnMatch::found || column.Carried()) {
         const std::string name(key);
-        why = "no operating value \"" + name + "\"";
+        why = "no operating value \"" + EchoedText(name) + "\"";
         if (match.fault == ColumnMatch::unknownName) why += UnknownNameHint(p, name, units);
         return false;
     }

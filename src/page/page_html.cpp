@@ -35,6 +35,7 @@ figcaption { color: #444; font-size: 0.9rem; margin-top: 0.3rem; }
   :root { font-size: 10pt; }
   main { max-width: none; padding: 0; }
   h2 { break-after: avoid; page-break-after: avoid; }
+  #cases, #summary { break-inside: avoid; page-break-inside: avoid; }
   table { break-inside: auto; }
   tr { break-inside: avoid; }
 }

@@ -3,8 +3,8 @@
 //
 // The JSON holds each value as the plant file shows it, in its 8 columns and decimals. The file
 // keeps all six slots of a value line, also those beyond the unit or tower count; they are kept in
-// "kept_unit_slots" and "kept_tower_slots" as the file shows them (a value too wide for its columns
-// is written as 0 there, as the program writes it).
+// "kept_unit_slots" and "kept_tower_slots" as the file shows them (a record's value too wide for
+// its columns is written as 0 there, as the program writes it; no plant reader takes one).
 //
 // The title is the 60 bytes of the file's first line, shown as code page 437 glyphs. In JSON the
 // printable ASCII bytes stand for themselves, NUL is U+0000, and every other byte (control bytes, 127

@@ -111,7 +111,7 @@ ReadSlots SixSlots(const std::string& text, char (&line)[lineLength])
         ParseNumbers(line, lineLength, position, values, count, error);
         if (error != 0) {
             // a line that ends before its six slots, at its label, leaves the rest 0
-            slots.stopped = line[position] != '<';
+            slots.stopped = position < lineLength && line[position] != '<';
             slots.stop = position;
             return slots;
         }

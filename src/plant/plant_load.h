@@ -6,8 +6,9 @@
 // JSON and the same bytes.
 //
 // The file keeps all six slots of a value line, also those beyond the unit or tower count, which
-// the editor never reads; a plant read here keeps them as the file shows them (a value too wide
-// for its columns as 0, as the program writes it), so that it converts back to the same bytes.
+// the editor never reads; a plant read here keeps them as the file shows them, so that it converts
+// back to the same bytes. One the number reader cannot read, or whose value the file would not
+// give back (too wide for its columns, past a load's 16 bits), is refused with its line and slot.
 #pragma once
 
 #include <string>

@@ -147,6 +147,9 @@ TEST_F(Api, RefusedChangesGiveTheBatchToolsMessage)
         EXPECT_EQ(e.code, brona::ErrorCode::unknownKey) << u.key;
         EXPECT_EQ(e.message, u.message);
     }
+    // a key of a million bytes is echoed cut, not whole
+    EXPECT_EQ(plant.Set(std::string(1000000, 'k'), 1.0).message,
+              "no operating value \"" + std::string(60, 'k') + "...\"");
     EXPECT_EQ(brona::Plant().Set("river", 75).code, brona::ErrorCode::noPlant);
     EXPECT_EQ(OperatingState(plant), before);
 }

@@ -9,12 +9,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <set>
+#include <span>
 
 #include "batch/batch_support.h"
+#include "study/columns.h"
 #include "support/session.h"
 
 extern char** environ;
@@ -189,6 +192,24 @@ TEST(Help, EveryOptionIsInTheHelpTheManPagesSynopsisAndTheCompletion)
         fs::remove("offered.txt");
         EXPECT_EQ(std::set<std::string>(offered.begin(), offered.end()), options);
     }
+}
+
+// The man page and the README list every column of the records in both unit systems, as the column
+// table names them ("uN_" for a unit's, "tN_" for a tower's).
+TEST(Help, TheManPageAndTheReadmeNameEveryColumnInBothUnitSystems)
+{
+    std::string man = ReadFileBytes(SourcePath("brona-batch.1"));
+    man.erase(std::remove(man.begin(), man.end(), '\\'), man.end());
+    const std::string readme = ReadFileBytes(SourcePath("README.md"));
+    const std::pair<const char*, std::span<const RecordColumn>> groups[] = {
+        {"", weatherColumns}, {"uN_", unitColumns}, {"tN_", towerColumns}, {"uN_", timedUnitColumns}};
+    for (UnitSystem units : {UnitSystem::ip, UnitSystem::si})
+        for (const auto& [prefix, columns] : groups)
+            for (const RecordColumn& c : columns) {
+                const std::string name = prefix + ColumnName(c, units);
+                EXPECT_NE(man.find(name), std::string::npos) << name;
+                EXPECT_NE(readme.find(name), std::string::npos) << name;
+            }
 }
 
 }  // namespace

@@ -28,6 +28,7 @@ BROKEN = [
      "design_load_mw", 2),
     ("bad.json", b"{", 102, 0, "", 0),
     ("plant.txt", EXAMPLE, 101, 0, "", 0),
+    ("SPARE.PCS", with_line(6, b"    1000     500     nan"), 1, 6, "design_load_mw", 3),
 ]
 
 
@@ -45,6 +46,17 @@ def test_broken_plants_raise_the_programs_code_and_message(tmp_path, name, data,
     if code <= 13:
         assert "error code:%3d" % code in err
     assert e.path == str(path) and str(e).startswith(str(path))
+
+
+def test_deeply_nested_json_raises_instead_of_ending_the_interpreter(tmp_path):
+    # 200,000 brackets in place of the title overflowed the stack of the reader
+    text = JSON.replace('"EXAMPLE PLANT"', "[" * 200000 + "]" * 200000)
+    (tmp_path / "deep.json").write_text(text)
+    for read in (lambda: brona.Plant.from_json(text), lambda: brona.read_plant(tmp_path / "deep.json")):
+        with pytest.raises(brona.PlantFileError) as raised:
+            read()
+        assert (raised.value.code, raised.value.field) == (102, "title")
+        assert '"title" nests deeper than 16 levels' in raised.value.message
 
 
 def test_a_missing_plant_file_raises_a_file_error(tmp_path):
