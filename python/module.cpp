@@ -15,8 +15,6 @@
 #include <memory>
 #include <new>
 #include <string>
-#include <system_error>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -333,31 +331,13 @@ py::tuple Typed(const Column& column, const Converted& c)
     return py::make_tuple(column.name, "text", texts, py::none());
 }
 
-// The columns converted on up to jobs threads, then handed to Python.
-py::list TypedColumns(const std::vector<Column>& columns, int jobs)
+// The columns converted without the GIL (a Ctrl-C between columns ends it), then handed to Python.
+py::list TypedColumns(const std::vector<Column>& columns)
 {
     std::vector<Converted> converted(columns.size());
     std::atomic<bool> cancel{false};
     brona_python::RunWatchingSignals([&] {
-        std::atomic<size_t> next{0};
-        std::atomic<bool> failed{false};
-        auto work = [&] {
-            try {
-                for (size_t c; !cancel && (c = next++) < columns.size();) converted[c] = Convert(columns[c]);
-            } catch (const std::bad_alloc&) {
-                failed = true;
-            }
-        };
-        std::vector<std::thread> threads;
-        const size_t extra = std::min(columns.size(), static_cast<size_t>(std::clamp(jobs, 1, 256))) - 1;
-        try {
-            for (size_t t = 0; t < extra; ++t) threads.emplace_back(work);
-        } catch (const std::system_error&) {
-            // fewer threads than asked: those there and this one convert every column
-        }
-        work();
-        for (std::thread& t : threads) t.join();
-        if (failed) throw std::bad_alloc();
+        for (size_t c = 0; !cancel && c < columns.size(); ++c) converted[c] = Convert(columns[c]);
     }, cancel);
     py::list out;
     for (size_t c = 0; c < columns.size(); ++c) out.append(Typed(columns[c], converted[c]));
@@ -583,7 +563,7 @@ py::tuple Cases(const brona::Plant& plant, py::object header_or_none, py::object
     summary["text"] = s.text;
     py::dict carried;  // the kept columns' cells as written
     for (size_t k = 0; k < keep.size(); ++k) carried[py::str(keep[k])] = kept[k];
-    return py::make_tuple(TypedColumns(columns, jobs), summary, timeAdded, carried);
+    return py::make_tuple(TypedColumns(columns), summary, timeAdded, carried);
 }
 
 py::list Range(const brona::Plant& plant, const std::string& units, const std::string& precision)
@@ -598,7 +578,7 @@ py::list Range(const brona::Plant& plant, const std::string& units, const std::s
     std::vector<Column> columns = Columns(table.value.columns);
     for (Column& c : columns) c.cells.resize(table.value.rows.size());
     for (size_t i = 0; i < table.value.rows.size(); ++i) Put(columns, i, table.value.rows[i]);
-    return TypedColumns(columns, 1);
+    return TypedColumns(columns);
 }
 
 // The C++ side of the solve benchmark (bench/python_bench.py): n solutions of the plant with the
