@@ -211,7 +211,10 @@ TEST(ApiRecords, TheSummaryInSiMeansTheHeatRateInKjPerKwh)
     EXPECT_EQ(mean(f, "energy_mwh"), mean(c, "energy_mwh"));
 
     const brona::Plant plant = Example("EXAMPLE.PCS");
-    const auto summary = brona::SolveCases(plant, {"hours", "river_c"}, {{{"1", "25"}}, {{"2", "30"}}}, 1, nullptr, si);
+    std::vector<brona::CaseRow> rows(2);  // each member set, as -Werror=missing-field-initializers asks
+    rows[0].cells = {"1", "25"};
+    rows[1].cells = {"2", "30"};
+    const auto summary = brona::SolveCases(plant, {"hours", "river_c"}, rows, 1, nullptr, si);
     ASSERT_TRUE(summary.ok()) << summary.status.message;
     EXPECT_NE(metric.err.find(summary.value.text), std::string::npos) << summary.value.text;
 }
