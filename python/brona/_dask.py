@@ -45,7 +45,7 @@ def _cast(frame, dtypes):
         if str(kind) in ("float64", "boolean") and column.dtype == object:
             column = column.where(column != "", np.nan if kind == "float64" else pd.NA)
             column = pd.to_numeric(column) if kind == "float64" else column
-        columns[name] = column.astype(kind)
+        columns[name] = column if column.dtype == kind else column.astype(kind)
     return pd.DataFrame(columns, index=frame.index)
 
 
