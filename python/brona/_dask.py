@@ -51,7 +51,8 @@ def _cast(frame, dtypes):
 
 def _meta(plant, frame, solve):
     """An empty frame of the records' columns in the partitions' dtypes."""
-    sample = frame.head(1, npartitions=-1)
+    # the first row read here, not through a cluster's round trips (a graph is made in milliseconds)
+    sample = frame.head(1, npartitions=-1, compute=False).compute(scheduler="synchronous")
     if len(sample) == 0:
         raise ValueError("cases: the Dask DataFrame has no rows")
     first = solve(plant, sample)
