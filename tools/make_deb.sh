@@ -62,6 +62,9 @@ mkdir -p "$work/shlibs/debian"
 printf 'Source: brona\n\nPackage: brona\nArchitecture: any\n' > "$work/shlibs/debian/control"
 shlibs=$(cd "$work/shlibs" && dpkg-shlibdeps -O "$root"/usr/bin/* "$python_dir"/brona/*.so 2> /dev/null |
     sed -n 's/^shlibs:Depends=//p')
+# the terminal backend loads ncursesw when it starts, so no object names it: its package by hand
+curses=$(sed -n 's/^libncursesw 6 //p' "$(dpkg-query --control-path libncursesw6 shlibs)" | head -n 1)
+[ -n "$curses" ] || curses=libncursesw6
 python=$(/usr/bin/python3 -c 'import sys; print("%d.%d" % sys.version_info[:2])')
 next=$(/usr/bin/python3 -c 'import sys; print("%d.%d" % (sys.version_info[0], sys.version_info[1] + 1))')
 mkdir -p "$root/DEBIAN"
@@ -71,7 +74,7 @@ Version: $version
 Architecture: $arch
 Maintainer: BRONA developers <brona@users.noreply.github.com>
 Installed-Size: $(du -sk --exclude=DEBIAN "$root" | cut -f1)
-Depends: $shlibs, python3 (>= $python), python3 (<< $next), python3-numpy, python3-pandas
+Depends: $shlibs, $curses, python3 (>= $python), python3 (<< $next), python3-numpy, python3-pandas
 Suggests: python3-distributed, librsvg2-bin
 Section: science
 Priority: optional

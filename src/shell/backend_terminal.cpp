@@ -2,6 +2,7 @@
 // as the tone. The only code that knows ncurses or the terminal's control sequences.
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
+#include <dlfcn.h>
 #include <langinfo.h>
 #include <poll.h>
 #include <signal.h>
@@ -63,6 +64,82 @@ constexpr TerminalKey keyTable[] = {
     {KEY_DC, keyDelete, "Delete"},
 };
 
+// ncursesw (and the terminfo library it needs) is loaded when the terminal backend starts, not
+// linked: a headless run then neither maps it nor binds its symbols, about 0.17 ms of CPU a start.
+// Only its types and constants come from the header.
+struct CursesLibrary {
+    decltype(&::beep) beep;
+    decltype(&::cbreak) cbreak;
+    decltype(&::clearok) clearok;
+    decltype(&::curs_set) curs_set;
+    decltype(&::delscreen) delscreen;
+    decltype(&::doupdate) doupdate;
+    decltype(&::endwin) endwin;
+    decltype(&::has_colors) has_colors;
+    decltype(&::init_pair) init_pair;
+    decltype(&::intrflush) intrflush;
+    decltype(&::keypad) keypad;
+    decltype(&::newterm) newterm;
+    decltype(&::nodelay) nodelay;
+    decltype(&::noecho) noecho;
+    decltype(&::nonl) nonl;
+    decltype(&::set_escdelay) set_escdelay;
+    decltype(&::set_term) set_term;
+    decltype(&::setcchar) setcchar;
+    decltype(&::start_color) start_color;
+    decltype(&::tigetstr) tigetstr;
+    decltype(&::wadd_wchnstr) wadd_wchnstr;
+    decltype(&::waddnstr) waddnstr;
+    decltype(&::werase) werase;
+    decltype(&::wget_wch) wget_wch;
+    decltype(&::wmove) wmove;
+    decltype(&::wrefresh) wrefresh;
+    // the library's variables
+    WINDOW** standardWindow;
+    WINDOW** currentWindow;
+    int* lines;
+    int* columns;
+};
+
+CursesLibrary curses;
+
+template <typename Pointer>
+bool Bind(void* library, const char* name, Pointer& pointer)
+{
+    void* address = dlsym(library, name);
+    std::memcpy(&pointer, &address, sizeof pointer);  // a data address to a function pointer
+    return address != nullptr;
+}
+
+// False when the library or one of its symbols is missing: the run then goes headless.
+bool LoadCurses()
+{
+    static int loaded = -1;
+    if (loaded >= 0) return loaded == 1;
+    loaded = 0;
+    void* library = dlopen(BRONA_CURSES_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) return false;
+    CursesLibrary& c = curses;
+    bool all = Bind(library, "beep", c.beep) && Bind(library, "cbreak", c.cbreak) &&
+               Bind(library, "clearok", c.clearok) && Bind(library, "curs_set", c.curs_set) &&
+               Bind(library, "delscreen", c.delscreen) && Bind(library, "doupdate", c.doupdate) &&
+               Bind(library, "endwin", c.endwin) && Bind(library, "has_colors", c.has_colors) &&
+               Bind(library, "init_pair", c.init_pair) && Bind(library, "intrflush", c.intrflush) &&
+               Bind(library, "keypad", c.keypad) && Bind(library, "newterm", c.newterm) &&
+               Bind(library, "nodelay", c.nodelay) && Bind(library, "noecho", c.noecho) &&
+               Bind(library, "nonl", c.nonl) && Bind(library, "set_escdelay", c.set_escdelay) &&
+               Bind(library, "set_term", c.set_term) && Bind(library, "setcchar", c.setcchar) &&
+               Bind(library, "start_color", c.start_color) && Bind(library, "tigetstr", c.tigetstr) &&
+               Bind(library, "wadd_wchnstr", c.wadd_wchnstr) && Bind(library, "waddnstr", c.waddnstr) &&
+               Bind(library, "werase", c.werase) && Bind(library, "wget_wch", c.wget_wch) &&
+               Bind(library, "wmove", c.wmove) && Bind(library, "wrefresh", c.wrefresh) &&
+               Bind(library, "stdscr", c.standardWindow) && Bind(library, "curscr", c.currentWindow) &&
+               Bind(library, "LINES", c.lines) && Bind(library, "COLS", c.columns);
+    if (!all) return false;
+    loaded = 1;
+    return true;
+}
+
 constexpr char enlargeText[] = "please enlarge the terminal to at least 80 x 25";
 
 // The clock of the tone: 18.2 ticks per second, that is 182 ticks in every 10 s.
@@ -83,7 +160,7 @@ void RestoreTerminal()
 {
     if (cursesActive) {
         cursesActive = 0;
-        endwin();
+        curses.endwin();
     }
 }
 
@@ -110,7 +187,7 @@ void SuspendOnStop(int)
 {
     int savedErrno = errno;
     bool wasActive = cursesActive;
-    if (wasActive) endwin();
+    if (wasActive) curses.endwin();
     struct sigaction defaultAction {};
     defaultAction.sa_handler = SIG_DFL;
     sigemptyset(&defaultAction.sa_mask);
@@ -213,25 +290,26 @@ public:
     bool Start()
     {
         bool utf8 = UseUtf8CharacterType();
-        terminal_ = newterm(nullptr, stdout, stdin);
+        terminal_ = curses.newterm(nullptr, stdout, stdin);
         if (terminal_ == nullptr) return false;
-        set_term(terminal_);
+        curses.set_term(terminal_);
         // a terminal that cannot place the cursor cannot show the model: the run goes headless
-        char* cursorAddress = tigetstr("cup");
+        char* cursorAddress = curses.tigetstr("cup");
         if (cursorAddress == nullptr || cursorAddress == reinterpret_cast<char*>(-1)) {
-            endwin();
-            delscreen(terminal_);
+            curses.endwin();
+            curses.delscreen(terminal_);
             terminal_ = nullptr;
             return false;
         }
-        cbreak();  // not raw: Ctrl-C and Ctrl-Z stay signals
-        noecho();
-        nonl();
-        keypad(stdscr, TRUE);
-        intrflush(stdscr, FALSE);
-        set_escdelay(25);  // ms: Escape alone must not wait for a sequence that never comes
-        if (has_colors() && start_color() == OK && init_pair(1, COLOR_WHITE, COLOR_BLACK) == OK) pair_ = 1;
-        curs_set(1);
+        curses.cbreak();  // not raw: Ctrl-C and Ctrl-Z stay signals
+        curses.noecho();
+        curses.nonl();
+        curses.keypad(*curses.standardWindow, TRUE);
+        curses.intrflush(*curses.standardWindow, FALSE);
+        curses.set_escdelay(25);  // ms: Escape alone must not wait for a sequence that never comes
+        if (curses.has_colors() && curses.start_color() == OK && curses.init_pair(1, COLOR_WHITE, COLOR_BLACK) == OK)
+            pair_ = 1;
+        curses.curs_set(1);
 
         // Glyphs the locale cannot show (only without UTF-8) fall back to '?'.
         for (int code = 0; code < 256; ++code) {
@@ -272,7 +350,7 @@ public:
             if (redrawPending) Draw();
             wint_t character;
             errno = 0;
-            int kind = get_wch(&character);
+            int kind = curses.wget_wch(*curses.standardWindow, &character);
             if (kind == ERR) {
                 // A signal that returns (resume, resize) interrupts the read, and ncurses hands
                 // back that failed read once more on the next call; only a hangup or a failure
@@ -298,10 +376,10 @@ public:
     bool KeyWaiting() override
     {
         if (pendingKey_ != noPendingKey) return true;
-        nodelay(stdscr, TRUE);
+        curses.nodelay(*curses.standardWindow, TRUE);
         for (;;) {
             wint_t character;
-            int kind = get_wch(&character);
+            int kind = curses.wget_wch(*curses.standardWindow, &character);
             if (kind == ERR) break;
             int key = Decode(kind, character);
             if (key == terminalKeyIgnored) continue;
@@ -312,14 +390,14 @@ public:
             pendingKey_ = key;
             break;
         }
-        nodelay(stdscr, FALSE);
+        curses.nodelay(*curses.standardWindow, FALSE);
         if (redrawPending) Draw();
         return pendingKey_ != noPendingKey;
     }
 
     void Tone(int frequency, int ticks) override
     {
-        if (frequency != 0) beep();
+        if (frequency != 0) curses.beep();
         if (ticks < 0) ticks = 0;
         // to the next tick, then that many ticks
         long long deadline = TickStart(TickAt(MonotonicNanoseconds()) + 1 + ticks);
@@ -328,7 +406,7 @@ public:
             if (redrawPending) Draw();
         // ncurses notices a resize that came during the sleep only at an update or an interrupted
         // read: this update queues its KEY_RESIZE, so that the next key read redraws
-        doupdate();
+        curses.doupdate();
     }
 
     void Finish(const Screen& s, const std::string& exitLines) override
@@ -339,7 +417,7 @@ public:
         sigfillset(&all);
         sigprocmask(SIG_BLOCK, &all, &previous);
         cursesActive = 0;
-        endwin();
+        curses.endwin();
         sigprocmask(SIG_SETMASK, &previous, nullptr);
 
         // the exit lines again on the restored terminal, shown with the same glyphs
@@ -380,30 +458,33 @@ private:
     {
         if (redrawPending) {
             redrawPending = 0;
-            clearok(curscr, TRUE);  // after a suspension the terminal holds anything
+            curses.clearok(*curses.currentWindow, TRUE);  // after a suspension the terminal holds anything
         }
         drawn_ = true;
-        if (LINES < screenRows || COLS < screenColumns) {
-            erase();
-            mvaddnstr(0, 0, enlargeText, COLS);
+        if (*curses.lines < screenRows || *curses.columns < screenColumns) {
+            WINDOW* window = *curses.standardWindow;
+            curses.werase(window);
+            curses.wmove(window, 0, 0);
+            curses.waddnstr(window, enlargeText, *curses.columns);
             tooSmall_ = true;
-            refresh();
+            curses.wrefresh(window);
             return;
         }
         if (tooSmall_) {
-            erase();
+            curses.werase(*curses.standardWindow);
             tooSmall_ = false;
         }
         for (int r = 0; r < screenRows; ++r) {
             cchar_t row[screenColumns];
             for (int c = 0; c < screenColumns; ++c) {
                 wchar_t glyph[2] = {glyphs_[shown_.cells[r][c]], L'\0'};
-                setcchar(&row[c], glyph, A_NORMAL, pair_, nullptr);
+                curses.setcchar(&row[c], glyph, A_NORMAL, pair_, nullptr);
             }
-            mvadd_wchnstr(r, 0, row, screenColumns);
+            curses.wmove(*curses.standardWindow, r, 0);
+            curses.wadd_wchnstr(*curses.standardWindow, row, screenColumns);
         }
-        move(shown_.row, shown_.column);
-        refresh();
+        curses.wmove(*curses.standardWindow, shown_.row, shown_.column);
+        curses.wrefresh(*curses.standardWindow);
     }
 
     SCREEN* terminal_ = nullptr;
@@ -438,6 +519,7 @@ int TerminalCharCode(char32_t character)
 
 Backend* MakeTerminalBackend()
 {
+    if (!LoadCurses()) return nullptr;
     static TerminalBackend backend;
     if (!backend.Start()) return nullptr;
     return &backend;
