@@ -121,14 +121,28 @@ std::vector<std::pair<std::string, std::string>> Values(const py::dict& items)
     return values;
 }
 
-std::unique_ptr<brona::Solution> Solve(const brona::Plant& plant, const py::dict& items)
+// units "ip" or "si", precision "shown" or "full", as brona-batch --units and --precision take them.
+brona::RecordOptions Options(const std::string& units, const std::string& precision)
+{
+    brona::RecordOptions options;
+    if (units == "si") options.units = brona::Units::si;
+    else if (units != "ip") throw py::value_error("units=" + units + ": \"ip\" (F, gpm, in.Hg, Btu/kWh) or \"si\" (C, m3/s, kPa, kJ/kWh)");
+    if (precision == "full") options.precision = brona::Precision::full;
+    else if (precision != "shown")
+        throw py::value_error("precision=" + precision + ": \"shown\" (the program's decimals) or \"full\" (the model's floats)");
+    return options;
+}
+
+std::unique_ptr<brona::Solution> Solve(const brona::Plant& plant, const py::dict& items, const std::string& units,
+                                       const std::string& precision)
 {
     const auto values = Values(items);
+    const brona::RecordOptions options = Options(units, precision);
     auto solution = std::make_unique<brona::Solution>();
     brona::Status e;
     {
         py::gil_scoped_release unlocked;
-        brona::Result<brona::Solution> solved = brona::SolveWith(plant, values);
+        brona::Result<brona::Solution> solved = brona::SolveWith(plant, values, options);
         e = solved.status;
         if (e.ok()) *solution = std::move(solved.value);
     }
@@ -136,10 +150,10 @@ std::unique_ptr<brona::Solution> Solve(const brona::Plant& plant, const py::dict
     return solution;
 }
 
-brona::Plant Changed(const brona::Plant& plant, const py::dict& items)
+brona::Plant Changed(const brona::Plant& plant, const py::dict& items, const std::string& units)
 {
     const auto values = Values(items);
-    brona::Result<brona::Plant> changed = brona::ChangedWith(plant, values);
+    brona::Result<brona::Plant> changed = brona::ChangedWith(plant, values, Options(units, "shown"));
     if (!changed.ok()) Fail(ChangeFailure(changed.status), changed.status);
     return std::move(changed.value);
 }
@@ -428,8 +442,9 @@ void HeaderCount(std::string& message, size_t headerCells)
 // of the values returned says whether it was added.
 py::tuple Cases(const brona::Plant& plant, py::object header_or_none, py::object columns_or_none,
                 py::object numbers_or_none, const std::string& path, int jobs, py::object refusals_or_none,
-                bool add_time)
+                bool add_time, const std::string& units, const std::string& precision)
 {
+    const brona::RecordOptions options = Options(units, precision);
     std::vector<std::string> header;
     std::vector<brona::CaseRow> rows;
     if (!path.empty()) {
@@ -466,7 +481,7 @@ py::tuple Cases(const brona::Plant& plant, py::object header_or_none, py::object
     const std::vector<std::string> refusals = Refusals(refusals_or_none, rows);
     const size_t headerCells = header.size();
     const bool timeAdded = add_time && AddTime(header, rows);
-    brona::Result<std::vector<std::string>> names = brona::CaseColumns(plant, header);
+    brona::Result<std::vector<std::string>> names = brona::CaseColumns(plant, header, options);
     if (!names.ok()) {
         // a column that is none may be carried through
         if (!names.status.field.empty())
@@ -491,7 +506,7 @@ py::tuple Cases(const brona::Plant& plant, py::object header_or_none, py::object
             // a cell for every row of every column: a long list's takes a while, so it is made here
             for (Column& c : columns)
                 if (!cancel) c.cells.resize(rows.size());
-            if (!cancel) solved = brona::SolveCases(plant, header, rows, jobs, put);
+            if (!cancel) solved = brona::SolveCases(plant, header, rows, jobs, put, options);
         },
         cancel);
     if (!solved.ok()) Fail("CaseListError", solved.status, path);
@@ -500,20 +515,21 @@ py::tuple Cases(const brona::Plant& plant, py::object header_or_none, py::object
     summary["cases"] = s.cases;
     summary["refused"] = s.refused;
     summary["hours"] = s.hours;
-    py::list units;
-    for (const brona::Totals& t : s.units) units.append(TallyDict(t));
-    summary["units"] = units;
+    py::list tallies;
+    for (const brona::Totals& t : s.units) tallies.append(TallyDict(t));
+    summary["units"] = tallies;
     summary["plant"] = TallyDict(s.plant);
     summary["text"] = s.text;
     return py::make_tuple(TypedColumns(columns, jobs), summary, timeAdded);
 }
 
-py::list Range(const brona::Plant& plant)
+py::list Range(const brona::Plant& plant, const std::string& units, const std::string& precision)
 {
+    const brona::RecordOptions options = Options(units, precision);
     brona::Result<brona::CaseTable> table;
     {
         py::gil_scoped_release unlocked;
-        table = brona::RangeRecords(plant);
+        table = brona::RangeRecords(plant, options);
     }
     if (!table.ok()) Fail("BronaError", table.status);
     std::vector<Column> columns = Columns(table.value.columns);
@@ -568,17 +584,21 @@ PYBIND11_MODULE(_brona, m)
                  if (!text.ok()) Fail("BronaError", text.status);
                  return text.value;
              })
-        .def("solve", &Solve)
-        .def("changed", &Changed)
-        .def("record_columns",
-             [](const brona::Plant& p) {
-                 brona::Result<std::vector<std::string>> columns = brona::RecordColumns(p);
-                 if (!columns.ok()) Fail("BronaError", columns.status);
-                 return columns.value;
-             })
+        .def("solve", &Solve, py::arg("items"), py::arg("units") = "ip", py::arg("precision") = "shown")
+        .def("changed", &Changed, py::arg("items"), py::arg("units") = "ip")
+        .def(
+            "record_columns",
+            [](const brona::Plant& p, const std::string& units) {
+                brona::Result<std::vector<std::string>> columns = brona::RecordColumns(p, Options(units, "shown"));
+                if (!columns.ok()) Fail("BronaError", columns.status);
+                return columns.value;
+            },
+            py::arg("units") = "ip")
         .def("range_table", [](const brona::Plant& p) { return Bytes(Composed(p, true)); })
-        .def("range_records", &Range)
-        .def("cases", &Cases);
+        .def("range_records", &Range, py::arg("units") = "ip", py::arg("precision") = "shown")
+        .def("cases", &Cases, py::arg("header"), py::arg("columns"), py::arg("numbers"), py::arg("path"),
+             py::arg("jobs"), py::arg("refusals"), py::arg("add_time"), py::arg("units") = "ip",
+             py::arg("precision") = "shown");
 
     py::class_<brona::Solution>(m, "Solution")
         .def_property_readonly("cells",

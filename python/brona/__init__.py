@@ -180,9 +180,9 @@ class Solution:
 
     @property
     def weather(self):
-        """river_f, dry_bulb_f, wet_bulb_f (F)."""
+        """river_f, dry_bulb_f, wet_bulb_f (F; river_c, ... in C for units="si")."""
         r = self._grouped()
-        return WeatherFigures((k, r[k]) for k in ("river_f", "dry_bulb_f", "wet_bulb_f") if k in r)
+        return WeatherFigures((k, v) for k, v in r.items() if k.startswith(("river_", "dry_bulb_", "wet_bulb_")))
 
     @property
     def units(self):
@@ -336,7 +336,7 @@ class Plant:
         """The design values of each tower (Figures, in order)."""
         return [TowerDesign(t) for t in self._design().get("towers", [])]
 
-    def solve(self, missing="refuse", **values):
+    def solve(self, missing="refuse", units="ip", precision="shown", **values):
         """Solves the plant with operating values changed; the plant itself stays as it is.
 
         Keys are brona-batch's --set keys: river, dry_bulb, wet_bulb (F); u1_load (MW; 0 takes the
@@ -350,21 +350,26 @@ class Plant:
         plant's value instead, as a blank answer does. One value a key: for many cases (arrays,
         Series) use brona.cases.
 
+        units: "ip" (F, gpm, in.Hg, Btu/kWh) or "si": the keys of temperatures and flows in C and
+        m3/s (river_c, u1_ccw_flow_m3_per_s, ...), the figures too (river_c, backpressure_kpa,
+        heat_rate_kj_per_kwh, ...), as brona-batch --units si. precision: "shown" (the program's
+        decimals) or "full" (the shortest decimal of the model's float), as --precision full.
+
         Returns a Solution; a solution that fails is one too, with its error_code. Raises
         ChangeRefused (the dialog's message, the key) for a value out of range and UnknownKey for a
         key the plant has not.
         """
         values = _one_values(values, missing)
-        if self._columns is None:
-            self._columns = self._core.record_columns()
-        return Solution(self._core.solve(values), self._columns)
+        if self._columns is None or self._columns[0] != units:
+            self._columns = (units, self._core.record_columns(units))
+        return Solution(self._core.solve(values, units, precision), self._columns[1])
 
-    def changed(self, missing="refuse", **values):
-        """A new plant whose operating state has the values set (solve's keys and rules), not
-        solved: its solutions, case lists and range of cases start from there, as brona-batch
-        range --set starts from its values. Raises as solve does."""
+    def changed(self, missing="refuse", units="ip", **values):
+        """A new plant whose operating state has the values set (solve's keys and rules, units="si"
+        for its SI keys), not solved: its solutions, case lists and range of cases start from
+        there, as brona-batch range --set starts from its values. Raises as solve does."""
         values = _one_values(values, missing)
-        plant = Plant(self._core.changed(values), self._changes + (tuple(values.items()),))
+        plant = Plant(self._core.changed(values, units), self._changes + ((tuple(values.items()), units),))
         return plant
 
     def report(self, **values):
@@ -380,9 +385,9 @@ class Plant:
         return _lines(self._core.range_table())
 
     def _check_range(self):
-        for values in self._changes:
+        for values, _ in self._changes:
             for key, _ in values:
-                if key in ("river", "dry_bulb", "wet_bulb"):
+                if key in ("river", "dry_bulb", "wet_bulb", "river_c", "dry_bulb_c", "wet_bulb_c"):
                     raise ChangeRefused("%s: the range of cases sets the river and derives the air from it" % key,
                                         104, 0, key)
 
@@ -396,8 +401,8 @@ class Plant:
 def _rebuilt(data, file_name, changes=()):
     # a plant unpickled: read from its own file bytes, with the name it had and its changes again
     plant = Plant.from_bytes(data, file_name)
-    for values in changes:
-        plant = plant.changed(**dict(values))
+    for values, units in changes:
+        plant = plant.changed(units=units, **dict(values))
     return plant
 
 
@@ -443,7 +448,7 @@ def _frame(typed, index=None):
     return frame
 
 
-def cases(plant, rows, jobs=None, missing="refuse", keep=None):
+def cases(plant, rows, jobs=None, missing="refuse", keep=None, units="ip", precision="shown"):
     """Solves a case list: one solution per row, as brona-batch cases does.
 
     plant: a Plant. rows: a pandas DataFrame, a list of dicts, or the path of a case list (CSV
@@ -462,6 +467,12 @@ def cases(plant, rows, jobs=None, missing="refuse", keep=None):
 
     keep: names of columns carried through untouched (brona-batch --keep), placed after time and
     hours, with their own values and dtypes.
+
+    units="si" takes the temperatures and flows in C and m3/s (river_c, dry_bulb_c, wet_bulb_c,
+    u1_ccw_flow_m3_per_s, u1_makeup_flow_m3_per_s) and gives the records in SI (river_c,
+    u1_backpressure_kpa, u1_heat_rate_kj_per_kwh, ...); precision="full" gives each number as the
+    shortest decimal of the model's float instead of the program's decimals (brona-batch --units,
+    --precision).
 
     The row column (and the row a refused case's message names) is the record's number in the
     case list, the header being 1: for a DataFrame with an integer index of 0 or more, the index
@@ -490,13 +501,14 @@ def cases(plant, rows, jobs=None, missing="refuse", keep=None):
     _cases.check_missing(missing)
     jobs = 1 if jobs is None else int(jobs)
     if _dask.is_dask(rows):
-        return _dask.cases(plant, rows, _functools.partial(cases, jobs=jobs, missing=missing, keep=keep))
+        return _dask.cases(plant, rows, _functools.partial(cases, jobs=jobs, missing=missing, keep=keep, units=units,
+                                                           precision=precision))
     if _cases.is_path(rows):
         if keep:
             raise CaseListError("keep=: give the case list as a DataFrame (pandas.read_csv(path, dtype=str, "
                                 "keep_default_na=False) reads its cells as written)", 103)
         path = _fs_path(rows, "case list")
-        typed, _, hidden = plant._core.cases(None, None, None, path, jobs, None, True)
+        typed, _, hidden = plant._core.cases(None, None, None, path, jobs, None, True, units, precision)
         given, index = None, None
     else:
         pd = _pandas()
@@ -504,11 +516,11 @@ def cases(plant, rows, jobs=None, missing="refuse", keep=None):
             given = _cases.from_frame(rows, missing, keep)
         else:
             given = _cases.from_dicts(rows, missing, keep)
-        _check_kept(plant, given)
+        _check_kept(plant, given, units)
         index = given.index
         try:
             typed, _, hidden = plant._core.cases(given.header, given.columns, given.numbers, b"", jobs,
-                                                 given.refusals, True)
+                                                 given.refusals, True, units, precision)
         except CaseListError as e:
             raise _in_python_words(e) from None
     frame = _frame(typed, index)
@@ -523,11 +535,11 @@ def _in_python_words(error):
     return CaseListError(message, error.code, error.line, error.field, error.slot, error.path)
 
 
-def _check_kept(plant, given):
+def _check_kept(plant, given, units):
     """A kept column must not take the name of one the records have."""
     if not given.kept:
         return
-    names = set(plant._core.record_columns()) | {"row", "case", "time", "hours"}
+    names = set(plant._core.record_columns(units)) | {"row", "case", "time", "hours"}
     names |= {"in_" + h for h in given.header if h not in ("case", "hours", "time")}
     names |= {"u%d_%s" % (u, k) for u in range(1, plant.unit_count + 1) for k in ("asked_mw", "lost_mw")}
     for name in given.kept:
@@ -567,10 +579,10 @@ def per_tower(results):
     return _cases.long_frame(results, "t", "per_tower")
 
 
-def range_of_cases(plant):
+def range_of_cases(plant, units="ip", precision="shown"):
     """The range of cases as a DataFrame: a row per river temperature 32 to 99 F, the air derived
     from it, each solved from the plant's operating state; the columns of Solution.record, a
     failed case with its error and no results (plant.range_table() is the table). Refused, as
     range_table() is, for a plant whose weather was changed."""
     plant._check_range()
-    return _cases.tower_types(_frame(plant._core.range_records()))
+    return _cases.tower_types(_frame(plant._core.range_records(units, precision)))

@@ -206,9 +206,10 @@ def summary(results, by=None):
     given, so any slice, a pd.concat of results or a frame read back from CSV is summarised as
     what it holds, and brona.combine adds summaries of parts into the summary of the whole.
 
-    The heat rate is averaged from the results' heat rates as they hold them: whole Btu/kWh in
-    the report's precision (the mean can then differ from brona-batch's, which averages the
-    model's unrounded values, by a fraction of a Btu/kWh); energy, losses and hours are exact.
+    The heat rate is averaged from the results' heat rates as they hold them: with
+    precision="full" the model's own, so that the summary is brona-batch's to the digit; in the
+    report's precision whole Btu/kWh, whose mean can differ from the tool's by a fraction of one.
+    Energy, losses and hours are exact either way. Results in SI give heat_rate_kj_per_kwh.
 
     by: None for the whole; "month" (brona-batch's --summary monthly), "day", "week", "quarter",
     "year", a pandas frequency ("2W"), a pd.Grouper(freq=...) on the time, or labels, one a row

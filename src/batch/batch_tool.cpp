@@ -539,6 +539,63 @@ struct CasePlot {
     }
     std::vector<std::vector<std::pair<double, double>>> unitCrosses;  // per unit, after SortForDuration
     std::vector<std::vector<double>> unitXs;  // per unit, after SortForDuration
+
+    const PlotChoice* yChoice = nullptr;
+    const char* xLabel = nullptr;
+
+    // The axes --plot-x and --plot-y choose; false with why.
+    bool Choose(const Options& opt, const Plant& design, const std::vector<InputColumn>& columns,
+                const std::string& listName, std::string& message)
+    {
+        for (const PlotChoice& c : plotYChoices)
+            if (opt.plotY == c.name) yChoice = &c;
+        const bool times = std::any_of(columns.begin(), columns.end(),
+                                       [](const InputColumn& c) { return c.kind == InputColumn::timestamp; });
+        // a list with times is drawn against them unless --plot-x says otherwise
+        x = !opt.plotX.empty() ? opt.plotX : times ? "time" : "case";
+        for (const auto& [name, label] : plotXChoices)
+            if (x == name) xLabel = label;
+        if (yChoice == nullptr || xLabel == nullptr) message = "--plot-x or --plot-y: unknown choice";
+        else if (!opt.plot.empty() && x == "time" && !times) message = "--plot-x time: " + listName + " has no time column";
+        if (!message.empty()) return false;
+        yKey = UnitPlace(yChoice->column);
+        style = StyleOf(opt);
+        ys.resize(static_cast<size_t>(design.design.unitCount));
+        curtailed.resize(static_cast<size_t>(design.design.unitCount));
+        return true;
+    }
+
+    // Draws what was gathered into the plot file.
+    bool Draw(const std::string& title, size_t cases, bool weighed, OutputFile& plot, const std::string& device,
+              std::string& message)
+    {
+        PlotLayout layout;
+        layout.title = title + " - " + std::to_string(cases) + " cases";
+        const bool weatherX = x == "river" || x == "dry_bulb" || x == "wet_bulb";
+        layout.xLabel = weatherX ? Labelled(xLabel, Quantity::temperature, style) : xLabel;
+        layout.points = weatherX;
+        layout.timeAxis = x == "time";
+        layout.markedName = "curtailed";
+        if (layout.timeAxis) layout.xLabel = "time (as the list gives it)";
+        if (x == "duration") {
+            SortForDuration();
+            layout.title = title + " - duration curve of " + std::to_string(cases) + " cases";
+            layout.xLabel = std::string(weighed ? "hours" : "cases") + " at or above the value (failed cases left out)";
+        }
+        PlotPanel panel;
+        panel.yLabel = PlotYLabel(*yChoice, style);
+        for (size_t u = 0; u < ys.size(); ++u) {
+            PlotSeries series{"unit " + std::to_string(u + 1), xs, ys[u], curtailed[u], {}};
+            if (x == "duration") {
+                series.x = unitXs[u];
+                series.marked.clear();
+                series.crosses = unitCrosses[u];
+            }
+            panel.series.push_back(series);
+        }
+        layout.panels.push_back(panel);
+        return DrawPlot(plot, device, layout, message);
+    }
 };
 
 // What a case list run notes once on standard error after its cases, or, run quietly, in the
@@ -587,6 +644,49 @@ private:
     long blankCells_ = 0;
 };
 
+// The records, the plot, the summary and the page, each opened under its temporary name.
+bool OpenCaseOutputs(const Options& opt, const std::vector<InputColumn>& columns, OutputFile& out, OutputFile& plot,
+                     OutputFile& summaryFile, PageFile& page, std::string& device, bool& summaryJson,
+                     std::string& message)
+{
+    if (!SummaryAllowed(opt, columns, summaryJson, message) || !OpenOutputs(opt, out, plot, device, message)) return false;
+    if (!opt.summaryOutput.empty() && !summaryFile.Open(opt.summaryOutput, opt.force, message)) return false;
+    return page.Open(opt.page, opt.force,
+                     {{"--output", opt.output}, {"--plot", opt.plot}, {"--summary-output", opt.summaryOutput}}, message);
+}
+
+// The head of the records: the CSV header, or the JSON's plant before its cases.
+void WriteCasesHead(OutputFile& out, const std::string& format, const Plant& loaded, const Plant& design,
+                    const std::vector<InputColumn>& columns, RecordStyle style)
+{
+    if (format == "csv") {
+        out.Write(CsvLine(CsvHeader(design, columns, true, style)));
+    } else {
+        json head;
+        head["plant"] = PlantJson(loaded);
+        std::string text = Dump(head);
+        text.pop_back();  // the closing brace: the cases follow
+        out.Write(text + ",\"cases\":[\n");
+    }
+    out.CountRecords();
+}
+
+// The summary as data into its file (--summary-output) and as a table on standard error.
+bool WriteSummaries(const Options& opt, bool hours, const Summary& summary, const MonthlySummary& monthly,
+                    OutputFile& summaryFile, bool summaryJson, std::string& message)
+{
+    if (!opt.summaryOutput.empty()) {
+        if (opt.summary == "monthly") summaryFile.Write(summaryJson ? Dump(monthly.Json(), 2) + "\n" : monthly.Csv());
+        else summaryFile.Write(summaryJson ? Dump(summary.Json(), 2) + "\n" : summary.Csv());
+        if (!summaryFile.Commit(message)) return false;
+    }
+    if (!opt.quiet) {
+        if (opt.summary == "monthly") std::fputs(monthly.Text().c_str(), stderr);
+        else if (hours) std::fputs(summary.Text().c_str(), stderr);
+    }
+    return true;
+}
+
 int Cases(const Options& opt)
 {
     std::string message;
@@ -600,54 +700,24 @@ int Cases(const Options& opt)
         return Fail(list.name() + ": " + message);
     std::string format;
     if (!ChooseFormat(opt, {"csv", "json"}, format, message)) return Fail(message);
-    const PlotChoice* yChoice = nullptr;
-    for (const PlotChoice& c : plotYChoices)
-        if (opt.plotY == c.name) yChoice = &c;
     CasePlot casePlot;
-    const bool times = std::any_of(columns.begin(), columns.end(),
-                                   [](const InputColumn& c) { return c.kind == InputColumn::timestamp; });
-    // a list with times is drawn against them unless --plot-x says otherwise
-    casePlot.x = !opt.plotX.empty() ? opt.plotX : times ? "time" : "case";
-    const char* xLabel = nullptr;
-    for (const auto& [name, label] : plotXChoices)
-        if (casePlot.x == name) xLabel = label;
-    if (yChoice == nullptr || xLabel == nullptr) return Fail("--plot-x or --plot-y: unknown choice");
-    if (!opt.plot.empty() && casePlot.x == "time" && !times)
-        return Fail("--plot-x time: " + list.name() + " has no time column");
-    casePlot.yKey = UnitPlace(yChoice->column);
-    casePlot.style = StyleOf(opt);
-    casePlot.ys.resize(static_cast<size_t>(design.design.unitCount));
-    casePlot.curtailed.resize(static_cast<size_t>(design.design.unitCount));
+    if (!casePlot.Choose(opt, design, columns, list.name(), message)) return Fail(message);
     const bool hours = std::any_of(columns.begin(), columns.end(),
                                    [](const InputColumn& c) { return c.kind == InputColumn::hours; });
 
     // every output is opened before the first case is solved
     OutputFile out, plot, summaryFile;
+    PageFile page;
     std::string device;
     bool summaryJson = false;
-    if (!SummaryAllowed(opt, columns, summaryJson, message)) return Fail(message);
-    if (!OpenOutputs(opt, out, plot, device, message)) return Fail(message);
-    if (!opt.summaryOutput.empty() && !summaryFile.Open(opt.summaryOutput, opt.force, message)) return Fail(message);
-    PageFile page;
-    if (!page.Open(opt.page, opt.force, {{"--output", opt.output}, {"--plot", opt.plot}, {"--summary-output", opt.summaryOutput}},
-                   message))
-        return Fail(message);
+    if (!OpenCaseOutputs(opt, columns, out, plot, summaryFile, page, device, summaryJson, message)) return Fail(message);
     page.StartCases(design, opt.plant, list.name(), columns);
     Summary summary(design.design.unitCount);
     MonthlySummary monthly(design.design.unitCount);
     int refused = 0;
     size_t cases = 0;
     const RecordStyle style = StyleOf(opt);
-    if (format == "csv") {
-        out.Write(CsvLine(CsvHeader(design, columns, true, style)));
-    } else {
-        json head;
-        head["plant"] = PlantJson(loaded);
-        std::string text = Dump(head);
-        text.pop_back();  // the closing brace: the cases follow
-        out.Write(text + ",\"cases\":[\n");
-    }
-    out.CountRecords();
+    WriteCasesHead(out, format, loaded, design, columns, style);
     const Compose compose = [&](const Outcome& o) {
         if (format == "csv") return CsvLine(CsvCells(design, o, true, style));
         return Dump(JsonRecord(design, o, columns, true, style));
@@ -688,44 +758,11 @@ int Cases(const Options& opt)
         out.Write(tail + "}\n");
     }
     if (!out.Commit(message)) return Fail(message, statusWriteFailed);
-    if (!opt.summaryOutput.empty()) {
-        if (opt.summary == "monthly") summaryFile.Write(summaryJson ? Dump(monthly.Json(), 2) + "\n" : monthly.Csv());
-        else summaryFile.Write(summaryJson ? Dump(summary.Json(), 2) + "\n" : summary.Csv());
-        if (!summaryFile.Commit(message)) return Fail(message, statusWriteFailed);
-    }
-    if (!opt.quiet) {
-        if (opt.summary == "monthly") std::fputs(monthly.Text().c_str(), stderr);
-        else if (hours) std::fputs(summary.Text().c_str(), stderr);
-    }
+    if (!WriteSummaries(opt, hours, summary, monthly, summaryFile, summaryJson, message))
+        return Fail(message, statusWriteFailed);
 
-    if (!opt.plot.empty()) {
-        PlotLayout layout;
-        layout.title = Title(loaded) + " - " + std::to_string(cases) + " cases";
-        const bool weatherX = casePlot.x == "river" || casePlot.x == "dry_bulb" || casePlot.x == "wet_bulb";
-        layout.xLabel = weatherX ? Labelled(xLabel, Quantity::temperature, casePlot.style) : xLabel;
-        layout.points = casePlot.x == "river" || casePlot.x == "dry_bulb" || casePlot.x == "wet_bulb";
-        layout.timeAxis = casePlot.x == "time";
-        layout.markedName = "curtailed";
-        if (layout.timeAxis) layout.xLabel = "time (as the list gives it)";
-        if (casePlot.x == "duration") {
-            casePlot.SortForDuration();
-            layout.title = Title(loaded) + " - duration curve of " + std::to_string(cases) + " cases";
-            layout.xLabel = std::string(hours ? "hours" : "cases") + " at or above the value (failed cases left out)";
-        }
-        PlotPanel panel;
-        panel.yLabel = PlotYLabel(*yChoice, casePlot.style);
-        for (size_t u = 0; u < casePlot.ys.size(); ++u) {
-            PlotSeries series{"unit " + std::to_string(u + 1), casePlot.xs, casePlot.ys[u], casePlot.curtailed[u], {}};
-            if (casePlot.x == "duration") {
-                series.x = casePlot.unitXs[u];
-                series.marked.clear();
-                series.crosses = casePlot.unitCrosses[u];
-            }
-            panel.series.push_back(series);
-        }
-        layout.panels.push_back(panel);
-        if (!DrawPlot(plot, device, layout, message)) return Fail(message, statusWriteFailed);
-    }
+    if (!opt.plot.empty() && !casePlot.Draw(Title(loaded), cases, hours, plot, device, message))
+        return Fail(message, statusWriteFailed);
     if (!page.Finish(message)) return Fail(message, statusWriteFailed);
     if (refused > 0) {
         Say(std::to_string(refused) + " of " + std::to_string(cases) +
@@ -814,59 +851,49 @@ int Check(const Options& opt)
     return 0;
 }
 
-int Run(int argc, char** argv)
-{
-    OpenClosedStandardDescriptors();
-    CLI::App app{"brona-batch: the BRONA plant model for scripts and studies (same plant reader, change\n"
-                 "rules and solver as the interactive program). See man brona-batch.",
-                 "brona-batch"};
-    app.set_version_flag("--version", versionText);
-    app.require_subcommand(1, 1);
-    Options opt;
-    const char* setHelp = "KEY=VALUE: an operating value, named as a case list column (river=75, u1_load=800)";
-    const char* outputHelp = "write to this file instead of standard output; .csv or .json chooses the format";
-    auto plantArgument = [&](CLI::App* sub) {
-        sub->add_option("PLANT", opt.plant, "plant file (.PCS or .json)")->required();
-    };
-    auto sets = [&](CLI::App* sub) {
-        sub->add_option("--set", opt.sets, setHelp)->expected(1)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
-    };
-    auto style = [&](CLI::App* sub) {
+// The options the commands share, added to a command.
+struct CommonOptions {
+    Options& opt;
+
+    void Plant(CLI::App* sub) const { sub->add_option("PLANT", opt.plant, "plant file (.PCS or .json)")->required(); }
+    void Sets(CLI::App* sub) const
+    {
+        sub->add_option("--set", opt.sets, "KEY=VALUE: an operating value, named as a case list column (river=75, u1_load=800)")
+            ->expected(1)
+            ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    }
+    void Style(CLI::App* sub) const
+    {
         sub->add_option("--units", opt.units,
                         "ip (default: F, gpm, in.Hg, Btu/kWh) or si (C, m3/s, kPa, kJ/kWh), inputs and records alike")
             ->check(CLI::IsMember({"ip", "si"}));
         sub->add_option("--precision", opt.precision,
                         "shown (default: the program's decimals) or full (the shortest decimal of the model's float)")
             ->check(CLI::IsMember({"shown", "full"}));
-    };
-    auto output = [&](CLI::App* sub, const char* formats, const char* forceHelp) {
+    }
+    void Output(CLI::App* sub, const char* formats, const char* forceHelp) const
+    {
         sub->add_option("-o,--output", opt.output,
-                        formats != nullptr ? outputHelp : "write to this file instead of standard output");
-        if (formats != nullptr)
-            sub->add_option("--format", opt.format, formats)->check(CLI::IsMember(FormatsOf(formats)));
+                        formats != nullptr ? "write to this file instead of standard output; .csv or .json chooses the format"
+                                           : "write to this file instead of standard output");
+        if (formats != nullptr) sub->add_option("--format", opt.format, formats)->check(CLI::IsMember(FormatsOf(formats)));
         sub->add_flag("-f,--force", opt.force, forceHelp);
         sub->add_flag("-q,--quiet", opt.quiet, "no progress, notes or summary on standard error (errors still)");
-    };
+    }
+};
 
-    CLI::App* solve = app.add_subcommand("solve", "one solution of the plant");
-    plantArgument(solve);
-    sets(solve);
-    output(solve, "report (default), json or csv", "replace an existing output file");
-    style(solve);
+struct Commands {
+    CLI::App *solve, *range, *cases, *weather, *convert, *check;
+};
 
-    CLI::App* range = app.add_subcommand("range", "the range of cases: river 32 to 99 F, the air derived");
-    plantArgument(range);
-    sets(range);
-    output(range, "table (default), csv or json", "replace existing output and plot files");
-    style(range);
-    range->add_option("--plot", opt.plot, "also draw load and heat rate against river temperature (.svg, .pdf)");
-    range->add_option("--page", opt.page, "also write the study page: one self-contained HTML file");
-
+CLI::App* AddCases(CLI::App& app, const CommonOptions& common)
+{
+    Options& opt = common.opt;
     CLI::App* cases = app.add_subcommand("cases", "a case list: one solution per row");
-    plantArgument(cases);
+    common.Plant(cases);
     cases->add_option("CASES", opt.cases, "case list (CSV with a header row; - reads standard input)")->required();
-    output(cases, "csv (default) or json", "replace existing output, plot and summary files");
-    style(cases);
+    common.Output(cases, "csv (default) or json", "replace existing output, plot and summary files");
+    common.Style(cases);
     cases->add_option("-j,--jobs", opt.jobs, "threads solving cases (default and 0: the number of cores)")
         ->check(CLI::Range(0, 256));
     cases->add_option("--plot", opt.plot, "also draw a result against an input (.svg, .pdf)");
@@ -882,24 +909,64 @@ int Run(int argc, char** argv)
         ->check(CLI::IsMember({"total", "monthly"}));
     cases->add_option("--summary-output", opt.summaryOutput, "also write the summary as data (.csv or .json)");
     cases->add_option("--page", opt.page, "also write the study page: one self-contained HTML file");
+    return cases;
+}
 
-    CLI::App* weather = app.add_subcommand("weather", "a case list from an hourly weather file (EPW)");
-    weather->add_option("EPW", opt.weather, "weather file: EPW, 8 header lines, then a line an hour (- reads standard input)")
+Commands AddCommands(CLI::App& app, Options& opt)
+{
+    const CommonOptions common{opt};
+    Commands c{};
+    c.solve = app.add_subcommand("solve", "one solution of the plant");
+    common.Plant(c.solve);
+    common.Sets(c.solve);
+    common.Output(c.solve, "report (default), json or csv", "replace an existing output file");
+    common.Style(c.solve);
+
+    c.range = app.add_subcommand("range", "the range of cases: river 32 to 99 F, the air derived");
+    common.Plant(c.range);
+    common.Sets(c.range);
+    common.Output(c.range, "table (default), csv or json", "replace existing output and plot files");
+    common.Style(c.range);
+    c.range->add_option("--plot", opt.plot, "also draw load and heat rate against river temperature (.svg, .pdf)");
+    c.range->add_option("--page", opt.page, "also write the study page: one self-contained HTML file");
+
+    c.cases = AddCases(app, common);
+
+    c.weather = app.add_subcommand("weather", "a case list from an hourly weather file (EPW)");
+    c.weather->add_option("EPW", opt.weather, "weather file: EPW, 8 header lines, then a line an hour (- reads standard input)")
         ->required();
-    weather->add_option("--river", opt.river, "river temperature of every hour, F");
-    weather->add_option("--river-monthly", opt.riverMonthly, "river temperature of each month, F: 12 numbers, a,b,...");
-    weather->add_option("--river-file", opt.riverFile,
-                        "river readings, CSV time,river (F): each hour takes the last reading at or before it");
-    weather->add_option("--year", opt.year, "the year of every time (default: the file's)")->check(CLI::Range(1, 9999));
-    output(weather, nullptr, "replace an existing output file");
+    c.weather->add_option("--river", opt.river, "river temperature of every hour, F");
+    c.weather->add_option("--river-monthly", opt.riverMonthly, "river temperature of each month, F: 12 numbers, a,b,...");
+    c.weather->add_option("--river-file", opt.riverFile,
+                          "river readings, CSV time,river (F): each hour takes the last reading at or before it");
+    c.weather->add_option("--year", opt.year, "the year of every time (default: the file's)")->check(CLI::Range(1, 9999));
+    common.Output(c.weather, nullptr, "replace an existing output file");
 
-    CLI::App* convert = app.add_subcommand("convert", "a plant between .PCS and .json (chosen by extension)");
-    convert->add_option("IN", opt.in, "plant file to read")->required();
-    convert->add_option("OUT", opt.out, "plant file to write")->required();
-    convert->add_flag("-f,--force", opt.force, "replace an existing OUT");
+    c.convert = app.add_subcommand("convert", "a plant between .PCS and .json (chosen by extension)");
+    c.convert->add_option("IN", opt.in, "plant file to read")->required();
+    c.convert->add_option("OUT", opt.out, "plant file to write")->required();
+    c.convert->add_flag("-f,--force", opt.force, "replace an existing OUT");
 
-    CLI::App* check = app.add_subcommand("check", "read a plant and say whether it is sound");
-    plantArgument(check);
+    c.check = app.add_subcommand("check", "read a plant and say whether it is sound");
+    common.Plant(c.check);
+    return c;
+}
+
+int Run(int argc, char** argv)
+{
+    OpenClosedStandardDescriptors();
+    CLI::App app{"brona-batch: the BRONA plant model for scripts and studies (same plant reader, change\n"
+                 "rules and solver as the interactive program). See man brona-batch.",
+                 "brona-batch"};
+    app.set_version_flag("--version", versionText);
+    app.require_subcommand(1, 1);
+    Options opt;
+    const Commands commands = AddCommands(app, opt);
+    CLI::App* const solve = commands.solve;
+    CLI::App* const range = commands.range;
+    CLI::App* const cases = commands.cases;
+    CLI::App* const weather = commands.weather;
+    CLI::App* const convert = commands.convert;
 
     // CLI11 would only say that a subcommand is required
     if (argc > 1 && argv[1][0] != '-' && app.get_subcommands([&](CLI::App* sub) { return sub->get_name() == argv[1]; }).empty())

@@ -42,6 +42,7 @@ struct Block {
     std::vector<std::string> records;
     double fraction = -1.0;  // of the list read when its last row was
     bool solved = false;
+    size_t solver = 0;       // the thread that solved it, which frees it too
     std::string fault;       // "solving row 5 failed (bad_alloc)": the block is not solved
 };
 
@@ -115,7 +116,7 @@ private:
     using BlockPtr = std::shared_ptr<Block>;
 
     void Read();
-    void Work();
+    void Work(size_t self);
     void StopAll();
     size_t BlockSize() const;
 
@@ -132,6 +133,9 @@ private:
     std::condition_variable roomFreed_, blockRead_, frontSolved_;
     std::deque<BlockPtr> waiting_;  // read and not yet taken by a solver
     std::deque<BlockPtr> order_;    // read and not yet emitted, in list order
+    // blocks emitted, for the thread that solved each to free: memory goes back to the allocator
+    // of the thread that took it, which no other thread then waits for
+    std::vector<std::vector<BlockPtr>> spent_;
     size_t inFlight_ = 0;           // rows in order_
     size_t blocks_ = 0;             // blocks read
     bool ended_ = false, stop_ = false;
@@ -192,19 +196,23 @@ void Pool::Read()
     }
 }
 
-void Pool::Work()
+void Pool::Work(size_t self)
 {
     CaseSolver solver(design_);
+    std::vector<BlockPtr> spent;
     for (;;) {
         BlockPtr block;
         {
             std::unique_lock lock(mutex_);
             blockRead_.wait(lock, [&] { return stop_ || !waiting_.empty() || ended_; });
+            spent.swap(spent_[self]);
             if (stop_ || waiting_.empty()) return;
             block = std::move(waiting_.front());
             waiting_.pop_front();
         }
+        spent.clear();
         const bool ok = SolveBlock(solver, columns_, work_, *block);
+        block->solver = self;
         std::lock_guard lock(mutex_);
         if (!ok) {
             if (!stop_) failure_ = block->fault;
@@ -223,8 +231,9 @@ bool Pool::Run(std::string& message)
     bool ok = true;
     size_t done = 0;
     try {
+        spent_.resize(jobs_);
         reader = std::thread([this] { Read(); });
-        for (size_t j = 0; j < jobs_; ++j) solvers.emplace_back([this] { Work(); });
+        for (size_t j = 0; j < jobs_; ++j) solvers.emplace_back([this, j] { Work(j); });
         for (;;) {
             BlockPtr block;
             {
@@ -251,7 +260,12 @@ bool Pool::Run(std::string& message)
                 // the reader may wait for this
                 if (before > window_ / 2 && inFlight_ <= window_ / 2) roomFreed_.notify_one();
             }
-            if (!EmitBlock(work_, *block, done)) break;  // the output's commit reports it
+            const bool emitted = EmitBlock(work_, *block, done);
+            {
+                std::lock_guard lock(mutex_);
+                spent_[block->solver].push_back(std::move(block));
+            }
+            if (!emitted) break;  // the output's commit reports it
         }
     } catch (const std::exception& e) {
         // no more threads to be had: those started stop after their block

@@ -101,7 +101,8 @@ def assert_frame_is_csv(frame, text):
     rows = list(csv.reader(io.StringIO(text)))
     extra = [c for c in frame.columns if c not in rows[0]]
     assert list(frame.columns[:len(rows[0])]) == rows[0]
-    assert all(c.endswith(("_asked_mw", "_lost_mw")) for c in extra) and ("time" in rows[0]) == (not extra)
+    assert all(c.endswith(("_asked_mw", "_lost_mw")) for c in extra)
+    assert "row" not in rows[0] or ("time" in rows[0]) == (not extra)  # a range has neither
     assert len(frame) == len(rows) - 1
     for place, column in enumerate(rows[0]):
         theirs = [row[place] for row in rows[1:]]
