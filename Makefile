@@ -21,7 +21,7 @@ CMAKE_FLAGS ?=
 RUN_PACKAGES = cmake g++ libncurses-dev
 BATCH_PACKAGES = libcli11-dev nlohmann-json3-dev libplplot-dev pkg-config
 # the Python package (brona) and what its tests and examples use
-PYTHON_PACKAGES = pybind11-dev python3-dev python3-numpy python3-pandas python3-setuptools python3-pip
+PYTHON_PACKAGES = pybind11-dev python3-dev python3-numpy python3-pandas python3-setuptools python3-pip python3-wheel
 PYTHON_TEST_PACKAGES = $(PYTHON_PACKAGES) python3-pytest python3-distributed python3-matplotlib
 TEST_PACKAGES = $(RUN_PACKAGES) $(BATCH_PACKAGES) $(PYTHON_TEST_PACKAGES) libgtest-dev tmux python3
 BENCH_PACKAGES = $(RUN_PACKAGES) libbenchmark-dev

@@ -295,7 +295,8 @@ def summary_text(table):
                 row["hours_failed"], rate))
         return "\n".join(lines) + "\n"
     plants = table.xs("plant", level=1)
-    lines = ["summary by month of %d cases, %.1f hours" % (plants["cases"].sum(), plants["hours"].sum())]
+    period = table.index.names[0] if isinstance(table.index.names[0], str) else "period"
+    lines = ["summary by %s of %d cases, %.1f hours" % (period, plants["cases"].sum(), plants["hours"].sum())]
     heads = [("hours", "energy", "lost", "hours"), ("", "MWh", "MWh", "curtailed")]
     lines += ["%-8s%-7s%10s%12s%12s%12s" % (("", "") + h) for h in heads]
     for (period, name), row in table.iterrows():

@@ -273,7 +273,8 @@ bool OutputsAreNotInputs(const Options& opt, std::string& message)
     const std::pair<const char*, std::string> inputs[] = {{"the plant", read(opt.plant)},
                                                           {"IN", read(opt.in)},
                                                           {"the case list", opt.cases},
-                                                          {"the weather file", opt.weather}};
+                                                          {"the weather file", opt.weather},
+                                                          {"the river file", opt.riverFile}};
     const std::pair<const char*, std::string> outputs[] = {
         {"--output", opt.output}, {"--plot", opt.plot}, {"--summary-output", opt.summaryOutput}, {"--page", opt.page},
         {"OUT", opt.out}};

@@ -21,9 +21,8 @@ typedef int32_t Indexes __attribute__((vector_size(16)));
 typedef uint64_t Bits __attribute__((vector_size(32)));  // a lane's bits, or a mask
 
 // Functions whose lanes are worth an AVX2 build beside the baseline one, chosen when the program
-// starts by what the processor has. Not with clang (the fuzz targets' compiler), which names the
-// clones apart from the header's plain declaration, so that other files could not link to them.
-#if defined(__x86_64__) && !defined(__clang__) && !defined(BRONA_BASELINE_LANES)
+// starts by what the processor has.
+#if defined(__x86_64__) && !defined(BRONA_BASELINE_LANES)
 #define BRONA_LANE_CLONES __attribute__((target_clones("avx2", "default")))
 #else
 #define BRONA_LANE_CLONES

@@ -332,6 +332,7 @@ TEST_F(BatchEdges, NoOutputReplacesAnInput)
         {{"solve", "EXAMPLE.PCS", "-o", "EXAMPLE.PCS", "-f"}, "--output EXAMPLE.PCS: the same file as the plant"},
         {{"convert", "example.pcs", "EXAMPLE.PCS", "-f"}, "OUT EXAMPLE.PCS: the same file as IN (EXAMPLE.PCS)"},
         {{"weather", "site.epw", "--river", "60", "-o", "site.epw", "-f"}, "the same file as the weather file"},
+        {{"weather", "site.epw", "--river-file", "in.csv", "-o", "in.csv", "-f"}, "the same file as the river file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
