@@ -15,8 +15,6 @@
 #include <memory>
 #include <new>
 #include <string>
-#include <system_error>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -333,31 +331,13 @@ py::tuple Typed(const Column& column, const Converted& c)
     return py::make_tuple(column.name, "text", texts, py::none());
 }
 
-// The columns converted on up to jobs threads, then handed to Python.
-py::list TypedColumns(const std::vector<Column>& columns, int jobs)
+// The columns converted without the GIL (a Ctrl-C between columns ends it), then handed to Python.
+py::list TypedColumns(const std::vector<Column>& columns)
 {
     std::vector<Converted> converted(columns.size());
     std::atomic<bool> cancel{false};
     brona_python::RunWatchingSignals([&] {
-        std::atomic<size_t> next{0};
-        std::atomic<bool> failed{false};
-        auto work = [&] {
-            try {
-                for (size_t c; !cancel && (c = next++) < columns.size();) converted[c] = Convert(columns[c]);
-            } catch (const std::bad_alloc&) {
-                failed = true;
-            }
-        };
-        std::vector<std::thread> threads;
-        const size_t extra = std::min(columns.size(), static_cast<size_t>(std::clamp(jobs, 1, 256))) - 1;
-        try {
-            for (size_t t = 0; t < extra; ++t) threads.emplace_back(work);
-        } catch (const std::system_error&) {
-            // fewer threads than asked: those there and this one convert every column
-        }
-        work();
-        for (std::thread& t : threads) t.join();
-        if (failed) throw std::bad_alloc();
+        for (size_t c = 0; !cancel && c < columns.size(); ++c) converted[c] = Convert(columns[c]);
     }, cancel);
     py::list out;
     for (size_t c = 0; c < columns.size(); ++c) out.append(Typed(columns[c], converted[c]));
@@ -426,12 +406,50 @@ bool AddTime(std::vector<std::string>& header, std::vector<brona::CaseRow>& rows
     return true;
 }
 
-// The header's number of cells in the refusal of a row of another number, without the added time.
-void HeaderCount(std::string& message, size_t headerCells)
+// The refusal of a row of another number of cells than the header with the numbers of the file
+// (the row's cells and the header's) rather than those sent (an added time, kept columns taken out).
+void CellCounts(std::string& message, size_t sentRow, size_t sentHeader, size_t fileRow, size_t fileHeader)
 {
-    const std::string added = ", the header " + std::to_string(headerCells + 1);
-    if (message.size() >= added.size() && message.compare(message.size() - added.size(), added.size(), added) == 0)
-        message.replace(message.size() - added.size(), added.size(), ", the header " + std::to_string(headerCells));
+    const std::string sent = " has " + std::to_string(sentRow) + " cells, the header " + std::to_string(sentHeader);
+    if (message.size() >= sent.size() && message.compare(message.size() - sent.size(), sent.size(), sent) == 0)
+        message.replace(message.size() - sent.size(), sent.size(),
+                        " has " + std::to_string(fileRow) + " cells, the header " + std::to_string(fileHeader));
+}
+
+std::string TrimmedName(const std::string& name)
+{
+    const size_t from = name.find_first_not_of(" \t");
+    return from == std::string::npos ? std::string() : name.substr(from, name.find_last_not_of(" \t") - from + 1);
+}
+
+// The columns named in keep taken out of a case list read from a file, as brona-batch --keep
+// carries them: each row's cells of them kept apart, in keep's order ("" past the end of a short
+// row). False with the name of one the header lacks.
+bool TakeKept(const std::vector<std::string>& keep, std::vector<std::string>& header,
+              std::vector<brona::CaseRow>& rows, std::vector<std::vector<std::string>>& kept, std::string& lacking)
+{
+    std::vector<size_t> at;
+    for (const std::string& name : keep) {
+        size_t c = 0;
+        while (c < header.size() && TrimmedName(header[c]) != name) ++c;
+        if (c == header.size()) {
+            lacking = name;
+            return false;
+        }
+        at.push_back(c);
+    }
+    kept.assign(keep.size(), std::vector<std::string>(rows.size()));
+    std::vector<size_t> last(at);  // taken out from the last, so that the others stay where they are
+    std::sort(last.rbegin(), last.rend());
+    for (size_t r = 0; r < rows.size(); ++r) {
+        std::vector<std::string>& cells = rows[r].cells;
+        for (size_t k = 0; k < at.size(); ++k)
+            if (at[k] < cells.size()) kept[k][r] = cells[at[k]];
+        for (size_t c : last)
+            if (c < cells.size()) cells.erase(cells.begin() + static_cast<std::ptrdiff_t>(c));
+    }
+    for (size_t c : last) header.erase(header.begin() + static_cast<std::ptrdiff_t>(c));
+    return true;
 }
 
 // Rows of a case list given as columns of values (each a list, all as long), or read from the file
@@ -442,7 +460,8 @@ void HeaderCount(std::string& message, size_t headerCells)
 // of the values returned says whether it was added.
 py::tuple Cases(const brona::Plant& plant, py::object header_or_none, py::object columns_or_none,
                 py::object numbers_or_none, const std::string& path, int jobs, py::object refusals_or_none,
-                bool add_time, const std::string& units, const std::string& precision)
+                bool add_time, const std::string& units, const std::string& precision,
+                const std::vector<std::string>& keep)
 {
     const brona::RecordOptions options = Options(units, precision);
     std::vector<std::string> header;
@@ -479,8 +498,19 @@ py::tuple Cases(const brona::Plant& plant, py::object header_or_none, py::object
     }
 
     const std::vector<std::string> refusals = Refusals(refusals_or_none, rows);
-    const size_t headerCells = header.size();
+    const size_t fileCells = header.size();
+    std::vector<size_t> rowCells(rows.size());  // each row's cells as the file has them
+    for (size_t i = 0; i < rows.size(); ++i) rowCells[i] = rows[i].cells.size();
+    std::vector<std::vector<std::string>> kept;
+    std::string lacking;
+    if (!TakeKept(keep, header, rows, kept, lacking)) {
+        brona::Status e;
+        e.code = brona::ErrorCode::unknownKey;
+        e.message = "keep " + lacking + ": the case list has no such column";
+        Fail("CaseListError", e, path);
+    }
     const bool timeAdded = add_time && AddTime(header, rows);
+    const bool headerChanged = timeAdded || !keep.empty();
     brona::Result<std::vector<std::string>> names = brona::CaseColumns(plant, header, options);
     if (!names.ok()) {
         // a column that is none may be carried through
@@ -488,16 +518,27 @@ py::tuple Cases(const brona::Plant& plant, py::object header_or_none, py::object
             names.status.message += "; to carry it through untouched: keep=['" + names.status.field + "']";
         Fail("CaseListError", names.status, path);
     }
+    for (const std::string& name : keep)
+        if (std::find(names.value.begin(), names.value.end(), name) != names.value.end()) {
+            brona::Status e;
+            e.code = brona::ErrorCode::unknownKey;
+            e.message = "column " + name + ": the records have a column of that name";
+            Fail("CaseListError", e, path);
+        }
     std::vector<Column> columns = Columns(names.value);
     const size_t messageAt = static_cast<size_t>(
         std::find(names.value.begin(), names.value.end(), "error_message") - names.value.begin());
     brona::Result<brona::CaseSummary> solved;
     std::atomic<bool> cancel{false};
+    // a row of another number of cells than the header has neither the time nor the kept cells out
+    std::vector<size_t> sentCells(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) sentCells[i] = rows[i].cells.size();
     auto put = [&](size_t i, brona::Record& cells) {
         if (cancel) throw brona_python::Interrupted();
         if (messageAt < cells.size()) {
             if (!refusals.empty() && !refusals[i].empty()) cells[messageAt].text = refusals[i];
-            else if (timeAdded) HeaderCount(cells[messageAt].text, headerCells);
+            else if (headerChanged && rowCells[i] != fileCells)
+                CellCounts(cells[messageAt].text, sentCells[i], header.size(), rowCells[i], fileCells);
         }
         Put(columns, i, cells);
     };
@@ -520,7 +561,9 @@ py::tuple Cases(const brona::Plant& plant, py::object header_or_none, py::object
     summary["units"] = tallies;
     summary["plant"] = TallyDict(s.plant);
     summary["text"] = s.text;
-    return py::make_tuple(TypedColumns(columns, jobs), summary, timeAdded);
+    py::dict carried;  // the kept columns' cells as written
+    for (size_t k = 0; k < keep.size(); ++k) carried[py::str(keep[k])] = kept[k];
+    return py::make_tuple(TypedColumns(columns), summary, timeAdded, carried);
 }
 
 py::list Range(const brona::Plant& plant, const std::string& units, const std::string& precision)
@@ -535,7 +578,7 @@ py::list Range(const brona::Plant& plant, const std::string& units, const std::s
     std::vector<Column> columns = Columns(table.value.columns);
     for (Column& c : columns) c.cells.resize(table.value.rows.size());
     for (size_t i = 0; i < table.value.rows.size(); ++i) Put(columns, i, table.value.rows[i]);
-    return TypedColumns(columns, 1);
+    return TypedColumns(columns);
 }
 
 // The C++ side of the solve benchmark (bench/python_bench.py): n solutions of the plant with the
@@ -598,7 +641,7 @@ PYBIND11_MODULE(_brona, m)
         .def("range_records", &Range, py::arg("units") = "ip", py::arg("precision") = "shown")
         .def("cases", &Cases, py::arg("header"), py::arg("columns"), py::arg("numbers"), py::arg("path"),
              py::arg("jobs"), py::arg("refusals"), py::arg("add_time"), py::arg("units") = "ip",
-             py::arg("precision") = "shown");
+             py::arg("precision") = "shown", py::arg("keep") = std::vector<std::string>());
 
     py::class_<brona::Solution>(m, "Solution")
         .def_property_readonly("cells",

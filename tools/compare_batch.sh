@@ -71,4 +71,19 @@ $commands
 EOF
 done
 echo "$count commands, $differ differ; $total bytes of output and files compared"
+
+# the library through the Python package of each build
+python_of() { echo "$(cd "$(dirname "$1")/../.." && pwd)/python"; }
+if [ -d "$(python_of "$old")/brona" ] && [ -d "$(python_of "$new")/brona" ]; then
+    tool=$(cd "$(dirname "$0")" && pwd)/api_outputs.py
+    PYTHONPATH=$(python_of "$old") /usr/bin/python3 "$tool" "$examples" >"$work/api-old" 2>&1
+    PYTHONPATH=$(python_of "$new") /usr/bin/python3 "$tool" "$examples" >"$work/api-new" 2>&1
+    if cmp -s "$work/api-old" "$work/api-new"; then
+        echo "library: the same $(wc -c <"$work/api-old") bytes"
+    else
+        differ=$((differ + 1))
+        echo "library: differs"
+        diff "$work/api-old" "$work/api-new" | head -n 20
+    fi
+fi
 [ "$differ" -eq 0 ]

@@ -466,7 +466,7 @@ def cases(plant, rows, jobs=None, missing="refuse", keep=None, units="ip", preci
     file keeps its blank cells as blank answers, as brona-batch does.
 
     keep: names of columns carried through untouched (brona-batch --keep), placed after time and
-    hours, with their own values and dtypes.
+    hours, with their own values and dtypes (a case list file's as written, text).
 
     units="si" takes the temperatures and flows in C and m3/s (river_c, dry_bulb_c, wet_bulb_c,
     u1_ccw_flow_m3_per_s, u1_makeup_flow_m3_per_s) and gives the records in SI (river_c,
@@ -504,35 +504,20 @@ def cases(plant, rows, jobs=None, missing="refuse", keep=None, units="ip", preci
         return _dask.cases(plant, rows, _functools.partial(cases, jobs=jobs, missing=missing, keep=keep, units=units,
                                                            precision=precision))
     if _cases.is_path(rows):
-        if keep:
-            raise CaseListError("keep=: give the case list as a DataFrame (pandas.read_csv(path, dtype=str, "
-                                "keep_default_na=False) reads its cells as written)", 103)
         path = _fs_path(rows, "case list")
-        typed, _, hidden = plant._core.cases(None, None, None, path, jobs, None, True, units, precision)
-        given, index = None, None
+        keep = [] if keep is None else [keep] if isinstance(keep, str) else [str(k) for k in keep]
+        typed, _, hidden, kept = plant._core.cases(None, None, None, path, jobs, None, True, units, precision, keep)
+        frame = _frame(typed)
+        return _cases.shape(frame, _cases.Rows(None, None, kept=kept), hidden, keep)
+    pd = _pandas()
+    if isinstance(rows, pd.DataFrame):
+        given = _cases.from_frame(rows, missing, keep)
     else:
-        pd = _pandas()
-        if isinstance(rows, pd.DataFrame):
-            given = _cases.from_frame(rows, missing, keep)
-        else:
-            given = _cases.from_dicts(rows, missing, keep)
-        _check_kept(plant, given, units)
-        index = given.index
-        try:
-            typed, _, hidden = plant._core.cases(given.header, given.columns, given.numbers, b"", jobs,
-                                                 given.refusals, True, units, precision)
-        except CaseListError as e:
-            raise _in_python_words(e) from None
-    frame = _frame(typed, index)
-    return _cases.shape(frame, given, hidden, list(given.kept) if given else [])
-
-
-def _in_python_words(error):
-    """A refusal of the case list's header as this function is called: keep= for --keep."""
-    import re
-
-    message = re.sub(r"--keep (.*)$", lambda m: "keep=[%r]" % m.group(1), error.message)
-    return CaseListError(message, error.code, error.line, error.field, error.slot, error.path)
+        given = _cases.from_dicts(rows, missing, keep)
+    _check_kept(plant, given, units)
+    typed, _, hidden, _ = plant._core.cases(given.header, given.columns, given.numbers, b"", jobs, given.refusals,
+                                            True, units, precision)
+    return _cases.shape(_frame(typed, given.index), given, hidden, list(given.kept))
 
 
 def _check_kept(plant, given, units):

@@ -176,12 +176,16 @@ def shape(frame, rows, hidden_time, keep_order):
     elif "time" in frame.columns:
         frame["time"] = times_of(frame["time"].tolist(), refused_time).to_numpy()
     if rows is not None and rows.kept:
+        import pandas as pd
+
         at = 2 + sum(1 for name in ("time", "hours") if name in frame.columns[:4])
-        for offset, name in enumerate(n for n in keep_order if n in rows.kept):
+        names = [n for n in keep_order if n in rows.kept]
+        for name in names:
             if name in frame.columns:
                 raise CaseListError("column %s: the records have a column of that name" % name, 103)
-            values = rows.kept[name]
-            frame.insert(at + offset, name, values.to_numpy() if hasattr(values, "to_numpy") else values)
+        kept = pd.DataFrame({name: (rows.kept[name].to_numpy() if hasattr(rows.kept[name], "to_numpy")
+                                    else rows.kept[name]) for name in names}, index=frame.index)
+        frame = pd.concat([frame.iloc[:, :at], kept, frame.iloc[:, at:]], axis=1)
     frame = tower_types(frame)
     if rows is not None and rows.times is not None:
         frame = frame.drop(columns="time")

@@ -21,8 +21,9 @@ typedef int32_t Indexes __attribute__((vector_size(16)));
 typedef uint64_t Bits __attribute__((vector_size(32)));  // a lane's bits, or a mask
 
 // Functions whose lanes are worth an AVX2 build beside the baseline one, chosen when the program
-// starts by what the processor has.
-#if defined(__x86_64__) && !defined(BRONA_BASELINE_LANES)
+// starts by what the processor has. Not under ThreadSanitizer, whose runtime is not up yet when the
+// loader runs the clones' resolver.
+#if defined(__x86_64__) && !defined(BRONA_BASELINE_LANES) && !defined(__SANITIZE_THREAD__)
 #define BRONA_LANE_CLONES __attribute__((target_clones("avx2", "default")))
 #else
 #define BRONA_LANE_CLONES

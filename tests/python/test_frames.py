@@ -7,7 +7,7 @@ import pandas as pd
 import pytest
 
 import brona
-from conftest import EXAMPLES, ROOT
+from conftest import EXAMPLES, ROOT, batch
 
 
 @pytest.fixture(scope="module")
@@ -67,3 +67,23 @@ def test_the_stubs_name_what_the_package_has():
     fields = {n.target.id for n in figures.body if isinstance(n, ast.AnnAssign)}
     solution = brona.read_plant(EXAMPLES / "EXAMPLE.PCS").solve(river=75)
     assert fields == set(solution.units[0]) and isinstance(solution.units[0], brona.UnitFigures)
+
+
+def test_kept_columns_of_a_case_list_file_are_the_tools(plants, tmp_path):
+    from test_agreement import assert_frame_is_csv
+
+    path = tmp_path / "kept.csv"
+    path.write_text('site,case,hours,river,note,u1_load\nA,a,1,70,"x, y",900\nB,b,2,75,,\nC,short,1\n'
+                    'D,"open" q,1,70,z,800\nE,e,1,200,w,\n')
+    plant = brona.read_plant(plants["EXAMPLE.PCS"])
+    status, out, err = batch("cases", plants["EXAMPLE.PCS"], path, "--keep", "site", "--keep", "note")
+    assert status == 3, err
+    results = brona.cases(plant, path, keep=["site", "note"])
+    assert_frame_is_csv(results, out.decode())
+    assert results["error_message"][2] == "row 4 has 3 cells, the header 6"
+    assert brona.summary(results).loc["plant", "hours_failed"] == 1  # the refused river; unread rows weigh 0
+    with pytest.raises(brona.CaseListError, match="keep sight: the case list has no such column"):
+        brona.cases(plant, path, keep=["sight"])
+    path.write_text("river,u1_lost_mw\n70,1\n")
+    with pytest.raises(brona.CaseListError, match="u1_lost_mw: the records have a column of that name"):
+        brona.cases(plant, path, keep=["u1_lost_mw"])
