@@ -30,6 +30,24 @@ void BM_PsySatEnthalpy(benchmark::State& state)
 }
 BENCHMARK(BM_PsySatEnthalpy);
 
+// A list of saturation enthalpies at a time, as a bisection step asks for them: one natural draft
+// tower's, a mechanical tower's eight, and those of three of each (27). Time per enthalpy.
+void BM_PsySatEnthalpies(benchmark::State& state)
+{
+    static const Sweep<64> water(40.0f, 130.0f);
+    const int count = static_cast<int>(state.range(0));
+    float enthalpies[64];
+    int i = 0;
+    for (auto _ : state) {
+        PsySatEnthalpies(water.values + i, enthalpies, count);
+        benchmark::DoNotOptimize(enthalpies);
+        i = (i + count) % (64 - count);
+    }
+    state.counters["per_enthalpy_ns"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * count, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_PsySatEnthalpies)->Arg(1)->Arg(8)->Arg(27);
+
 void BM_SteamSatTemperature(benchmark::State& state)
 {
     static const Sweep<64> pressure(0.5f * psiaPerInHg, 10.0f * psiaPerInHg);  // psia, condenser backpressures

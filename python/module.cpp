@@ -452,20 +452,10 @@ bool TakeKept(const std::vector<std::string>& keep, std::vector<std::string>& he
     return true;
 }
 
-// Rows of a case list given as columns of values (each a list, all as long), or read from the file
-// at path when columns is None, as the batch tool reads a case list.
-// refusals_or_none: for each row None, or the message of a case refused before it is solved (a
-// missing value: "row 5, column river: no value"). add_time: a header without a time column gets
-// one of a fixed time, so that each unit's MW asked for and lost come into the records; the third
-// of the values returned says whether it was added.
-py::tuple Cases(const brona::Plant& plant, py::object header_or_none, py::object columns_or_none,
-                py::object numbers_or_none, const std::string& path, int jobs, py::object refusals_or_none,
-                bool add_time, const std::string& units, const std::string& precision,
-                const std::vector<std::string>& keep)
+// The header and the rows of a case list given as columns of values, or read from the file at path.
+void GivenRows(py::object header_or_none, py::object columns_or_none, py::object numbers_or_none,
+               const std::string& path, std::vector<std::string>& header, std::vector<brona::CaseRow>& rows)
 {
-    const brona::RecordOptions options = Options(units, precision);
-    std::vector<std::string> header;
-    std::vector<brona::CaseRow> rows;
     if (!path.empty()) {
         brona::Result<brona::CaseInput> read;
         {
@@ -496,6 +486,38 @@ py::tuple Cases(const brona::Plant& plant, py::object header_or_none, py::object
                 if (i < n) rows[i++].row = static_cast<int>(std::min<long long>(number.cast<long long>(), INT32_MAX));
         }
     }
+
+}
+
+py::dict SummaryDict(const brona::CaseSummary& s)
+{
+    py::dict summary;
+    summary["cases"] = s.cases;
+    summary["refused"] = s.refused;
+    summary["hours"] = s.hours;
+    py::list tallies;
+    for (const brona::Totals& t : s.units) tallies.append(TallyDict(t));
+    summary["units"] = tallies;
+    summary["plant"] = TallyDict(s.plant);
+    summary["text"] = s.text;
+    return summary;
+}
+
+// Rows of a case list given as columns of values (each a list, all as long), or read from the file
+// at path when columns is None, as the batch tool reads a case list.
+// refusals_or_none: for each row None, or the message of a case refused before it is solved (a
+// missing value: "row 5, column river: no value"). add_time: a header without a time column gets
+// one of a fixed time, so that each unit's MW asked for and lost come into the records; the third
+// of the values returned says whether it was added.
+py::tuple Cases(const brona::Plant& plant, py::object header_or_none, py::object columns_or_none,
+                py::object numbers_or_none, const std::string& path, int jobs, py::object refusals_or_none,
+                bool add_time, const std::string& units, const std::string& precision,
+                const std::vector<std::string>& keep)
+{
+    const brona::RecordOptions options = Options(units, precision);
+    std::vector<std::string> header;
+    std::vector<brona::CaseRow> rows;
+    GivenRows(header_or_none, columns_or_none, numbers_or_none, path, header, rows);
 
     const std::vector<std::string> refusals = Refusals(refusals_or_none, rows);
     const size_t fileCells = header.size();
@@ -551,16 +573,7 @@ py::tuple Cases(const brona::Plant& plant, py::object header_or_none, py::object
         },
         cancel);
     if (!solved.ok()) Fail("CaseListError", solved.status, path);
-    const brona::CaseSummary& s = solved.value;
-    py::dict summary;
-    summary["cases"] = s.cases;
-    summary["refused"] = s.refused;
-    summary["hours"] = s.hours;
-    py::list tallies;
-    for (const brona::Totals& t : s.units) tallies.append(TallyDict(t));
-    summary["units"] = tallies;
-    summary["plant"] = TallyDict(s.plant);
-    summary["text"] = s.text;
+    const py::dict summary = SummaryDict(solved.value);
     py::dict carried;  // the kept columns' cells as written
     for (size_t k = 0; k < keep.size(); ++k) carried[py::str(keep[k])] = kept[k];
     return py::make_tuple(TypedColumns(columns), summary, timeAdded, carried);

@@ -12,9 +12,15 @@ set -eu
 nm=$1
 shift
 
+# Objects built with link-time optimisation also carry intermediate code, whose symbols nm's plugin
+# would list instead of the sections: on x86-64 the ELF symbols are read as such.
+target=
+case $(uname -m) in x86_64) target=--target=elf64-x86-64 ;; esac
+
 status=0
 for library in "$@"; do
-    symbols=$("$nm" --format=sysv -C "$library") || { echo "$library: $nm cannot read it"; exit 1; }
+    # shellcheck disable=SC2086
+    symbols=$("$nm" $target --format=sysv -C "$library") || { echo "$library: $nm cannot read it"; exit 1; }
     # System V form: name|value|class|type|size|line|section (a demangled name may hold a '|')
     found=$(printf '%s\n' "$symbols" | awk -F'|' -v library="$(basename "$library")" '
         NF >= 7 {

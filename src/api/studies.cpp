@@ -191,6 +191,7 @@ Result<CaseSummary> SolveCases(const Plant& plant, const std::vector<std::string
     const bool hours =
         std::any_of(columns.begin(), columns.end(), [](const InputColumn& c) { return c.kind == InputColumn::hours; });
     Summary summary(p.design.unitCount);
+    summary.unitSystem = style.units;
     int refused = 0;
     try {
         std::vector<ListRow> listed(rows.size());

@@ -714,6 +714,7 @@ int Cases(const Options& opt)
     if (!OpenCaseOutputs(opt, columns, out, plot, summaryFile, page, device, summaryJson, message)) return Fail(message);
     page.StartCases(design, opt.plant, list.name(), columns);
     Summary summary(design.design.unitCount);
+    summary.unitSystem = StyleOf(opt).units;
     MonthlySummary monthly(design.design.unitCount);
     int refused = 0;
     size_t cases = 0;

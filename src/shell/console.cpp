@@ -168,8 +168,8 @@ void PutLiteralLine(std::string_view line)
         const size_t n = std::min(line.size() - i, static_cast<size_t>(screenColumns - screen.column));
         uint8_t* cells = &screen.cells[screen.row][screen.column];
         std::memcpy(cells, line.data() + i, n);
-        for (size_t k = 0; k < n; ++k)
-            if (cells[k] == '\0') cells[k] = ' ';
+        for (void* nul = std::memchr(cells, '\0', n); nul != nullptr; nul = std::memchr(cells, '\0', n))
+            *static_cast<uint8_t*>(nul) = ' ';  // a NUL is rare: each is looked for from the start
         if (echoingExit) exitEcho.append(reinterpret_cast<const char*>(cells), n);
         screen.column += static_cast<int>(n);
         i += n;

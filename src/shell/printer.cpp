@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -136,6 +137,24 @@ void SpoolByte(char c)
     buffer[filled] = c;
     std::atomic_signal_fence(std::memory_order_seq_cst);
     filled = filled + 1;
+}
+
+// Bytes into the spool buffer as SpoolByte takes them, a run at a time: a signal handler sees the
+// count before or after each run, never bytes it has not taken.
+void SpoolBytes(const char* bytes, size_t count)
+{
+    while (count > 0) {
+        if (filled == spoolBufferSize) {
+            EndSignalsHeld held;
+            FlushSpool();
+        }
+        const size_t run = std::min(count, static_cast<size_t>(spoolBufferSize - filled));
+        std::memcpy(buffer + filled, bytes, run);
+        std::atomic_signal_fence(std::memory_order_seq_cst);
+        filled = filled + static_cast<sig_atomic_t>(run);
+        bytes += run;
+        count -= run;
+    }
 }
 
 void CloseSpool()
@@ -325,9 +344,21 @@ void DisplayAndPrintLine(const char* line)
 
 void PrintLiteralLine(std::string_view line)
 {
-    for (char c : line) PrintChar(c == '\0' ? ' ' : c);
-    PrintChar('\r');
-    PrintChar('\n');
+    constexpr size_t longest = lineLength;
+    if (mode != modeSpool || line.size() > longest) {
+        for (char c : line) PrintChar(c == '\0' ? ' ' : c);
+        PrintChar('\r');
+        PrintChar('\n');
+        return;
+    }
+    // a spooled line goes into the buffer whole
+    char bytes[longest + 2];
+    std::memcpy(bytes, line.data(), line.size());
+    for (void* nul = std::memchr(bytes, '\0', line.size()); nul != nullptr; nul = std::memchr(bytes, '\0', line.size()))
+        *static_cast<char*>(nul) = ' ';
+    bytes[line.size()] = '\r';
+    bytes[line.size() + 1] = '\n';
+    SpoolBytes(bytes, line.size() + 2);
 }
 
 // A sink's line is shown byte for byte, whatever markers it holds, up to the line length.

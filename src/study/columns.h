@@ -78,7 +78,9 @@ extern const std::span<const RecordColumn> towerColumns;
 extern const std::span<const RecordColumn> timedUnitColumns;
 // A range case's own river (the whole degree of the case) and the unit values of its record.
 extern const RecordColumn& rangeRiverColumn;
-inline constexpr size_t rangeUnitPlaces[] = {1, 2, 9};  // in unitColumns: load, heat rate, curtailed
+// Places in unitColumns.
+inline constexpr size_t loadPlace = 1, heatRatePlace = 2, curtailedPlace = 9;
+inline constexpr size_t rangeUnitPlaces[] = {loadPlace, heatRatePlace, curtailedPlace};
 extern const std::span<const RecordColumn> rangeUnitColumns;
 
 // The name with its unit tag: "heat_rate_btu_per_kwh", "river_c", "level".

@@ -6,7 +6,26 @@
 
 using json = nlohmann::ordered_json;
 
-json Tally::Json() const
+namespace {
+
+// The mean heat rate takes the unit of the records' heat rate column (unitColumns[heatRatePlace]).
+
+// The mean heat rate in the unit system's unit (Btu/kWh or kJ/kWh).
+double MeanHeatRate(const Tally& t, UnitSystem units)
+{
+    const double mean = t.heatRateSum / t.heatRateHours;
+    return units == UnitSystem::si ? ToSi(unitColumns[heatRatePlace].quantity, mean) : mean;
+}
+
+// "mean_heat_rate_btu_per_kwh", in SI "mean_heat_rate_kj_per_kwh"
+std::string MeanHeatRateName(UnitSystem units)
+{
+    return "mean_" + ColumnName(unitColumns[heatRatePlace], units);
+}
+
+}  // namespace
+
+json Tally::Json(UnitSystem units) const
 {
     json j;
     j["energy_mwh"] = energy;
@@ -14,7 +33,7 @@ json Tally::Json() const
     j["hours_curtailed"] = curtailed;
     j["hours_down"] = down;
     j["hours_failed"] = failed;
-    j["mean_heat_rate_btu_per_kwh"] = heatRateHours > 0 ? json(std::round(heatRateSum / heatRateHours)) : json();
+    j[MeanHeatRateName(units)] = heatRateHours > 0 ? json(std::round(MeanHeatRate(*this, units))) : json();
     return j;
 }
 
@@ -78,14 +97,17 @@ std::string Summary::Text() const
     std::string text = line;
     // seven columns of name, six of 12 each: 79 columns, one line of an 80-column terminal
     const char* const heads[2][6] = {{"energy", "lost", "hours", "hours", "hours", "heat rate"},
-                                     {"MWh", "MWh", "curtailed", "down", "failed", "Btu/kWh"}};
+                                     {"MWh", "MWh", "curtailed", "down", "failed", ""}};
+    const QuantityUnits& rate = UnitsOf(unitColumns[heatRatePlace].quantity);
+    const std::string heatRateUnit(unitSystem == UnitSystem::si ? rate.siShown : rate.ipShown);
     for (const auto& h : heads) {
-        std::snprintf(line, sizeof line, "%-7s%12s%12s%12s%12s%12s%12s\n", "", h[0], h[1], h[2], h[3], h[4], h[5]);
+        std::snprintf(line, sizeof line, "%-7s%12s%12s%12s%12s%12s%12s\n", "", h[0], h[1], h[2], h[3], h[4],
+                      *h[5] != '\0' ? h[5] : heatRateUnit.c_str());
         text += line;
     }
     auto row = [&](const std::string& name, const Tally& t) {
         char hr[32] = "-";
-        if (t.heatRateHours > 0) std::snprintf(hr, sizeof hr, "%.0f", t.heatRateSum / t.heatRateHours);
+        if (t.heatRateHours > 0) std::snprintf(hr, sizeof hr, "%.0f", MeanHeatRate(t, unitSystem));
         std::snprintf(line, sizeof line, "%-7s%12.1f%12.1f%12.1f%12.1f%12.1f%12s\n", name.c_str(), t.energy, t.lost,
                       t.curtailed, t.down, t.failed, hr);
         text += line;
@@ -102,19 +124,19 @@ json Summary::Json() const
     j["hours"] = hours;
     j["units"] = json::array();
     for (size_t u = 0; u < units.size(); ++u) {
-        json t = units[u].Json();
+        json t = units[u].Json(unitSystem);
         t["unit"] = u + 1;
         j["units"].push_back(t);
     }
-    j["plant"] = plant.Json();
+    j["plant"] = plant.Json(unitSystem);
     return j;
 }
 
 std::string Summary::Csv() const
 {
-    std::string text = "unit,energy_mwh,lost_mwh,hours_curtailed,hours_down,hours_failed,mean_heat_rate_btu_per_kwh\n";
+    std::string text = "unit,energy_mwh,lost_mwh,hours_curtailed,hours_down,hours_failed," + MeanHeatRateName(unitSystem) + "\n";
     auto row = [&](const std::string& name, const Tally& t) {
-        const std::string hr = t.heatRateHours > 0 ? Figure(std::round(t.heatRateSum / t.heatRateHours)) : "";
+        const std::string hr = t.heatRateHours > 0 ? Figure(std::round(MeanHeatRate(t, unitSystem))) : "";
         text += name + "," + Figure(t.energy) + "," + Figure(t.lost) + "," + Figure(t.curtailed) + "," +
                 Figure(t.down) + "," + Figure(t.failed) + "," + hr + "\n";
     };

@@ -18,7 +18,8 @@ struct Tally {
         heatRateSum += hr * h;
         heatRateHours += h;
     }
-    nlohmann::ordered_json Json() const;
+    // the mean heat rate in the unit system's unit
+    nlohmann::ordered_json Json(UnitSystem units = UnitSystem::ip) const;
 };
 
 struct Summary {
@@ -26,6 +27,7 @@ struct Summary {
     double hours = 0;
     std::vector<Tally> units;
     Tally plant;
+    UnitSystem unitSystem = UnitSystem::ip;  // of the mean heat rate written
 
     explicit Summary(int unitCount) : units(static_cast<size_t>(unitCount)) {}
 

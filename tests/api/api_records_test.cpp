@@ -186,3 +186,35 @@ TEST(ApiRecords, NamesOfTheOtherUnitSystemAreRefusedWithTheirName)
     EXPECT_EQ(refused.status.field, "river_c");
     EXPECT_EQ(refused.status.message, "Triver must be between 32 and 120");
 }
+
+// The summary of a case list in SI means the heat rate in kJ/kWh, the IP mean converted, in the tool
+// and the library alike; its energy is the same MWh.
+TEST(ApiRecords, TheSummaryInSiMeansTheHeatRateInKjPerKwh)
+{
+    TempDir dir;
+    const std::string plantPath = std::string(BRONA_SOURCE_DIR) + "/examples/EXAMPLE.PCS";
+    WriteFileBytes("f.csv", "hours,river\n1,77\n2,86\n");
+    WriteFileBytes("c.csv", "hours,river_c\n1,25\n2,30\n");
+    const BatchRun ip = Batch({"cases", "-o", "f.out.csv", "--summary-output", "f.json", plantPath, "f.csv"});
+    const BatchRun metric = Batch({"cases", "--units", "si", "-o", "c.out.csv", "--summary-output", "c.json", plantPath, "c.csv"});
+    ASSERT_EQ(ip.status, 0) << ip.err;
+    ASSERT_EQ(metric.status, 0) << metric.err;
+    EXPECT_NE(metric.err.find("kJ/kWh"), std::string::npos) << metric.err;
+    const std::string f = ReadFileBytes("f.json"), c = ReadFileBytes("c.json");
+    auto mean = [](const std::string& json, const std::string& key) {
+        const size_t at = json.rfind("\"" + key + "\": ");
+        return at == std::string::npos ? -1.0 : std::strtod(json.c_str() + at + key.size() + 4, nullptr);
+    };
+    const double btu = mean(f, "mean_heat_rate_btu_per_kwh"), kj = mean(c, "mean_heat_rate_kj_per_kwh");
+    ASSERT_GT(btu, 0);
+    EXPECT_NEAR(kj, btu * 1.05505585262, 1.0);
+    EXPECT_EQ(mean(f, "energy_mwh"), mean(c, "energy_mwh"));
+
+    const brona::Plant plant = Example("EXAMPLE.PCS");
+    std::vector<brona::CaseRow> rows(2);  // each member set, as -Werror=missing-field-initializers asks
+    rows[0].cells = {"1", "25"};
+    rows[1].cells = {"2", "30"};
+    const auto summary = brona::SolveCases(plant, {"hours", "river_c"}, rows, 1, nullptr, si);
+    ASSERT_TRUE(summary.ok()) << summary.status.message;
+    EXPECT_NE(metric.err.find(summary.value.text), std::string::npos) << summary.value.text;
+}

@@ -216,4 +216,16 @@ TEST_F(Printer, SinkLinesAreShownAndPrintedByteForByte)
         EXPECT_EQ(Printed(), printed);
     }
     session.printResults = false;
+
+    // into a spool file, across the 512 bytes its buffer holds
+    ASSERT_EQ(SetPrinterDestination("SINK.LST"), 0);
+    std::string expected;
+    PrintSink sink;
+    for (int i = 0; i < 10; ++i) {
+        for (const std::string& line : lines) sink.Line(line);
+        expected += std::string("a_b<c d\x01\x02\x03 end\r\n") + std::string(80, 'x') + "\r\n" +
+                    std::string(79, 'y') + "z\r\n\r\ntail\r\n";
+    }
+    SetPrinterDestination("PRN");
+    EXPECT_EQ(ReadFileBytes("SINK.LST"), expected + "\x1a");
 }
