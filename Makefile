@@ -83,11 +83,13 @@ test-sanitize: test-sanitize-programs
 test-thread-programs:
 	$(NEED) $(TEST_PACKAGES)
 	$(call configure,$(THREAD_BUILD),-DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRONA_SANITIZE_THREAD=ON)
-	cmake --build $(THREAD_BUILD) -j $(JOBS) --target test_model test_api test_batch brona-batch
+	cmake --build $(THREAD_BUILD) -j $(JOBS) --target test_model test_api test_study test_batch brona-batch
 
 test-thread: test-thread-programs
 	cd $(THREAD_BUILD)/tests && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ./test_model
 	cd $(THREAD_BUILD)/tests && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ./test_api
+	cd $(THREAD_BUILD)/tests && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ./test_study \
+	  --gtest_filter='CaseEngine.*'
 	cd $(THREAD_BUILD)/tests && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ./test_batch \
 	  --gtest_filter='BatchEdges.AFailingCaseEndsTheRunAtOnce:BatchEdges.ACaseListFromAPipeIsReadAsItComes:BatchTool.FourJobsGiveTheBytesOfOne'
 

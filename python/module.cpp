@@ -422,6 +422,15 @@ std::string TrimmedName(const std::string& name)
     return from == std::string::npos ? std::string() : name.substr(from, name.find_last_not_of(" \t") - from + 1);
 }
 
+// A header refused as brona-batch refuses it.
+[[noreturn]] void Refuse(const std::string& message, const std::string& path)
+{
+    brona::Status e;
+    e.code = brona::ErrorCode::unknownKey;
+    e.message = message;
+    Fail("CaseListError", e, path);
+}
+
 // The columns named in keep taken out of a case list read from a file, as brona-batch --keep
 // carries them: each row's cells of them kept apart, in keep's order ("" past the end of a short
 // row). False with the name of one the header lacks.
@@ -525,12 +534,8 @@ py::tuple Cases(const brona::Plant& plant, py::object header_or_none, py::object
     for (size_t i = 0; i < rows.size(); ++i) rowCells[i] = rows[i].cells.size();
     std::vector<std::vector<std::string>> kept;
     std::string lacking;
-    if (!TakeKept(keep, header, rows, kept, lacking)) {
-        brona::Status e;
-        e.code = brona::ErrorCode::unknownKey;
-        e.message = "keep " + lacking + ": the case list has no such column";
-        Fail("CaseListError", e, path);
-    }
+    if (!TakeKept(keep, header, rows, kept, lacking))
+        Refuse("keep " + lacking + ": the case list has no such column", path);
     const bool timeAdded = add_time && AddTime(header, rows);
     const bool headerChanged = timeAdded || !keep.empty();
     brona::Result<std::vector<std::string>> names = brona::CaseColumns(plant, header, options);
@@ -541,12 +546,8 @@ py::tuple Cases(const brona::Plant& plant, py::object header_or_none, py::object
         Fail("CaseListError", names.status, path);
     }
     for (const std::string& name : keep)
-        if (std::find(names.value.begin(), names.value.end(), name) != names.value.end()) {
-            brona::Status e;
-            e.code = brona::ErrorCode::unknownKey;
-            e.message = "column " + name + ": the records have a column of that name";
-            Fail("CaseListError", e, path);
-        }
+        if (std::find(names.value.begin(), names.value.end(), name) != names.value.end())
+            Refuse("column " + name + ": the records have a column of that name", path);
     std::vector<Column> columns = Columns(names.value);
     const size_t messageAt = static_cast<size_t>(
         std::find(names.value.begin(), names.value.end(), "error_message") - names.value.begin());

@@ -250,14 +250,14 @@ TowerState Plant::Tower(int number) const
 Status Plant::Set(std::string_view key, std::string_view value)
 {
     if (record_->plant.design.unitCount == 0) return NoPlant();
-    const OperatingSet set = SetOperatingValue(record_->plant, key, value);
+    const detail::OperatingSet set = detail::SetOperatingValue(record_->plant, key, value);
     Status e;
     e.field = std::string(key);
     switch (set.outcome) {
-    case SetOutcome::stored: record_->solved = false; return Status{};
-    case SetOutcome::ignored: return Status{};
-    case SetOutcome::unknownKey: e.code = ErrorCode::unknownKey; break;
-    case SetOutcome::refused: e.code = ErrorCode::refusedValue; break;
+    case detail::SetOutcome::stored: record_->solved = false; return Status{};
+    case detail::SetOutcome::ignored: return Status{};
+    case detail::SetOutcome::unknownKey: e.code = ErrorCode::unknownKey; break;
+    case detail::SetOutcome::refused: e.code = ErrorCode::refusedValue; break;
     }
     e.message = set.message;
     return e;

@@ -4,7 +4,9 @@
 
 #include "text/utf8.h"
 
-bool OperatingKey(const Plant& p, std::string_view key, UnitSystem units, InputColumn& column, std::string& why)
+namespace brona::detail {
+
+bool OperatingKey(const ::Plant& p, std::string_view key, UnitSystem units, InputColumn& column, std::string& why)
 {
     // the case lists' columns, less those that are no operating value (case, hours, time, kept)
     const ColumnMatch match = FindColumn(p, key, column, units);
@@ -21,7 +23,7 @@ bool OperatingKey(const Plant& p, std::string_view key, UnitSystem units, InputC
     return true;
 }
 
-OperatingSet SetOperatingValue(Plant& p, std::string_view key, std::string_view text)
+OperatingSet SetOperatingValue(::Plant& p, std::string_view key, std::string_view text)
 {
     InputColumn column{};
     std::string why;
@@ -33,3 +35,5 @@ OperatingSet SetOperatingValue(Plant& p, std::string_view key, std::string_view 
     }
     return {SetOutcome::refused, why};
 }
+
+}  // namespace brona::detail

@@ -68,7 +68,7 @@ Status OperatingColumns(const ::Plant& p, const std::vector<std::pair<std::strin
     for (const auto& [key, value] : values) {
         InputColumn column;
         std::string why;
-        if (!OperatingKey(p, key, units, column, why)) return StatusOf(ErrorCode::unknownKey, why, key);
+        if (!detail::OperatingKey(p, key, units, column, why)) return StatusOf(ErrorCode::unknownKey, why, key);
         columns.push_back(column);
         cells.push_back(value);
     }

@@ -71,6 +71,9 @@ def test_the_summary_of_full_precision_records_is_the_tools_to_the_digit(plants,
     _, _, err = batch("cases", plants[name], EXAMPLES / "synthetic_year.csv", "-o", tmp_path / "out.csv")
     results = brona.cases(plant, year, jobs=8, precision="full")
     assert brona.summary_text(brona.summary(results)) in err
-    # in SI the heat rate is averaged in kJ/kWh, the unit of the records
-    si = brona.summary(brona.cases(plant, pd.DataFrame({"hours": [1, 2], "river_c": [25, 30]}), units="si"))
-    assert "heat_rate_kj_per_kwh" in si.columns and "kJ/kWh" in brona.summary_text(si)
+    # in SI the heat rate is averaged in kJ/kWh, the unit of the records, as the tool's is
+    si_list = tmp_path / "si.csv"
+    si_list.write_text("case,hours,river_c,u1_load\na,1,25,900\nb,2,30,\nc,1,35,\n")
+    _, _, err = batch("cases", plants[name], si_list, "--units", "si", "--precision", "full")
+    si = brona.summary(brona.cases(plant, si_list, units="si", precision="full"))
+    assert "heat_rate_kj_per_kwh" in si.columns and brona.summary_text(si) in err

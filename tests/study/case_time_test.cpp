@@ -52,4 +52,37 @@ TEST(CaseTime, IsoDatesAndTimesAndTheirMonths)
     }
 }
 
+// The point on the clock and the zone: minutes from 1970-01-01 00:00 as written (worked by hand
+// from the day count: 2026-07-31 is day 20665), the offset east of UTC in minutes.
+TEST(CaseTime, IsoTimesAsMinutesOfTheirClockAndTheirZones)
+{
+    struct Case {
+        const char* text;
+        int64_t clockMinute;
+        bool zoned;
+        int zoneMinutes;
+    };
+    constexpr int64_t july31 = 20665 * 24 * 60;
+    const Case cases[] = {
+        {"1970-01-01T00:00", 0, false, 0},
+        {"1969-12-31T23:59", -1, false, 0},
+        {"2026-07-31T14:05:59.9", july31 + 14 * 60 + 5, false, 0},  // seconds dropped
+        {"2026-07-31T14:05Z", july31 + 14 * 60 + 5, true, 0},
+        {"2026-07-31T14:05+05:30", july31 + 14 * 60 + 5, true, 330},
+        {"2026-07-31T14:05-0600", july31 + 14 * 60 + 5, true, -360},
+        {"2026-07-31T14:05-06", july31 + 14 * 60 + 5, true, -360},
+    };
+    for (const Case& c : cases) {
+        IsoTime t;
+        ASSERT_TRUE(ReadIsoDateTime(c.text, t)) << c.text;
+        EXPECT_EQ(t.clockMinute, c.clockMinute) << c.text;
+        EXPECT_EQ(t.zoned, c.zoned) << c.text;
+        EXPECT_EQ(t.zoneMinutes, c.zoneMinutes) << c.text;
+    }
+    IsoTime t;
+    EXPECT_FALSE(ReadIsoDateTime("2026-07-31", t));
+    EXPECT_EQ(DaysFromCivil(2026, 7, 31), 20665);
+    EXPECT_EQ(DaysFromCivil(2000, 3, 1) - DaysFromCivil(2000, 2, 28), 2);  // a leap day between
+}
+
 }  // namespace
