@@ -45,13 +45,14 @@ def _cast(frame, dtypes):
         if str(kind) in ("float64", "boolean") and column.dtype == object:
             column = column.where(column != "", np.nan if kind == "float64" else pd.NA)
             column = pd.to_numeric(column) if kind == "float64" else column
-        columns[name] = column.astype(kind)
+        columns[name] = column if column.dtype == kind else column.astype(kind)
     return pd.DataFrame(columns, index=frame.index)
 
 
 def _meta(plant, frame, solve):
     """An empty frame of the records' columns in the partitions' dtypes."""
-    sample = frame.head(1, npartitions=-1)
+    # the first row read here, not through a cluster's round trips (a graph is made in milliseconds)
+    sample = frame.head(1, npartitions=-1, compute=False).compute(scheduler="synchronous")
     if len(sample) == 0:
         raise ValueError("cases: the Dask DataFrame has no rows")
     first = solve(plant, sample)
