@@ -194,12 +194,13 @@ TEST(Help, EveryOptionIsInTheHelpTheManPagesSynopsisAndTheCompletion)
     }
 }
 
-// The man page, the reference, lists every column of the records in both unit systems, as the
-// column table names them ("uN_" for a unit's, "tN_" for a tower's).
-TEST(Help, TheManPageNamesEveryColumnInBothUnitSystems)
+// The man page, the reference, and the README list every column of the records in both unit
+// systems, as the column table names them ("uN_" for a unit's, "tN_" for a tower's).
+TEST(Help, TheManPageAndTheReadmeNameEveryColumnInBothUnitSystems)
 {
     std::string man = ReadFileBytes(SourcePath("brona-batch.1"));
     man.erase(std::remove(man.begin(), man.end(), '\\'), man.end());
+    const std::string readme = ReadFileBytes(SourcePath("README.md"));
     const std::pair<const char*, std::span<const RecordColumn>> groups[] = {
         {"", weatherColumns}, {"uN_", unitColumns}, {"tN_", towerColumns}, {"uN_", timedUnitColumns}};
     for (UnitSystem units : {UnitSystem::ip, UnitSystem::si})
@@ -207,6 +208,7 @@ TEST(Help, TheManPageNamesEveryColumnInBothUnitSystems)
             for (const RecordColumn& c : columns) {
                 const std::string name = prefix + ColumnName(c, units);
                 EXPECT_NE(man.find(name), std::string::npos) << name;
+                EXPECT_NE(readme.find(name), std::string::npos) << name;
             }
 }
 
