@@ -8,10 +8,10 @@ int main(int argc, char** argv)
     const char* path = argc > 1 ? argv[1] : "examples/EXAMPLE.PCS";
     brona::Result<brona::Plant> read = brona::PlantFromFile(path);
     brona::Plant& plant = read.value;
-    brona::Status error = read.ok() ? plant.Set("river", 75) : read.status;
-    if (error.ok()) error = plant.Solve();
-    if (!error.ok()) {
-        std::fprintf(stderr, "%s: %s\n", path, error.message.c_str());
+    brona::Status status = read.ok() ? plant.Set(brona::keys::river, 75) : read.status;
+    if (status.ok()) status = plant.Solve();
+    if (!status.ok()) {
+        std::fprintf(stderr, "%s: %s\n", path, status.message.c_str());
         return 1;
     }
     for (int u = 1; u <= plant.UnitCount(); ++u) std::printf("unit %d: %d MW\n", u, plant.Unit(u).resultLoad);

@@ -55,8 +55,15 @@ def write_page(results, path, plant, source=None):
     month, the load duration curve, each unit's daily load and the curtailed hours by day and
     hour, as inline drawings; for the range of cases its table and plot. It is the page
     brona-batch writes with --page. source names the case list on the page (default: the
-    DataFrame). The file is written whole under a temporary name beside it and then renamed."""
+    DataFrame). The file is written whole under a temporary name beside it and then renamed.
+    Raises ValueError for a DataFrame without the columns the page shows (of another plant, say)."""
     columns = list(results.columns)
+    needed = ["error_code", "river_f"] + ["u%d_%s" % (u + 1, key) for u in range(plant.unit_count)
+                                          for key in ("load_mw", "heat_rate_btu_per_kwh", "curtailed")]
+    missing = [name for name in needed if name not in columns]
+    if missing:
+        raise ValueError("write_page: results has no column %s: the page takes a DataFrame of brona.cases or "
+                         "brona.range_of_cases of this plant, in the program's units (F, Btu/kWh)" % ", ".join(missing))
     range_ = "row" not in columns
     numbers = {}
     for name in columns:

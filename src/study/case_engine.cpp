@@ -37,7 +37,8 @@ std::string NotSolved(const std::string& fault, const std::vector<int>& rows)
 
 // Rows handed to a thread at once, and what it made of them.
 struct Block {
-    std::vector<ListRow> rows;
+    std::vector<ListRow> rows;  // given back to the reader once solved
+    size_t count = 0;           // rows read into it
     std::vector<Outcome> outcomes;
     std::vector<std::string> records;
     double fraction = -1.0;  // of the list read when its last row was
@@ -136,6 +137,7 @@ private:
     // blocks emitted, for the thread that solved each to free: memory goes back to the allocator
     // of the thread that took it, which no other thread then waits for
     std::vector<std::vector<BlockPtr>> spent_;
+    std::vector<std::vector<ListRow>> readRows_;  // rows solved, for the reader that read them to free
     size_t inFlight_ = 0;           // rows in order_
     size_t blocks_ = 0;             // blocks read
     bool ended_ = false, stop_ = false;
@@ -160,11 +162,14 @@ void Pool::StopAll()
 
 void Pool::Read()
 {
+    std::vector<std::vector<ListRow>> solvedRows;
     for (;;) {
         size_t size = 0;
+        solvedRows.clear();
         {
             // a full window is refilled once half of it is emitted, not a block at a time
             std::unique_lock lock(mutex_);
+            solvedRows.swap(readRows_);
             if (inFlight_ >= window_) roomFreed_.wait(lock, [&] { return stop_ || inFlight_ <= window_ / 2; });
             if (stop_) return;
             size = BlockSize();
@@ -181,7 +186,8 @@ void Pool::Read()
         block->fraction = source_.Fraction();
         std::lock_guard lock(mutex_);
         if (!block->rows.empty()) {
-            inFlight_ += block->rows.size();
+            block->count = block->rows.size();
+            inFlight_ += block->count;
             ++blocks_;
             order_.push_back(block);
             waiting_.push_back(std::move(block));
@@ -220,6 +226,7 @@ void Pool::Work(size_t self)
             return;
         }
         block->solved = true;
+        readRows_.push_back(std::move(block->rows));
         if (!order_.empty() && order_.front() == block) frontSolved_.notify_one();
     }
 }
@@ -256,7 +263,7 @@ bool Pool::Run(std::string& message)
                 block = std::move(order_.front());
                 order_.pop_front();
                 const size_t before = inFlight_;
-                inFlight_ -= block->rows.size();
+                inFlight_ -= block->count;
                 // the reader may wait for this
                 if (before > window_ / 2 && inFlight_ <= window_ / 2) roomFreed_.notify_one();
             }

@@ -194,8 +194,8 @@ TEST(Help, EveryOptionIsInTheHelpTheManPagesSynopsisAndTheCompletion)
     }
 }
 
-// The man page and the README list every column of the records in both unit systems, as the column
-// table names them ("uN_" for a unit's, "tN_" for a tower's).
+// The man page, the reference, and the README list every column of the records in both unit
+// systems, as the column table names them ("uN_" for a unit's, "tN_" for a tower's).
 TEST(Help, TheManPageAndTheReadmeNameEveryColumnInBothUnitSystems)
 {
     std::string man = ReadFileBytes(SourcePath("brona-batch.1"));

@@ -36,7 +36,7 @@ def test_the_range_page_is_the_batch_tools(tmp_path):
     assert _normalised((tmp_path / "py.html").read_text()) == _normalised((tmp_path / "batch.html").read_text())
 
 
-def test_a_frame_of_rows_gets_its_page_and_a_failed_write_leaves_nothing(tmp_path):
+def test_a_frame_of_rows_gets_its_page_and_a_bad_one_or_a_failed_write_leaves_nothing(tmp_path):
     plant = brona.read_plant(EXAMPLES / "EXAMPLE.PCS")
     frame = brona.cases(plant, [{"case": "hot", "hours": 2, "river": 95}, {"case": "bad", "hours": 1, "river": "7x"}])
     brona.write_page(frame, tmp_path / "p.html", plant)
@@ -45,4 +45,7 @@ def test_a_frame_of_rows_gets_its_page_and_a_failed_write_leaves_nothing(tmp_pat
     assert "the list's river column: 95.0 F" in page
     with pytest.raises(FileNotFoundError):
         brona.write_page(frame, tmp_path / "missing" / "p.html", plant)
+    # a frame without a column the page shows (of another plant, say): refused, nothing written
+    with pytest.raises(ValueError, match="u2_load_mw"):
+        brona.write_page(frame.drop(columns="u2_load_mw"), tmp_path / "q.html", plant)
     assert sorted(p.name for p in tmp_path.iterdir()) == ["p.html"]
