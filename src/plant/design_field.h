@@ -106,7 +106,7 @@ Range ColdTempRange(const UnitDesign&, const TowerDesign& tower);
 Range DryBulbRange(const UnitDesign&, const TowerDesign& tower);
 Range WetBulbRange(const UnitDesign&, const TowerDesign& tower);
 
-constexpr ShownBound none{0, 0};
+constexpr ShownBound noBound{0, 0};  // a message without a shown bound
 
 // What messages and a JSON plant call the plant file's other lines: the title, the two counts, and
 // a tower's kind and connection list.
@@ -120,7 +120,7 @@ constexpr DesignField designFields[] = {
     {"design_load_mw",
      &UnitDesign::designLoad, nullptr, nullptr, Shape::Integer, 0, 5, "enter design load(s) [MW] _",
      [](const UnitDesign&, const TowerDesign&) { return Range{25.0f, 2500.0f}; }, false,
-     " load out of range (try 25 to 2500)", none, "", none, "", " <design loads [MW]"},
+     " load out of range (try 25 to 2500)", noBound, "", noBound, "", " <design loads [MW]"},
     {"max_load_mw",
      &UnitDesign::maxLoad, nullptr, nullptr, Shape::Integer, 0, 5, "enter maximum load(s) [MW] _",
      MaxLoadRange, false,
@@ -128,20 +128,20 @@ constexpr DesignField designFields[] = {
     {"design_backpressure_inhg",
      nullptr, &UnitDesign::designBackpressure, nullptr, Shape::Fixed, 1, 4, "enter design backpressure(s) [in.Hg] _",
      [](const UnitDesign&, const TowerDesign&) { return Range{1.0f, 5.0f}; }, false,
-     " BP out of range (try 1 to 5 inches Hg)", none, "", none, "", " <design BP(s) [in.Hg]"},
+     " BP out of range (try 1 to 5 inches Hg)", noBound, "", noBound, "", " <design BP(s) [in.Hg]"},
     {"max_backpressure_inhg",
      nullptr, &UnitDesign::maxBackpressure, nullptr, Shape::Fixed, 1, 4, "enter maximum backpressure(s) [in.Hg] _",
      MaxBackpressureRange, false,
-     " BPmax out of range (try ", {3, 1}, " to 9 inches Hg)", none, "", " <maximum BP(s) [in.Hg]"},
+     " BPmax out of range (try ", {3, 1}, " to 9 inches Hg)", noBound, "", " <maximum BP(s) [in.Hg]"},
     {"design_heat_rate_btu_per_kwh",
      nullptr, &UnitDesign::designHeatRate, nullptr, Shape::Whole, 0, 6, "enter design condenser heatrate(s) _",
      [](const UnitDesign&, const TowerDesign&) { return Range{7000.0f, 15000.0f}; }, false,
-     " heatrate out of range (try 7000 to 15000)", none, "", none, "", " <design condenser heatrate(s)"},
+     " heatrate out of range (try 7000 to 15000)", noBound, "", noBound, "", " <design condenser heatrate(s)"},
     {"design_cleanliness",
      nullptr, &UnitDesign::designCleanliness, nullptr, Shape::Fixed, 2, 4,
      "enter design condenser cleanliness factor(s) _",
      [](const UnitDesign&, const TowerDesign&) { return Range{0.50f, 0.99f}; }, false,
-     " cleanliness out of range (try .50 to .99)", none, "", none, "", " <design condenser cleanliness"},
+     " cleanliness out of range (try .50 to .99)", noBound, "", noBound, "", " <design condenser cleanliness"},
     {"design_ccw_flow_gpm",
      nullptr, &UnitDesign::designFlow, nullptr, Shape::Whole, 0, 8, "enter design condenser flow(s) [gpm] _",
      UnitFlowRange, false,
@@ -150,7 +150,7 @@ constexpr DesignField designFields[] = {
      nullptr, &UnitDesign::designInletTemp, nullptr, Shape::Fixed, 1, 6,
      "enter design cond. inlet water temperature(s) _",
      InletTempRange, true,
-     " Tc out of range (try 35 to ", none, "", {3, 0}, ")", " <design condenser inlet temp(s)"},
+     " Tc out of range (try 35 to ", noBound, "", {3, 0}, ")", " <design condenser inlet temp(s)"},
     {"design_flow_gpm",
      nullptr, nullptr, &TowerDesign::designFlow, Shape::Whole, 0, 8, "enter design cooling tower flow(s) [gpm] _",
      [](const UnitDesign&, const TowerDesign&) { return Range{10000.0f, 1000000.0f}; }, false,
@@ -158,7 +158,7 @@ constexpr DesignField designFields[] = {
     {"design_hot_temp_f",
      nullptr, nullptr, &TowerDesign::designHotTemp, Shape::Fixed, 1, 6, "enter design tower inlet water temperature(s) _",
      [](const UnitDesign&, const TowerDesign&) { return Range{45.0f, 140.0f}; }, false,
-     " Th out of range (try 45 to 140)", none, "", none, "", " <design tower inlet temp(s)"},
+     " Th out of range (try 45 to 140)", noBound, "", noBound, "", " <design tower inlet temp(s)"},
     {"design_cold_temp_f",
      nullptr, nullptr, &TowerDesign::designColdTemp, Shape::Fixed, 1, 6, "enter design tower exit water temperature(s) _",
      ColdTempRange, false,
@@ -166,11 +166,11 @@ constexpr DesignField designFields[] = {
     {"design_dry_bulb_f",
      nullptr, nullptr, &TowerDesign::designDryBulb, Shape::Fixed, 1, 6, "enter design tower dry-bulb temperature(s) _",
      DryBulbRange, false,
-     " Tdb out of range (try 30 to ", none, "", {3, 0}, ")", " <design cooling tower dry-bulb"},
+     " Tdb out of range (try 30 to ", noBound, "", {3, 0}, ")", " <design cooling tower dry-bulb"},
     {"design_wet_bulb_f",
      nullptr, nullptr, &TowerDesign::designWetBulb, Shape::Fixed, 1, 6, "enter design tower wet-bulb temperature(s) _",
      WetBulbRange, false,
-     " Twb out of range (try 30 to ", none, "", {3, 0}, ")", " <design cooling tower wet-bulb"},
+     " Twb out of range (try 30 to ", noBound, "", {3, 0}, ")", " <design cooling tower wet-bulb"},
 };
 
 // The unit values come first, then the tower values: a plant without towers asks and stores only
