@@ -97,6 +97,9 @@ deb=$out/brona_${version}_${arch}.deb
 dpkg-deb --root-owner-group -Zxz --build "$root" "$deb.tmp" > /dev/null
 mv "$deb.tmp" "$deb"
 if command -v lintian > /dev/null; then
-    lintian --fail-on error --suppress-tags-from-file /dev/null "$deb" || { echo "lintian reports errors in $deb" >&2; exit 1; }
+    # lintian leaves a scratch file of its own behind: it gets the work folder as its TMPDIR
+    mkdir "$work/lintian"
+    TMPDIR=$work/lintian lintian --fail-on error --suppress-tags-from-file /dev/null "$deb" ||
+        { echo "lintian reports errors in $deb" >&2; exit 1; }
 fi
 echo "built $deb"
