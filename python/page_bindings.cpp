@@ -103,32 +103,12 @@ Outcome RowOutcome(const Frame& frame, size_t row, const std::vector<std::string
     return o;
 }
 
-// The summary as brona.cases tallied it: its heat rates from the solutions' own figures, which the
-// DataFrame holds rounded.
-void TakeTally(const py::dict& tally, Summary& summary)
-{
-    auto take = [](const py::dict& d, Tally& t) {
-        t.energy = d["energy_mwh"].cast<double>();
-        t.lost = d["lost_mwh"].cast<double>();
-        t.curtailed = d["hours_curtailed"].cast<double>();
-        t.down = d["hours_down"].cast<double>();
-        t.failed = d["hours_failed"].cast<double>();
-        t.heatRateHours = d["heat_rate_hours"].cast<double>();
-        t.heatRateSum = d["heat_rate_sum"].cast<double>();
-    };
-    summary.cases = tally["cases"].cast<int>();
-    summary.hours = tally["hours"].cast<double>();
-    const py::list units = tally["units"];
-    for (size_t u = 0; u < summary.units.size() && u < units.size(); ++u) take(units[u].cast<py::dict>(), summary.units[u]);
-    take(tally["plant"].cast<py::dict>(), summary.plant);
-}
-
 // plantFile: the plant's file bytes; plantName: how the user knows it; columns: name to numbers (the
 // flags as 0 and 1); times: the time column's cells ("" for none); have: which of hours, time, river,
-// dry_bulb and wet_bulb the case list had; tally: brona.cases' summary, or None.
+// dry_bulb and wet_bulb the case list had. The summary is the frame's own, as brona.summary gives it.
 py::bytes StudyPageOf(const py::bytes& plantFile, const std::string& plantName,
                       const std::string& source, const std::string& generator, bool range, const py::dict& columns,
-                      const std::vector<std::string>& times, const std::vector<std::string>& have, const py::object& tally)
+                      const std::vector<std::string>& times, const std::vector<std::string>& have)
 {
     PlantLoad load = ReadPlantBytes(std::string(plantFile));
     if (!load.ok()) throw py::value_error("write_page: the plant's file bytes do not read back");
@@ -158,7 +138,6 @@ py::bytes StudyPageOf(const py::bytes& plantFile, const std::string& plantName,
             AddCaseToPage(page, o);
         }
     }
-    if (!tally.is_none()) TakeTally(tally.cast<py::dict>(), page.summary);
     std::string html, message;
     {
         py::gil_scoped_release release;

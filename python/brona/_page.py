@@ -75,16 +75,12 @@ def write_page(results, path, plant, source=None):
     times = _times(results)
     have = [name for name in ("hours",) if name in columns] + (["time"] if times else [])
     have += [name for name in ("river", "dry_bulb", "wet_bulb") if "in_" + name in columns]
-    tally = None
-    summary = results.attrs.get("brona_summary")
-    if summary is not None and summary.get("cases") == len(results) and "hours" in columns:
-        tally = summary
     if source is None:
         source = "a DataFrame of %d rows" % len(results)
     html = _brona.study_page(
         plant.file_bytes(), plant.file_name or plant.title, _os.fsdecode(source),
         "the brona Python package " + _version(), range_, numbers,
-        times, have, tally,
+        times, have,
     )
     path = _os.fspath(path)
     folder = _os.path.dirname(_os.path.abspath(path))
