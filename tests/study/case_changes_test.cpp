@@ -45,7 +45,7 @@ protected:
     {
         std::vector<InputColumn> columns;
         std::string message;
-        EXPECT_TRUE(ParseHeader(design_, sets.keys, columns, message)) << message;
+        EXPECT_EQ(ParseHeader(design_, sets.keys, columns).message, "");
         Outcome o = solver_.Solve(columns, sets.values, 0, 0);
         return o.refused ? o.errorMessage : std::string();
     }

@@ -37,7 +37,7 @@ protected:
         EXPECT_TRUE(load.ok());
         design_ = DesignOperation(load.value);
         std::string message;
-        EXPECT_TRUE(ParseHeader(design_, {"case", "river", "u1_load"}, columns_, message)) << message;
+        EXPECT_EQ(ParseHeader(design_, {"case", "river", "u1_load"}, columns_).message, "");
     }
 
     // n rows of rivers from 32 to 120 F, now and then one the rule refuses
@@ -62,7 +62,9 @@ protected:
                 records.push_back(record);
                 return true;
             };
-        solved = SolveRows(design_, columns_, source, work, message);
+        const brona::Status status = SolveRows(design_, columns_, source, work);
+        solved = status.ok();
+        message = status.message;
         return records;
     }
 
