@@ -27,6 +27,8 @@
 #include "study/case_study.h"
 #include "study/records.h"
 
+using namespace brona::detail;
+
 namespace fs = std::filesystem;
 using namespace fuzz_support;
 

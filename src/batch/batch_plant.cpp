@@ -11,6 +11,8 @@
 #include "plant/plant_load.h"
 #include "study/case_study.h"
 
+namespace brona::detail {
+
 bool IsJsonPath(const std::string& path, bool& isJson, std::string& message)
 {
     if (PlantPathKind(path, isJson)) return true;
@@ -75,3 +77,5 @@ std::string PlantFileText(const Plant& p)
 {
     return PlantFileBytes(p.design);
 }
+
+}  // namespace brona::detail

@@ -38,6 +38,8 @@
 #include "study/summary.h"
 #include "text/utf8.h"
 
+namespace brona::detail {
+
 namespace {
 
 using json = nlohmann::ordered_json;
@@ -1016,3 +1018,5 @@ int RunBatchTool(int argc, char** argv)
     Say(std::string("standard output: ") + (flushed ? "a write failed" : std::strerror(error)));
     return status == 0 ? statusWriteFailed : status;
 }
+
+}  // namespace brona::detail

@@ -13,6 +13,8 @@
 #include "record/plant.h"
 #include "text/text.h"
 
+namespace brona::detail {
+
 namespace {
 
 // The name as a blank-filled field of fileNameLength characters.
@@ -80,3 +82,5 @@ int WritePlantDescription(const PlantDesign& design)
     }
     return 0;
 }
+
+}  // namespace brona::detail

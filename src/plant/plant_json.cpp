@@ -15,6 +15,8 @@
 #include "text/text.h"
 #include "text/utf8.h"
 
+namespace brona::detail {
+
 namespace {
 
 using json = nlohmann::ordered_json;
@@ -380,3 +382,5 @@ PlantLoad ReadJsonPlant(std::string_view text)
     filed.status = status;
     return filed;
 }
+
+}  // namespace brona::detail

@@ -18,6 +18,8 @@
 #include "plant/plant_lines.h"
 #include "text/numbers.h"
 
+namespace brona::detail {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -268,3 +270,5 @@ bool PlantPathKind(const std::string& path, bool& json)
     json = ext == ".json";
     return json || ext == ".pcs";
 }
+
+}  // namespace brona::detail

@@ -5,6 +5,8 @@
 #include "plant/plant_lines.h"
 #include "text/text.h"
 
+namespace brona::detail {
+
 namespace {
 
 // One reading: the bytes, how far they are read, and the question being answered.
@@ -173,3 +175,5 @@ PlantFileResult ParsePlantFile(std::string_view bytes)
     result.status = ReadPlant(bytes, result.plant);
     return result;
 }
+
+}  // namespace brona::detail

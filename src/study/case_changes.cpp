@@ -6,6 +6,8 @@
 #include "model/operation_changes.h"
 #include "text/current_values.h"
 
+namespace brona::detail {
+
 namespace {
 
 using Kind = InputColumn::Kind;
@@ -292,3 +294,5 @@ void NoteUnaskedCells(const PlantDesign& plant, const std::vector<InputColumn>& 
     const std::string names = UnaskedCells(plant, columns, cells);
     if (!names.empty()) o.errorMessage = UnaskedNote(names, "the value changes nothing");
 }
+
+}  // namespace brona::detail

@@ -12,6 +12,8 @@
 #include "record/plant.h"
 #include "study/case_study.h"
 
+namespace brona::detail {
+
 // Applies the non-empty cells to state; false with the message of the first value refused or not
 // a number, state then partly changed. row and line place the message as Solve describes.
 bool ApplyDialogChanges(Plant& state, const std::vector<InputColumn>& columns, const CaseCells& cells, int row,
@@ -37,3 +39,5 @@ std::string UnaskedNote(const std::string& names, const std::string& outcome);
 // the case's unasked cells in its error_message, where that holds nothing else.
 void NoteUnaskedCells(const PlantDesign& plant, const std::vector<InputColumn>& columns, const CaseCells& cells,
                       Outcome& o);
+
+}  // namespace brona::detail

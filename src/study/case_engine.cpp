@@ -8,6 +8,8 @@
 #include <mutex>
 #include <thread>
 
+namespace brona::detail {
+
 Outcome SolveRow(CaseSolver& solver, const std::vector<InputColumn>& columns, const ListRow& r)
 {
     if (!r.error.empty()) return MalformedCase(columns, r.cells, r.row, r.line, r.error);
@@ -298,3 +300,5 @@ bool SolveRows(const Plant& design, const std::vector<InputColumn>& columns, Row
     Pool pool(design, columns, source, work);
     return pool.Run(message);
 }
+
+}  // namespace brona::detail

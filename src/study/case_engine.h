@@ -10,6 +10,8 @@
 #include "study/case_list.h"
 #include "study/case_study.h"
 
+namespace brona::detail {
+
 // The case of a record; a malformed one is refused with its cells as read.
 Outcome SolveRow(CaseSolver& solver, const std::vector<InputColumn>& columns, const ListRow& r);
 
@@ -38,3 +40,5 @@ struct EngineWork {
 // A case that throws ends the run at once: false with a message naming the rows not solved.
 bool SolveRows(const Plant& design, const std::vector<InputColumn>& columns, RowSource& source,
                const EngineWork& work, std::string& message);
+
+}  // namespace brona::detail

@@ -11,6 +11,8 @@
 #include <istream>
 #include <streambuf>
 
+namespace brona::detail {
+
 // The bytes of a file or of standard input through read(2), so that a case list is never held
 // whole; a few bytes stay behind each refill for the reader's putback. A byte on the cancel pipe
 // ends the wait for more, as the end of the input does.
@@ -163,3 +165,5 @@ bool ReadCaseList(const std::string& path, CsvRow& header, std::vector<ListRow>&
     message = list.error();
     return message.empty();
 }
+
+}  // namespace brona::detail

@@ -10,6 +10,8 @@
 
 #include "study/csv.h"
 
+namespace brona::detail {
+
 class FdBuffer;
 
 // One record of a case list.
@@ -81,3 +83,5 @@ private:
 
 // A whole case list read into memory: its header and rows; false with a message.
 bool ReadCaseList(const std::string& path, CsvRow& header, std::vector<ListRow>& rows, std::string& message);
+
+}  // namespace brona::detail

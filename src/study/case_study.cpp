@@ -28,6 +28,8 @@
 #include "study/case_time.h"
 #include "study/records.h"
 
+namespace brona::detail {
+
 namespace {
 
 using json = nlohmann::ordered_json;
@@ -550,3 +552,4 @@ std::string RangeTable(const Plant& design, const std::vector<RangeCase>& cases)
     return table.Text();
 }
 
+}  // namespace brona::detail

@@ -1,5 +1,7 @@
 #include "study/csv.h"
 
+namespace brona::detail {
+
 namespace {
 
 constexpr int endOfInput = std::char_traits<char>::eof();
@@ -135,3 +137,5 @@ std::string CsvLine(const CsvRow& row)
     line += '\n';
     return line;
 }
+
+}  // namespace brona::detail

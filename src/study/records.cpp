@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+namespace brona::detail {
+
 namespace {
 
 using json = nlohmann::ordered_json;
@@ -281,3 +283,5 @@ json RangeJson(const Outcome& out, RecordStyle style)
     c["error_message"] = out.errorMessage;
     return c;
 }
+
+}  // namespace brona::detail

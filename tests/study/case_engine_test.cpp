@@ -11,6 +11,8 @@
 #include "study/case_engine.h"
 #include "study/records.h"
 
+using namespace brona::detail;
+
 namespace {
 
 // A source that has a row ready only every third call, as a pipe written slowly has.
