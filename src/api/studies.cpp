@@ -20,6 +20,7 @@ namespace {
 using detail::CaseCells;
 using detail::CaseRefusal;
 using detail::CaseSolver;
+using detail::CellCountAt;
 using detail::ColumnMatch;
 using detail::Digits;
 using detail::EngineWork;
