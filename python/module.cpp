@@ -406,16 +406,6 @@ bool AddTime(std::vector<std::string>& header, std::vector<brona::CaseRow>& rows
     return true;
 }
 
-// The refusal of a row of another number of cells than the header with the numbers of the file
-// (the row's cells and the header's) rather than those sent (an added time, kept columns taken out).
-void CellCounts(std::string& message, size_t sentRow, size_t sentHeader, size_t fileRow, size_t fileHeader)
-{
-    const std::string sent = " has " + std::to_string(sentRow) + " cells, the header " + std::to_string(sentHeader);
-    if (message.size() >= sent.size() && message.compare(message.size() - sent.size(), sent.size(), sent) == 0)
-        message.replace(message.size() - sent.size(), sent.size(),
-                        " has " + std::to_string(fileRow) + " cells, the header " + std::to_string(fileHeader));
-}
-
 std::string TrimmedName(const std::string& name)
 {
     const size_t from = name.find_first_not_of(" \t");
@@ -560,8 +550,12 @@ py::tuple Cases(const brona::Plant& plant, py::object header_or_none, py::object
         if (cancel) throw brona_python::Interrupted();
         if (messageAt < cells.size()) {
             if (!refusals.empty() && !refusals[i].empty()) cells[messageAt].text = refusals[i];
-            else if (headerChanged && rowCells[i] != fileCells)
-                CellCounts(cells[messageAt].text, sentCells[i], header.size(), rowCells[i], fileCells);
+            else if (headerChanged && rowCells[i] != fileCells && sentCells[i] != header.size() &&
+                     rows[i].malformed.empty())
+                // refused for its cells: with the numbers of the file (the row's cells and the
+                // header's) rather than those sent (an added time, kept columns taken out)
+                cells[messageAt].text = brona::CellCountRefusal(rows[i].row > 0 ? rows[i].row : static_cast<int>(i) + 2,
+                                                                rows[i].line, rowCells[i], fileCells);
         }
         Put(columns, i, cells);
     };

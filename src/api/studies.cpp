@@ -174,6 +174,11 @@ Result<CaseInput> ReadCases(const std::string& path)
     return result;
 }
 
+std::string CellCountRefusal(int row, int line, size_t cells, size_t headerCells)
+{
+    return CellCountAt(row, line, cells, headerCells);
+}
+
 // the most threads a case list is solved on, as the batch tool allows
 constexpr int maxJobs = 256;
 

@@ -265,6 +265,12 @@ std::string CellAt(int row, int line, const std::string& column)
     return (row > 0 ? RowAt(row, line) + ", " : std::string()) + "column " + column;
 }
 
+std::string CellCountAt(int row, int line, size_t cells, size_t headerCells)
+{
+    return (row > 0 ? RowAt(row, line) : std::string("the case")) + " has " + std::to_string(cells) +
+           " cells, the header " + std::to_string(headerCells);
+}
+
 bool ApplyDialogChanges(Plant& state, const std::vector<InputColumn>& columns, const CaseCells& cells, int row,
                         int line, std::string& message, CaseRefusal* refusal)
 {

@@ -26,6 +26,8 @@ std::string LoadRefusal(const char* refusal, const UnitDesign& design, bool leve
 std::string RowAt(int row, int line);
 // "row 5 (line 7), column river", or "column river" for a case of no file (row 0).
 std::string CellAt(int row, int line, const std::string& column);
+// "row 5 (line 7) has 3 cells, the header 4"; "the case has ..." for a case of no file (row 0).
+std::string CellCountAt(int row, int line, size_t cells, size_t headerCells);
 
 // The columns, "u1_makeup_flow, u2_makeup_flow", whose cells give a value no dialog asks of the
 // plant: a makeup flow of a plant without towers. Such a cell changes nothing; "" for none given.

@@ -490,8 +490,7 @@ Outcome CaseSolver::Solve(const std::vector<InputColumn>& columns, const CaseCel
     Outcome out = Echo(columns, cells, row);
     std::string message;
     if (cells.size() != columns.size()) {
-        message = (row > 0 ? RowAt(row, line) : std::string("the case")) + " has " + std::to_string(cells.size()) +
-                  " cells, the header " + std::to_string(columns.size());
+        message = CellCountAt(row, line, cells.size(), columns.size());
     } else {
         for (size_t c = 0; c < columns.size() && message.empty(); ++c) {
             if (columns[c].kind == InputColumn::timestamp) {

@@ -19,7 +19,7 @@ prefix=/opt/brona
 DESTDIR="$work/stage" "$cmake" --install "$build" --prefix "$prefix" >"$work/install.log" ||
     { cat "$work/install.log"; exit 1; }
 root=$work/stage$prefix
-for file in include/brona/brona.h "$libdir/libbrona.a" "$libdir/cmake/brona/bronaConfig.cmake" \
+for file in include/brona/brona.h include/brona/status.h "$libdir/libbrona.a" "$libdir/cmake/brona/bronaConfig.cmake" \
             "$libdir/pkgconfig/brona.pc"; do
     [ -f "$root/$file" ] || { echo "not installed: $file"; exit 1; }
 done

@@ -36,7 +36,7 @@ protected:
     {
         PlantLoad load = LoadPlantPath(std::string(BRONA_SOURCE_DIR) + "/examples/SIXBYSIX.PCS");
         EXPECT_TRUE(load.ok());
-        design_ = DesignOperation(load.plant);
+        design_ = DesignOperation(load.value);
         std::string message;
         EXPECT_TRUE(ParseHeader(design_, {"case", "river", "u1_load"}, columns_, message)) << message;
     }
