@@ -109,6 +109,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ReadAsFiles(expanded);
     // a text of any length read as the library reads it: a plant read converts back to itself
     const PlantLoad load = ReadJsonPlant(expanded);
-    if (load.ok() && !ReadJsonPlant(PlantJsonText(load.plant.design)).ok()) __builtin_trap();
+    if (load.ok() && !ReadJsonPlant(PlantJsonText(load.value.design)).ok()) __builtin_trap();
     return 0;
 }

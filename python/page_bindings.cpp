@@ -114,7 +114,7 @@ py::bytes StudyPageOf(const py::bytes& plantFile, const std::string& plantName,
 {
     PlantLoad load = ReadPlantBytes(std::string(plantFile));
     if (!load.ok()) throw py::value_error("write_page: the plant's file bytes do not read back");
-    Plant plant = DesignOperation(load.plant);
+    Plant plant = DesignOperation(load.value);
     Frame frame;
     size_t rows = 0;
     for (const auto& [name, values] : columns) {

@@ -31,7 +31,6 @@ using detail::ComposeErrorLine;
 using detail::errorCodeCount;
 using detail::fileNameLength;
 using detail::lineLength;
-using detail::LoadFault;
 using detail::LoadPlantPath;
 using detail::noError;
 using detail::PlantFileName;
@@ -76,26 +75,9 @@ static_assert(std::size(sameCodes) == errorCodeCount && [] {
 
 namespace detail {
 
-Status CodeStatus(int code)
-{
-    Status e;
-    e.code = static_cast<ErrorCode>(code);
-    if (code != detail::noError) e.message = ErrorMessageText(code);
-    return e;
-}
-
 Status NoPlant()
 {
     return CodeStatus(detail::noPlant);
-}
-
-Status StatusOf(ErrorCode code, std::string message, std::string field)
-{
-    Status e;
-    e.code = code;
-    e.message = std::move(message);
-    e.field = std::move(field);
-    return e;
 }
 
 }  // namespace detail
@@ -104,33 +86,6 @@ namespace {
 
 using detail::CodeStatus;
 using detail::NoPlant;
-
-// A reading's outcome as a Status.
-Status LoadStatus(const PlantLoad& load)
-{
-    Status e;
-    switch (load.fault) {
-    case LoadFault::file:
-        e.code = ErrorCode::fileError;
-        e.message = load.message;
-        return e;
-    case LoadFault::json:
-        e.code = ErrorCode::jsonError;
-        e.message = load.message;
-        e.field = load.field;
-        e.slot = load.slot;
-        return e;
-    case LoadFault::noFault: break;
-    }
-    const PlantFileStatus& s = load.status;
-    if (s.ok()) return e;
-    e = CodeStatus(s.code);
-    if (!s.refusal.empty()) e.message = s.refusal;
-    e.line = s.line;
-    e.field = s.field != nullptr ? s.field : "";
-    e.slot = s.slot;
-    return e;
-}
 
 // The caller's sink as the composers' line sink.
 class CallerLines final : public detail::LineSink {
@@ -156,9 +111,8 @@ void SendErrorLine(int code, detail::LineSink& sink)
 // The plant read into the record, or the error of the reading with the record left as it is.
 Status Take(const PlantLoad& load, detail::Plant& record)
 {
-    const Status e = LoadStatus(load);
-    if (e.ok()) record = load.plant;
-    return e;
+    if (load.ok()) record = load.value;
+    return load.status;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "brona/brona.h"
 #include "record/plant.h"
+#include "text/error_line.h"
 
 namespace brona {
 
@@ -20,10 +21,7 @@ struct PlantAccess {
     static bool& Solved(brona::Plant& p) { return p.record_->solved; }
 };
 
-// A status of one of the program's codes, with its message.
-Status CodeStatus(int code);
-Status NoPlant();
-Status StatusOf(ErrorCode code, std::string message, std::string field = std::string());
+Status NoPlant();  // no units, or no plant description
 
 }  // namespace detail
 }  // namespace brona

@@ -10,6 +10,7 @@
 #include "plant/plant_json.h"
 #include "plant/plant_load.h"
 #include "study/case_study.h"
+#include "text/error_line.h"
 
 namespace brona::detail {
 
@@ -26,10 +27,10 @@ namespace {
 // are not the file's, the key: "key design_load_mw, unit 1".
 std::string Where(const PlantFileStatus& status, bool json)
 {
-    if (status.field == nullptr) return json ? std::string() : "line " + std::to_string(status.line);
-    bool tower = std::string(status.field) == draftName || std::string(status.field) == unitSlotsName;
+    if (status.field.empty()) return json ? std::string() : "line " + std::to_string(status.line);
+    bool tower = status.field == draftName || status.field == unitSlotsName;
     for (const DesignField& f : designFields)
-        if (std::string(status.field) == f.key) tower = f.OfTowers();
+        if (status.field == f.key) tower = f.OfTowers();
     std::string what = status.field;
     if (status.slot > 0) what += (tower ? ", tower " : ", unit ") + std::to_string(status.slot);
     return json ? "key " + what : "line " + std::to_string(status.line) + " (" + what + ")";
@@ -39,10 +40,10 @@ std::string Where(const PlantFileStatus& status, bool json)
 
 bool LoadPlant(const std::string& given, Plant& loaded, std::string& message)
 {
-    PlantLoad load = LoadPlantPath(given);
-    const std::string& path = load.path;
-    if (load.fault != LoadFault::noFault) {
-        message = given + ": " + load.message;
+    std::string path;
+    PlantLoad load = LoadPlantPath(given, &path);
+    if (load.status.code == brona::ErrorCode::fileError || load.status.code == brona::ErrorCode::jsonError) {
+        message = given + ": " + load.status.message;
         return false;
     }
     if (!load.ok()) {
@@ -52,13 +53,14 @@ bool LoadPlant(const std::string& given, Plant& loaded, std::string& message)
         const std::string where = load.status.line > 0 ? Where(load.status, json) : std::string();
         const std::string at = path + ": " + (where.empty() ? where : where + ": ");
         // the error line as the screen shows it, without the blanks of its message field
-        std::string errorLine = ErrorLine(load.status.code);
+        std::string errorLine = ErrorLine(ProgramCode(load.status));
         errorLine.erase(errorLine.find_last_not_of(' ') + 1);
-        if (!load.status.refusal.empty()) message = at + load.status.refusal + "\n" + path + ": " + errorLine;
+        const std::string refusal = PlantRefusal(load.status);
+        if (!refusal.empty()) message = at + refusal + "\n" + path + ": " + errorLine;
         else message = at + errorLine;
         return false;
     }
-    loaded = load.plant;
+    loaded = load.value;
     return true;
 }
 

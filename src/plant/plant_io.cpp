@@ -11,6 +11,7 @@
 #include "plant/plant_format.h"
 #include "plant/plant_reader.h"
 #include "record/plant.h"
+#include "text/error_line.h"
 #include "text/text.h"
 
 namespace brona::detail {
@@ -35,7 +36,7 @@ void ReadOpenPlantFile(const char* name)
     ClosePlantFile();
     Plant read = plant;
     EditorScreen screen;
-    plant.errorCode = ReadPlant(bytes, read, &screen).code;
+    plant.errorCode = ProgramCode(ReadPlant(bytes, read, &screen));
     // what a reading sets: the design and the operation made from it
     plant.design = read.design;
     plant.operation = read.operation;

@@ -12,6 +12,7 @@
 #include "plant/plant_format.h"
 #include "plant/plant_lines.h"
 #include "text/cp437.h"
+#include "text/error_line.h"
 #include "text/text.h"
 #include "text/utf8.h"
 
@@ -29,17 +30,14 @@ constexpr const char* towersKey = "towers";
 constexpr const char* keptUnitsKey = "kept_unit_slots";
 constexpr const char* keptTowersKey = "kept_tower_slots";
 
-// A reading refused before the plant file reader: why, and the key and slot at fault.
+// A reading refused before the plant file reader: jsonError with why, and the key and slot at fault.
 struct Fault {
-    std::string message;
-    std::string field;
-    int slot = 0;
+    brona::Status status;
 
     bool Set(const std::string& why, const std::string& key = std::string(), int at = 0)
     {
-        message = why;
-        field = key;
-        slot = at;
+        status = StatusOf(brona::ErrorCode::jsonError, why, key);
+        status.slot = at;
         return false;
     }
 };
@@ -289,9 +287,8 @@ PlantFileStatus CheckGivenValues(const PlantDesign& given)
         for (int slot = 0; slot < count; ++slot) {
             Range range{};
             if (CheckSlot(field, given.units[slot], given.towers[slot], range)) continue;
-            status.code = specificationError;
-            status.message = ErrorMessageText(specificationError);
-            status.refusal = RangeMessage(field, slot, range);
+            status = CodeStatus(specificationError);
+            status.message = RangeMessage(field, slot, range);
             status.line = firstValueLine + f;
             status.field = field.key;
             status.slot = slot + 1;
@@ -346,12 +343,8 @@ namespace {
 
 PlantLoad Refused(const Fault& fault)
 {
-    PlantLoad load;
-    load.plant = StartPlant();
-    load.fault = LoadFault::json;
-    load.message = fault.message;
-    load.field = fault.field;
-    load.slot = fault.slot;
+    PlantLoad load{StartPlant(), fault.status};
+    load.value.design.unitCount = 0;
     return load;
 }
 
@@ -377,8 +370,8 @@ PlantLoad ReadJsonPlant(std::string_view text)
     given.towerCount = plant.design.towerCount;
     PlantFileStatus status = CheckGivenValues(given);
     if (status.ok()) return filed;
-    filed.plant = StartPlant();
-    filed.plant.design.unitCount = 0;
+    filed.value = StartPlant();
+    filed.value.design.unitCount = 0;
     filed.status = status;
     return filed;
 }

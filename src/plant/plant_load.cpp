@@ -16,6 +16,7 @@
 #include "plant/design_field.h"
 #include "plant/plant_json.h"
 #include "plant/plant_lines.h"
+#include "text/error_line.h"
 #include "text/numbers.h"
 
 namespace brona::detail {
@@ -28,10 +29,8 @@ constexpr int fieldCount = static_cast<int>(std::size(designFields));
 
 PlantLoad FileFault(const std::string& message)
 {
-    PlantLoad load;
-    load.plant = StartPlant();
-    load.fault = LoadFault::file;
-    load.message = message;
+    PlantLoad load{StartPlant(), StatusOf(brona::ErrorCode::fileError, message)};
+    load.value.design.unitCount = 0;
     return load;
 }
 
@@ -133,10 +132,8 @@ float KeptValue(const DesignField& field, double x)
 
 PlantFileStatus SpareSlotFault(int16_t code, int line, const DesignField& field, int slot, const std::string& why)
 {
-    PlantFileStatus status;
-    status.code = code;
-    status.message = ErrorMessageText(code);
-    status.refusal = why;
+    PlantFileStatus status = CodeStatus(code);
+    status.message = why;
     status.line = line;
     status.field = field.key;
     status.slot = slot + 1;
@@ -200,11 +197,10 @@ void NameField(char* field, const std::string& name)
 PlantLoad ReadPlantBytes(std::string_view bytes, const Plant& start)
 {
     const std::string file = WithCarriageReturns(bytes);
-    PlantLoad load;
-    load.plant = start;
-    load.status = ReadPlant(file, load.plant);
-    if (load.status.ok()) load.status = KeepSpareSlots(file, load.plant.design);
-    if (!load.status.ok()) load.plant.design.unitCount = 0;
+    PlantLoad load{start, {}};
+    load.status = ReadPlant(file, load.value);
+    if (load.status.ok()) load.status = KeepSpareSlots(file, load.value.design);
+    if (!load.status.ok()) load.value.design.unitCount = 0;
     return load;
 }
 
@@ -233,22 +229,18 @@ std::string FoundPlantPath(const std::string& path, std::string& why)
     return path;
 }
 
-PlantLoad LoadPlantPath(const std::string& given)
+PlantLoad LoadPlantPath(const std::string& given, std::string* read)
 {
     std::string why;
     const std::string path = FoundPlantPath(given, why);
+    if (read != nullptr) *read = path;
     bool isJson = false;
     std::string message, bytes;
     if (!PlantPathKind(path, isJson)) message = notAPlantPath;
     else ReadBytes(path, bytes, message);
-    if (!message.empty()) {
-        PlantLoad fault = FileFault(message + why);
-        fault.path = path;
-        return fault;
-    }
+    if (!message.empty()) return FileFault(message + why);
     PlantLoad load = isJson ? ReadJsonPlant(bytes) : ReadPlantBytes(bytes);
-    load.path = path;
-    if (load.ok()) NameField(load.plant.fileName, PlantFileName(path));
+    if (load.ok()) NameField(load.value.fileName, PlantFileName(path));
     return load;
 }
 

@@ -21,25 +21,13 @@ namespace brona::detail {
 
 constexpr size_t largestPlantFile = 1 << 20;  // bytes; a plant file holds at most 28 short lines
 
-// Where a reading failed before the plant file reader could tell.
-enum class LoadFault {
-    noFault,
-    file,  // the file cannot be read: none, not a regular file, too large, not .PCS or .json
-    json,  // not valid JSON, or a JSON plant that a plant file cannot hold
-};
-
-// How a reading ended.
-struct PlantLoad {
-    Plant plant;                        // the plant read; after a failure what the reader left
-    LoadFault fault = LoadFault::noFault;
-    std::string message;                // file or json: why, without the path ("no such file")
-    std::string field;                  // json: the key at fault; "" for the text as a whole
-    int slot = 0;                       // json: the unit or tower (1..6) at fault; 0 for none
-    PlantFileStatus status;             // noFault: the plant file reader's outcome
-    std::string path;                   // by path: the file read (see LoadPlantPath)
-
-    bool ok() const { return fault == LoadFault::noFault && status.ok(); }
-};
+// How a reading ended: the plant read, or the plant file reader's status (plant/plant_reader.h),
+// or where it failed before that reader could tell: fileError (the file cannot be read: none, not
+// a regular file, too large, not .PCS or .json) or jsonError (not valid JSON, or a JSON plant that
+// a plant file cannot hold, with the key at fault in field, "" for the text as a whole, and the unit
+// or tower in slot). The message says why, without the path ("no such file"). After a failure the
+// plant holds no units.
+using PlantLoad = brona::Result<Plant>;
 
 // Reads the bytes of a plant file into start, whose values stand for the answers not yet read (by
 // default the record the program starts with). A line feed that follows no carriage return is
@@ -50,8 +38,9 @@ PlantLoad ReadPlantBytes(std::string_view bytes, const Plant& start = StartPlant
 // A name that is not there as given is looked for in its folder in any letter case, as the
 // program finds its files (example.pcs reads EXAMPLE.PCS); where several files there differ only
 // in letter case none is read, and the message names them. A plant read gets the name
-// PlantFileName of the file read in its fileName.
-PlantLoad LoadPlantPath(const std::string& path);
+// PlantFileName of the file read in its fileName; read, where given, receives the path of the
+// file read (or of the one that could not be).
+PlantLoad LoadPlantPath(const std::string& path, std::string* read = nullptr);
 
 // The file a path names, or where none is there the one file of its folder whose name differs only
 // in letter case (EXAMPLE.PCS for example.pcs), as LoadPlantPath finds it. Several such files: the

@@ -3,6 +3,7 @@
 #include "model/error_codes.h"
 #include "plant/design_rules.h"
 #include "plant/plant_lines.h"
+#include "text/error_line.h"
 #include "text/text.h"
 
 namespace brona::detail {
@@ -22,7 +23,7 @@ public:
     {
         if (observer_ != nullptr) observer_->Begin();
         Dialogue();
-        if (status_.code != noError) {
+        if (!status_.ok()) {
             design_.unitCount = 0;
             return status_;
         }
@@ -126,10 +127,9 @@ private:
 
     PlantFileStatus Fault(int16_t code)
     {
-        status_.code = code;
-        status_.message = ErrorMessageText(code);
+        status_ = CodeStatus(code);
         status_.line = lineNumber_;
-        status_.field = field_;
+        status_.field = field_ != nullptr ? field_ : "";
         status_.slot = slot_;
         return status_;
     }
@@ -144,7 +144,7 @@ private:
     {
         if (observer_ != nullptr) observer_->Refuse(question, message);
         Fault(specificationError);
-        status_.refusal = message;
+        status_.message = message;
         return false;
     }
 
@@ -169,11 +169,17 @@ PlantFileStatus ReadPlant(std::string_view bytes, Plant& p, PlantReadObserver* o
     return status;
 }
 
-PlantFileResult ParsePlantFile(std::string_view bytes)
+brona::Result<Plant> ParsePlantFile(std::string_view bytes)
 {
-    PlantFileResult result{StartPlant(), {}};
-    result.status = ReadPlant(bytes, result.plant);
+    brona::Result<Plant> result{StartPlant(), {}};
+    result.status = ReadPlant(bytes, result.value);
     return result;
+}
+
+std::string PlantRefusal(const PlantFileStatus& status)
+{
+    if (status.ok() || status.message == ErrorMessageText(ProgramCode(status))) return std::string();
+    return status.message;
 }
 
 }  // namespace brona::detail

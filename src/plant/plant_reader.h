@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "brona/status.h"
 #include "plant/design_field.h"
 #include "record/plant.h"
 
@@ -20,19 +21,16 @@ namespace brona::detail {
 // The lines a plant file can have: title, counts, two lines a tower, a line a design value.
 constexpr int maxPlantFileLines = 3 + 2 * maxTowers + static_cast<int>(std::size(designFields));
 
-// How a reading ended: code 0 with a plant, or the error code and message the program gives for the
-// file, and where the fault lies.
-struct PlantFileStatus {
-    int16_t code = 0;              // 0, readError, nullSpecification, specificationError or noPlant
-    const char* message = "";      // the program's message for the code; "" for 0
-    std::string refusal;           // specificationError: the editor's message for the refused answer
-    int line = 0;                  // the file line at fault, from 1; 0 for a plant read
-    const char* field = nullptr;   // what that line holds: a key of the design-field table
-                                   // (designFields, titleName, unitCountName, ...); nullptr for 0
-    int slot = 0;                  // the unit or tower (1..6) at fault; 0 for the line as a whole
+// How a reading ended: ok with a plant, or the program's code for the file (readError,
+// nullSpecification, specificationError or noPlant) with its message, or for an answer refused the
+// editor's message for it; line is the file line at fault (from 1), field what that line holds (a
+// key of the design-field table: designFields, titleName, unitCountName, ...), slot the unit or
+// tower (1..6) at fault, 0 for the line as a whole.
+using PlantFileStatus = brona::Status;
 
-    bool ok() const { return code == 0; }
-};
+// The refusal a reading's status holds (the editor's message for an answer refused, a spare slot
+// that cannot be kept), or "" where its message is the program's for its code.
+std::string PlantRefusal(const PlantFileStatus& status);
 
 // The editor's questions, in the order a plant file answers them.
 enum class PlantQuestion {
@@ -65,14 +63,8 @@ public:
 // errorCode and fileName are not touched.
 PlantFileStatus ReadPlant(std::string_view bytes, Plant& p, PlantReadObserver* observer = nullptr);
 
-// The plant and the outcome of a reading.
-struct PlantFileResult {
-    Plant plant;
-    PlantFileStatus status;
-};
-
 // Reads a plant file's bytes into the record the program starts with (its defaults: one tower, unit
-// 1's and tower 1's start values).
-PlantFileResult ParsePlantFile(std::string_view bytes);
+// 1's and tower 1's start values); after a failure the value is what the reader left.
+brona::Result<Plant> ParsePlantFile(std::string_view bytes);
 
 }  // namespace brona::detail

@@ -28,11 +28,15 @@ struct EngineWork {
     SolveFunction solve = SolveRow;
     Compose compose;                  // none: an empty record
     Emit emit;
+    // called once a block's records are emitted, so that they are written together; false: stop,
+    // the output has failed. None: nothing to do.
+    std::function<bool()> flush;
     ProgressFunction progress;        // none: no progress
 };
 
-// Solves the rows as they are read and emits the outcomes in input order. With one job the cases
-// are solved on this thread. Otherwise a reader thread takes rows from the source in blocks (a
+// Solves the rows as they are read and emits the outcomes in input order, a block of them at a time
+// (as many rows as can be read without waiting for input, up to 32). With one job the cases are
+// solved on this thread. Otherwise a reader thread takes rows from the source in blocks (a
 // partial one where the source would wait for input, so that rows from a pipe are solved as they
 // come), at most a window of rows ahead of the output, so memory does not grow with the list; jobs
 // threads each solve a block at a time, compose its records and hand it back; this thread emits,

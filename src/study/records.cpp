@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "study/csv.h"
+
 namespace brona::detail {
 
 namespace {
@@ -179,6 +181,23 @@ CaseCells CsvCells(const Plant& state, const Outcome& out, bool caseList, Record
         state, out, caseList, [&](std::string text, bool) { row.push_back(std::move(text)); },
         [&](const Field& f, const RecordColumn& c) { row.push_back(FieldText(f, c, style)); });
     return row;
+}
+
+std::string CsvRecord(const Plant& state, const Outcome& out, bool caseList, RecordStyle style)
+{
+    std::string line;
+    line.reserve(1024);  // a six-unit, six-tower record is about 800 bytes
+    bool first = true;
+    auto put = [&](const std::string& text) {
+        if (!first) line += ',';
+        first = false;
+        AppendCsvField(line, text);
+    };
+    EachCell(
+        state, out, caseList, [&](const std::string& text, bool) { put(text); },
+        [&](const Field& f, const RecordColumn& c) { put(FieldText(f, c, style)); });
+    line += '\n';
+    return line;
 }
 
 std::vector<TypedCell> TypedCells(const Plant& state, const Outcome& out, bool caseList, RecordStyle style)

@@ -18,6 +18,8 @@ namespace brona::detail {
 // case list with these columns.
 CaseCells CsvHeader(const Plant& plant, const std::vector<InputColumn>& columns, bool caseList, RecordStyle style = {});
 CaseCells CsvCells(const Plant& plant, const Outcome& outcome, bool caseList, RecordStyle style = {});
+// CsvLine(CsvCells(...)), composed in one string: the record as a case list's writer puts it out.
+std::string CsvRecord(const Plant& plant, const Outcome& outcome, bool caseList, RecordStyle style = {});
 nlohmann::ordered_json JsonRecord(const Plant& plant, const Outcome& outcome, const std::vector<InputColumn>& columns,
                                   bool caseList, RecordStyle style = {});
 

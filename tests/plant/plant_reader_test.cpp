@@ -12,6 +12,7 @@
 #include "plant/plant_reader.h"
 #include "plant/plant_test_support.h"
 #include "record/plant.h"
+#include "text/error_line.h"
 #include "support/session.h"
 #include "support/text.h"
 
@@ -72,14 +73,14 @@ TEST(PlantReader, SaysWhereABrokenFileGoesWrong)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        PlantFileResult read = ParsePlantFile(c.bytes);
-        EXPECT_EQ(read.status.code, c.code);
-        EXPECT_STREQ(read.status.message, ErrorMessageText(c.code));
+        brona::Result<Plant> read = ParsePlantFile(c.bytes);
+        EXPECT_EQ(ProgramCode(read.status), c.code);
+        EXPECT_EQ(read.status.message, *c.refusal == 0 ? ErrorMessageText(c.code) : c.refusal);
         EXPECT_EQ(read.status.line, c.line);
-        EXPECT_STREQ(read.status.field, c.field);
+        EXPECT_EQ(read.status.field, c.field);
         EXPECT_EQ(read.status.slot, c.slot);
-        EXPECT_EQ(read.status.refusal, c.refusal);
-        EXPECT_EQ(read.plant.design.unitCount, 0);  // no plant
+        EXPECT_EQ(PlantRefusal(read.status), c.refusal);
+        EXPECT_EQ(read.value.design.unitCount, 0);  // no plant
     }
 }
 
@@ -88,22 +89,22 @@ TEST(PlantReader, ReadsIntoTheStartRecordAndWritesTheFileBack)
     for (const char* example : {"examples/EXAMPLE.PCS", "examples/SIXBYSIX.PCS"}) {
         SCOPED_TRACE(example);
         const std::string bytes = ReadFileBytes(SourcePath(example));
-        PlantFileResult read = ParsePlantFile(bytes);
+        brona::Result<Plant> read = ParsePlantFile(bytes);
         ASSERT_TRUE(read.status.ok());
-        EXPECT_STREQ(read.status.message, "");
-        EXPECT_EQ(read.status.field, nullptr);
-        EXPECT_EQ(PlantFileBytes(read.plant.design), bytes);
+        EXPECT_EQ(read.status.message, "");
+        EXPECT_EQ(read.status.field, "");
+        EXPECT_EQ(PlantFileBytes(read.value.design), bytes);
         // the operating state of a plant newly read, and neither its file name nor its error code
         const Plant start = StartPlant();
-        EXPECT_EQ(read.plant.operation.riverTemp, read.plant.design.units[0].designInletTemp);
-        EXPECT_EQ(read.plant.operation.units[0].load, read.plant.design.units[0].designLoad);
-        EXPECT_EQ(std::memcmp(read.plant.fileName, start.fileName, fileNameLength), 0);
-        EXPECT_EQ(read.plant.errorCode, 0);
+        EXPECT_EQ(read.value.operation.riverTemp, read.value.design.units[0].designInletTemp);
+        EXPECT_EQ(read.value.operation.units[0].load, read.value.design.units[0].designLoad);
+        EXPECT_EQ(std::memcmp(read.value.fileName, start.fileName, fileNameLength), 0);
+        EXPECT_EQ(read.value.errorCode, 0);
     }
     // a plant of one unit keeps the start values of the slots its file does not count
-    PlantFileResult one = ParsePlantFile(ExampleWith(2, "1"));
+    brona::Result<Plant> one = ParsePlantFile(ExampleWith(2, "1"));
     ASSERT_TRUE(one.status.ok());
-    EXPECT_EQ(one.plant.design.units[1].designLoad, 0);
+    EXPECT_EQ(one.value.design.units[1].designLoad, 0);
 }
 
 TEST(PlantReader, ProgramReadsOnlyWhatALineCanHoldOfAVeryLongLine)

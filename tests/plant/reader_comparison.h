@@ -16,6 +16,7 @@
 #include "plant/plant_io.h"
 #include "plant/plant_reader.h"
 #include "record/plant.h"
+#include "text/error_line.h"
 #include "replay_reader.h"
 #include "shell/backends.h"
 #include "shell/console.h"
@@ -159,9 +160,9 @@ inline Outcome ParserRead(const std::string& bytes, const Plant& start)
     Outcome outcome;
     Plant p = start;
     outcome.status = ReadPlant(bytes, p);
-    outcome.code = outcome.status.code;
+    outcome.code = ProgramCode(outcome.status);
     outcome.state = PlantStateBytes(p);
-    outcome.refusal = outcome.status.refusal;
+    outcome.refusal = PlantRefusal(outcome.status);
     if (outcome.code == noError) outcome.saved = PlantFileBytes(p.design);
     return outcome;
 }
@@ -184,16 +185,17 @@ inline std::string Differences(const Outcome& replay, const Outcome& program, co
     differ(program.defaultLine == replay.defaultLine, "program: default line");
     differ(program.refusal == replay.refusal, "program: refusal");
     differ(parser.code == replay.code, "parser: error code");
-    differ(std::strcmp(parser.status.message, replay.code == 0 ? "" : ErrorMessageText(replay.code)) == 0,
+    differ(parser.status.message ==
+               (replay.code == 0 ? std::string() : !parser.refusal.empty() ? parser.refusal : ErrorMessageText(replay.code)),
            "parser: message");
     differ(parser.code == specificationError ? !parser.refusal.empty() && EndsWith(replay.refusal, parser.refusal)
                                              : parser.refusal.empty(),
            "parser: refusal");
     differ(parser.state == replay.state, "parser: plant");
     differ(parser.saved == replay.saved, "parser: saved bytes");
-    differ(parser.code == 0 ? parser.status.line == 0 && parser.status.field == nullptr
+    differ(parser.code == 0 ? parser.status.line == 0 && parser.status.field.empty()
                             : parser.status.line >= 1 && parser.status.line <= maxPlantFileLines &&
-                                  parser.status.field != nullptr,
+                                  !parser.status.field.empty(),
            "parser: where");
     return found;
 }

@@ -37,8 +37,8 @@ protected:
     CaseChanges()
     {
         PlantLoad load = ReadPlantBytes(heldPlant);
-        EXPECT_TRUE(load.ok()) << load.status.refusal;
-        design_ = DesignOperation(load.plant);
+        EXPECT_TRUE(load.ok()) << load.status.message;
+        design_ = DesignOperation(load.value);
     }
 
     // The case of these columns and cells solved from the design operation: its error message,

@@ -3,6 +3,7 @@
 // that fails stops it, and a row that cannot be solved ends it naming the rows not solved.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -37,7 +38,7 @@ protected:
     {
         PlantLoad load = LoadPlantPath(std::string(BRONA_SOURCE_DIR) + "/examples/SIXBYSIX.PCS");
         EXPECT_TRUE(load.ok());
-        design_ = DesignOperation(load.plant);
+        design_ = DesignOperation(load.value);
         std::string message;
         EXPECT_TRUE(ParseHeader(design_, {"case", "river", "u1_load"}, columns_, message)) << message;
     }
@@ -127,5 +128,40 @@ TEST_F(CaseEngine, AFailedOutputStopsItAndAFaultNamesTheRowsNotSolved)
         EXPECT_EQ(message.rfind("solving row 100 failed (no memory); row", 0), 0u) << message;
         EXPECT_NE(message.find("no output was completed"), std::string::npos) << message;
         EXPECT_LT(records.size(), 99u);
+    }
+}
+
+// Records are handed on a block at a time, each block ended by a flush, so that an output writes
+// them together; a flush that fails stops the run as a failed emit does.
+TEST_F(CaseEngine, RecordsComeInBlocksEachEndedByAFlush)
+{
+    for (int jobs : {1, 6}) {
+        SCOPED_TRACE(jobs);
+        std::vector<ListRow> rows = Rows(300);
+        HeldRows source(rows);
+        EngineWork work;
+        work.jobs = jobs;
+        size_t emitted = 0, sinceFlush = 0, largest = 0;
+        std::vector<size_t> flushedAt;
+        work.emit = [&](const Outcome&, const std::string&) {
+            ++emitted, ++sinceFlush;
+            return true;
+        };
+        work.flush = [&] {
+            largest = std::max(largest, sinceFlush);
+            sinceFlush = 0;
+            flushedAt.push_back(emitted);
+            return emitted < 100;
+        };
+        bool solved = false;
+        std::string message;
+        Run(source, work, solved, message);
+        EXPECT_TRUE(solved) << message;  // the output's own commit reports its failure
+        ASSERT_FALSE(flushedAt.empty());
+        EXPECT_EQ(emitted, flushedAt.back());  // nothing emitted after the failed flush
+        EXPECT_GE(emitted, 100u);
+        EXPECT_LT(emitted, 300u);
+        EXPECT_GT(largest, 1u);
+        EXPECT_LE(largest, 32u);
     }
 }
