@@ -6,7 +6,12 @@ build, and for each
   - the CPU time (user plus system, of the child alone) of N threads over that of one thread
     (goal: at most 1.10, threads cost at most 10 % more CPU than one thread for the same work);
   - the wall-clock time of one thread over that of N threads (goal: at least 11 for N = 15, which
-    only a machine with 15 idle cores can show; the figure on a busy machine says little).
+    only a machine with 15 idle cores can show; the figure on a busy machine says little);
+  - what the machine itself costs: the same list cut into N parts, each solved by a one-thread
+    process of this build, all N at once, their CPU time over that of one process solving the whole
+    list. Cores that share caches, memory and clock (or, in a virtual machine, the host's cores) make
+    every thread slower when all are busy; this floor is the share of the CPU ratio that no engine
+    can take back.
 
     bench/threads_side_by_side.py REFERENCE_BUILD [THIS_BUILD [ROUNDS [JOBS]]]
 
@@ -42,6 +47,23 @@ def run(program, cases, jobs, out):
     return usage.ru_utime + usage.ru_stime, wall
 
 
+def run_apart(program, parts, work):
+    """CPU seconds of the parts solved by one-thread processes, all at once."""
+    children = []
+    for i, part in enumerate(parts):
+        with open(os.path.join(work, f"apart{i}.csv"), "wb") as sink:
+            children.append(subprocess.Popen([program, "cases", "-q", "--jobs", "1",
+                                              os.path.join(EXAMPLES, "SIXBYSIX.PCS"), part],
+                                             stdout=sink, stderr=subprocess.DEVNULL))
+    cpu = 0.0
+    for child in children:
+        _, status, usage = os.wait4(child.pid, 0)
+        if os.waitstatus_to_exitcode(status) != 0:
+            sys.exit(f"{program} ended with status {os.waitstatus_to_exitcode(status)}")
+        cpu += usage.ru_utime + usage.ru_stime
+    return cpu
+
+
 def main():
     if len(sys.argv) < 2:
         sys.exit(__doc__)
@@ -56,6 +78,12 @@ def main():
             header, *rows = f.read().splitlines(keepends=True)
         with open(cases, "wb") as f:
             f.write(header + b"".join(rows) * 4)
+        parts = []
+        for i in range(jobs):
+            parts.append(os.path.join(work, f"part{i}.csv"))
+            with open(parts[-1], "wb") as f:
+                f.write(header + b"".join((rows * 4)[i::jobs]))
+        apart = []
         figures = {(b, j): ([], []) for b in (0, 1) for j in (1, jobs)}
         first = {}
         for r in range(rounds):
@@ -71,6 +99,7 @@ def main():
                         first[b] = records
                     elif records != first[b]:
                         sys.exit(f"{programs[b]} --jobs {j}: other records")
+            apart.append(run_apart(programs[1], parts, work))
         print(f"brona-batch cases, 35040 cases of SIXBYSIX.PCS, {rounds} rounds, medians; --jobs 1 and --jobs {jobs}")
         print(f"{'':12} {'CPU 1 job':>10} {f'CPU {jobs} jobs':>12} {'CPU ratio':>10} {'wall 1':>8} "
               f"{f'wall {jobs}':>8} {'speedup':>8}")
@@ -82,6 +111,10 @@ def main():
                   f"{wall1 / wallN:7.2f}x")
             if b == 1:
                 met = cpuN / cpu1 <= CPU_GOAL
+        floor = statistics.median(apart) / statistics.median(figures[(1, 1)][0])
+        print(f"{jobs} one-thread processes at once, this build: CPU {statistics.median(apart):.3f}, "
+              f"{floor:.3f} of one process (the machine's floor); CPU ratio over the floor "
+              f"{statistics.median(figures[(1, jobs)][0]) / statistics.median(apart):.3f}")
         print(f"goals: CPU ratio at most {CPU_GOAL:.2f}; speedup at least {SPEEDUP_GOAL:.0f}x with 15 jobs on "
               f"15 idle cores (load average now {os.getloadavg()[0]:.1f})")
         return 0 if met else 1

@@ -27,6 +27,8 @@
 #include "study/case_study.h"
 #include "study/records.h"
 
+using namespace brona::detail;
+
 namespace fs = std::filesystem;
 using namespace fuzz_support;
 
@@ -75,6 +77,7 @@ void CheckRecord(const Plant& design, const Outcome& o, const std::vector<InputC
     const CsvRow cells = CsvCells(design, o, true);
     Check(cells.size() == CsvHeader(design, columns, true).size());
     Check(ReadBack(CsvLine(cells)) == cells);
+    Check(CsvRecord(design, o, true) == CsvLine(cells));
 
     const std::string json =
         JsonRecord(design, o, columns, true).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);

@@ -38,6 +38,8 @@
 #include "study/summary.h"
 #include "text/utf8.h"
 
+namespace brona::detail {
+
 namespace {
 
 using json = nlohmann::ordered_json;
@@ -725,13 +727,13 @@ int Cases(const Options& opt)
     const RecordStyle style = StyleOf(opt);
     WriteCasesHead(out, format, loaded, design, columns, style);
     const Compose compose = [&](const Outcome& o) {
-        if (format == "csv") return CsvLine(CsvCells(design, o, true, style));
+        if (format == "csv") return CsvRecord(design, o, true, style);
         return Dump(JsonRecord(design, o, columns, true, style));
     };
     CaseNotes notes(design, opt.quiet);
     auto emit = [&](const Outcome& o, const std::string& record) {
         notes.Count(o);
-        out.WriteRecord(format == "json" && cases != 0 ? ",\n" + record : record);
+        out.AddRecord(format == "json" && cases != 0 ? ",\n" + record : record);
         ++cases;
         if (o.refused) ++refused;
         summary.Add(o);
@@ -744,6 +746,7 @@ int Cases(const Options& opt)
     work.jobs = opt.jobs > 0 ? opt.jobs : static_cast<int>(std::max(1L, sysconf(_SC_NPROCESSORS_ONLN)));
     work.compose = compose;
     work.emit = emit;
+    work.flush = [&] { return out.FlushRecords(); };
     work.solve = [&](CaseSolver& solver, const std::vector<InputColumn>& c, const ListRow& r) {
         return notes.Solve(solver, c, r);
     };
@@ -1020,3 +1023,5 @@ int RunBatchTool(int argc, char** argv)
     Say(std::string("standard output: ") + (flushed ? "a write failed" : std::strerror(error)));
     return status == 0 ? statusWriteFailed : status;
 }
+
+}  // namespace brona::detail

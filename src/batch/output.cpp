@@ -13,6 +13,8 @@
 
 #include "batch/terminal_text.h"
 
+namespace brona::detail {
+
 namespace {
 
 // What a signal handler may touch: fixed arrays, written before the handlers can need them.
@@ -176,6 +178,12 @@ bool OutputFile::Open(const std::string& path, bool force, std::string& message)
 
 void OutputFile::Write(const std::string& bytes)
 {
+    FlushRecords();
+    WriteBytes(bytes);
+}
+
+void OutputFile::WriteBytes(const std::string& bytes)
+{
     if (fd_ < 0 || failed_) return;
     if (terminal_) {
         const std::string shown = programText_ ? ProgramTextForTerminal(bytes) : DataTextForTerminal(bytes);
@@ -190,25 +198,36 @@ void OutputFile::CountRecords()
     if (standardOutput_) recordsOnStandardOutput = 0;
 }
 
-void OutputFile::WriteRecord(const std::string& bytes)
+void OutputFile::AddRecord(const std::string& bytes)
 {
+    held_ += bytes;
+    ++heldRecords_;
+}
+
+bool OutputFile::FlushRecords()
+{
+    if (heldRecords_ == 0) return !failed_;
     if (!standardOutput_ || recordsOnStandardOutput < 0) {
-        Write(bytes);
-        return;
+        WriteBytes(held_);
+    } else {
+        // the ending signals held back from the write to the count, so that the count is of what
+        // the reader has: a record written and not yet counted is never left
+        sigset_t ending, previous;
+        sigemptyset(&ending);
+        for (int s : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) sigaddset(&ending, s);
+        pthread_sigmask(SIG_BLOCK, &ending, &previous);
+        WriteBytes(held_);
+        if (!failed_) recordsOnStandardOutput = static_cast<sig_atomic_t>(recordsOnStandardOutput + heldRecords_);
+        pthread_sigmask(SIG_SETMASK, &previous, nullptr);
     }
-    // the ending signals held back from the write to the count, so that the count is of what the
-    // reader has: a record written and not yet counted is never left
-    sigset_t ending, previous;
-    sigemptyset(&ending);
-    for (int s : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) sigaddset(&ending, s);
-    pthread_sigmask(SIG_BLOCK, &ending, &previous);
-    Write(bytes);
-    if (!failed_) recordsOnStandardOutput = recordsOnStandardOutput + 1;
-    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    held_.clear();
+    heldRecords_ = 0;
+    return !failed_;
 }
 
 bool OutputFile::Commit(std::string& message)
 {
+    FlushRecords();
     const std::string name = IsStandardOutput(path_) ? "standard output" : path_;
     if (standardOutput_) {
         fd_ = -1;
@@ -258,3 +277,5 @@ bool SameFile(const std::string& a, const std::string& b)
     struct stat sa, sb;
     return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
+
+}  // namespace brona::detail

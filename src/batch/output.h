@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace brona::detail {
+
 class OutputFile {
 public:
     OutputFile() = default;
@@ -22,8 +24,11 @@ public:
     // What is written is records, counted from here: on standard output, an interrupted run says
     // how many were written whole.
     void CountRecords();
-    // Writes one whole record and counts it; a signal that comes meanwhile waits for the count.
-    void WriteRecord(const std::string& bytes);
+    // One whole record, held until FlushRecords (or the next Write or Commit) writes it.
+    void AddRecord(const std::string& bytes);
+    // Writes the records held, at once, and counts them; a signal that comes meanwhile waits for
+    // the count. False once a write has failed.
+    bool FlushRecords();
     // A write has failed (the disk is full, a file-size limit): nothing more is written.
     bool failed() const { return failed_; }
     // Renames the temporary file to its name; false with a message when a write failed.
@@ -32,7 +37,11 @@ public:
     const std::string& temporaryPath() const { return temporary_; }
 
 private:
+    void WriteBytes(const std::string& bytes);
+
     std::string path_;
+    std::string held_;          // whole records not yet written
+    long heldRecords_ = 0;
     std::string temporary_;
     int fd_ = -1;
     bool force_ = false;
@@ -54,3 +63,5 @@ bool SameFile(const std::string& a, const std::string& b);
 // SIGXFSZ is ignored: a file-size limit makes a write fail, which is reported like any other.
 // Called on the thread that writes the outputs, which then handles these signals for every thread.
 void InstallOutputSignalHandlers();
+
+}  // namespace brona::detail

@@ -7,6 +7,8 @@
 #include "text/current_values.h"
 #include "text/error_line.h"
 
+namespace brona::detail {
+
 namespace {
 
 using Kind = InputColumn::Kind;
@@ -303,3 +305,5 @@ void NoteUnaskedCells(const PlantDesign& plant, const std::vector<InputColumn>& 
     const std::string names = UnaskedCells(plant, columns, cells);
     if (!names.empty()) o.errorMessage = UnaskedNote(names, "the value changes nothing");
 }
+
+}  // namespace brona::detail

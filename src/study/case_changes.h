@@ -12,6 +12,8 @@
 #include "record/plant.h"
 #include "study/case_study.h"
 
+namespace brona::detail {
+
 // Applies the non-empty cells to state; refusedValue with the message of the first value refused or
 // not a number (row and line place it as Solve describes) and its column or held key as the field,
 // state then partly changed.
@@ -40,3 +42,5 @@ std::string UnaskedNote(const std::string& names, const std::string& outcome);
 // the case's unasked cells in its error_message, where that holds nothing else.
 void NoteUnaskedCells(const PlantDesign& plant, const std::vector<InputColumn>& columns, const CaseCells& cells,
                       Outcome& o);
+
+}  // namespace brona::detail

@@ -10,6 +10,8 @@
 
 #include "text/error_line.h"
 
+namespace brona::detail {
+
 Outcome SolveRow(CaseSolver& solver, const std::vector<InputColumn>& columns, const ListRow& r)
 {
     if (!r.error.empty()) return MalformedCase(columns, r.cells, r.row, r.line, r.error);
@@ -80,8 +82,30 @@ bool EmitBlock(const EngineWork& work, const Block& block, size_t& done)
         if (!work.emit(block.outcomes[i], block.records[i])) return false;
         ++done;
     }
+    if (work.flush && !work.flush()) return false;
     if (work.progress) work.progress(done, block.fraction);
     return true;
+}
+
+// Rows handed to a thread at once, at most; a lock is then taken seldom, and the records of a block
+// are written together.
+constexpr size_t largestBlock = 32;
+
+// Reads a block of rows: at least one (waiting for it), then as many as are there without waiting,
+// up to size; false when the source has ended (the rows read before its end are in the block).
+bool ReadBlock(RowSource& source, size_t size, Block& block)
+{
+    block.rows.reserve(size);
+    bool more = true;
+    // a pipe that has no row yet gets the rows read so far solved while it is waited for
+    while (block.rows.size() < size && (block.rows.empty() || source.Ready())) {
+        ListRow r;
+        if (!(more = source.Next(r))) break;
+        block.rows.push_back(std::move(r));
+    }
+    block.count = block.rows.size();
+    block.fraction = source.Fraction();
+    return more;
 }
 
 bool SolveHere(const Plant& design, const std::vector<InputColumn>& columns, RowSource& source,
@@ -89,12 +113,17 @@ bool SolveHere(const Plant& design, const std::vector<InputColumn>& columns, Row
 {
     CaseSolver solver(design);
     size_t done = 0;
-    for (ListRow r; source.Next(r);) {
+    for (bool more = true; more;) {
         Block block;
-        block.rows.push_back(std::move(r));
-        block.fraction = source.Fraction();
+        more = ReadBlock(source, largestBlock, block);
+        if (block.rows.empty()) break;
         if (!SolveBlock(solver, columns, work, block)) {
-            message = NotSolved(block.fault, {block.rows.front().row});
+            // the rows solved before the fault are handed on, as they would be one at a time
+            const size_t solved = block.records.size();  // composed, too
+            const int failed = block.rows[solved].row;
+            block.outcomes.erase(block.outcomes.begin() + static_cast<std::ptrdiff_t>(solved), block.outcomes.end());
+            if (!EmitBlock(work, block, done)) return true;
+            message = NotSolved(block.fault, {failed});
             return false;
         }
         if (!EmitBlock(work, block, done)) return true;  // the output's commit reports it
@@ -108,14 +137,13 @@ class Pool {
 public:
     Pool(const Plant& design, const std::vector<InputColumn>& columns, RowSource& source, const EngineWork& work)
         : design_(design), columns_(columns), source_(source), work_(work),
-          jobs_(static_cast<size_t>(work.jobs)), window_(64 * jobs_)
+          jobs_(static_cast<size_t>(work.jobs)), window_(256 * jobs_)
     {
     }
 
     bool Run(std::string& message);
 
 private:
-    static constexpr size_t largestBlock = 32;  // rows
     using BlockPtr = std::shared_ptr<Block>;
 
     void Read();
@@ -177,18 +205,9 @@ void Pool::Read()
             size = BlockSize();
         }
         auto block = std::make_shared<Block>();
-        block->rows.reserve(size);
-        bool more = true;
-        // a pipe that has no row yet gets the rows read so far solved while it is waited for
-        while (block->rows.size() < size && (block->rows.empty() || source_.Ready())) {
-            ListRow r;
-            if (!(more = source_.Next(r))) break;
-            block->rows.push_back(std::move(r));
-        }
-        block->fraction = source_.Fraction();
+        const bool more = ReadBlock(source_, size, *block);
         std::lock_guard lock(mutex_);
         if (!block->rows.empty()) {
-            block->count = block->rows.size();
             inFlight_ += block->count;
             ++blocks_;
             order_.push_back(block);
@@ -306,3 +325,5 @@ brona::Status SolveRows(const Plant& design, const std::vector<InputColumn>& col
     }
     return solved ? brona::Status{} : StatusOf(brona::ErrorCode::undefinedError, message);
 }
+
+}  // namespace brona::detail

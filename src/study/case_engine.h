@@ -11,6 +11,8 @@
 #include "study/case_list.h"
 #include "study/case_study.h"
 
+namespace brona::detail {
+
 // The case of a record; a malformed one is refused with its cells as read.
 Outcome SolveRow(CaseSolver& solver, const std::vector<InputColumn>& columns, const ListRow& r);
 
@@ -27,11 +29,15 @@ struct EngineWork {
     SolveFunction solve = SolveRow;
     Compose compose;                  // none: an empty record
     Emit emit;
+    // called once a block's records are emitted, so that they are written together; false: stop,
+    // the output has failed. None: nothing to do.
+    std::function<bool()> flush;
     ProgressFunction progress;        // none: no progress
 };
 
-// Solves the rows as they are read and emits the outcomes in input order. With one job the cases
-// are solved on this thread. Otherwise a reader thread takes rows from the source in blocks (a
+// Solves the rows as they are read and emits the outcomes in input order, a block of them at a time
+// (as many rows as can be read without waiting for input, up to 32). With one job the cases are
+// solved on this thread. Otherwise a reader thread takes rows from the source in blocks (a
 // partial one where the source would wait for input, so that rows from a pipe are solved as they
 // come), at most a window of rows ahead of the output, so memory does not grow with the list; jobs
 // threads each solve a block at a time, compose its records and hand it back; this thread emits,
@@ -39,3 +45,5 @@ struct EngineWork {
 // A case that throws ends the run at once: undefinedError with a message naming the rows not solved.
 brona::Status SolveRows(const Plant& design, const std::vector<InputColumn>& columns, RowSource& source,
                         const EngineWork& work);
+
+}  // namespace brona::detail

@@ -13,6 +13,8 @@
 
 #include "text/error_line.h"
 
+namespace brona::detail {
+
 // The bytes of a file or of standard input through read(2), so that a case list is never held
 // whole; a few bytes stay behind each refill for the reader's putback. A byte on the cancel pipe
 // ends the wait for more, as the end of the input does.
@@ -162,3 +164,5 @@ brona::Status ReadCaseList(const std::string& path, CsvRow& header, std::vector<
     if (!list.error().empty()) return StatusOf(brona::ErrorCode::fileError, list.error());
     return brona::Status{};
 }
+
+}  // namespace brona::detail

@@ -11,6 +11,8 @@
 #include "brona/status.h"
 #include "study/csv.h"
 
+namespace brona::detail {
+
 class FdBuffer;
 
 // One record of a case list.
@@ -84,3 +86,5 @@ private:
 // A whole case list read into memory: its header and rows; fileError with a message that names the
 // file for one that cannot be read.
 brona::Status ReadCaseList(const std::string& path, CsvRow& header, std::vector<ListRow>& rows);
+
+}  // namespace brona::detail

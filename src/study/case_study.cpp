@@ -28,6 +28,8 @@
 #include "study/case_time.h"
 #include "study/records.h"
 
+namespace brona::detail {
+
 namespace {
 
 using json = nlohmann::ordered_json;
@@ -68,6 +70,13 @@ std::string InputName(const InputEntry& c, UnitSystem units)
 void Collect(const Plant& state, Outcome& out, bool solved)
 {
     out.weather = ReadFields(weatherColumns, state, 0, solved);
+    const auto units = static_cast<size_t>(state.design.unitCount);
+    for (auto* v : {&out.units, &out.timed}) v->reserve(units);
+    for (auto* v : {&out.askedMw, &out.reachedMw, &out.lostMw}) v->reserve(units);
+    out.heatRate.reserve(units);
+    out.curtailed.reserve(units);
+    out.down.reserve(units);
+    out.towers.reserve(static_cast<size_t>(state.design.towerCount));
     for (int u = 0; u < state.design.unitCount; ++u) {
         out.units.push_back(ReadFields(unitColumns, state, u, solved));
         out.timed.push_back(ReadFields(timedUnitColumns, state, u, solved));
@@ -448,8 +457,9 @@ Outcome Echo(const std::vector<InputColumn>& columns, const CaseCells& cells, in
 {
     Outcome out;
     out.row = row;
+    out.inputs.reserve(columns.size());
     for (size_t c = 0; c < columns.size(); ++c) {
-        const std::string cell = c < cells.size() ? cells[c] : std::string();
+        const std::string& cell = c < cells.size() ? cells[c] : std::string();
         switch (columns[c].kind) {
         case InputColumn::label: out.label = cell; break;
         case InputColumn::hours: out.hasHours = true, out.hoursText = Trimmed(cell); break;
@@ -548,3 +558,4 @@ std::string RangeTable(const Plant& design, const std::vector<RangeCase>& cases)
     return table.Text();
 }
 
+}  // namespace brona::detail

@@ -12,6 +12,8 @@
 #include "study/columns.h"
 #include "record/plant.h"
 
+namespace brona::detail {
+
 // The cells of one record of a case list, as read.
 using CaseCells = std::vector<std::string>;
 
@@ -186,3 +188,5 @@ bool CellNumber(const std::string& cell, float& value);
 // A cell of the column as the program's number: an SI value is read, converted and then read as
 // the shortest text of its float in the program's unit, as if that had been typed.
 bool InputNumber(const InputColumn& column, const std::string& cell, float& value);
+
+}  // namespace brona::detail

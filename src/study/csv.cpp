@@ -1,5 +1,9 @@
 #include "study/csv.h"
 
+#include <algorithm>
+
+namespace brona::detail {
+
 namespace {
 
 constexpr int endOfInput = std::char_traits<char>::eof();
@@ -32,6 +36,8 @@ void CsvReader::SkipByteOrderMark()
 bool CsvReader::Next(CsvRow& row, std::string& error)
 {
     row.clear();
+    // rows of a file mostly have the width of the one before (a few hundred fields at most)
+    row.reserve(std::min<size_t>(fields_, 1024));
     error.clear();
     if (!started_) {
         started_ = true;
@@ -50,6 +56,7 @@ bool CsvReader::Next(CsvRow& row, std::string& error)
         if (c == endOfInput) {
             if (state == quoted && error.empty()) error = "a quoted field is not closed";
             row.push_back(field);
+            fields_ = row.size();
             return true;
         }
         if (c == '\0') fault("holds a NUL byte (is the file UTF-16?)");
@@ -77,6 +84,7 @@ bool CsvReader::Next(CsvRow& row, std::string& error)
             if (c == '\r' && Peek() == '\n') Get();
             ++line_;
             row.push_back(field);
+            fields_ = row.size();
             return true;
         }
         if (c == '"' && state == start) {
@@ -115,6 +123,11 @@ void AppendField(std::string& out, const std::string& text)
 
 }  // namespace
 
+void AppendCsvField(std::string& line, const std::string& text)
+{
+    AppendField(line, text);
+}
+
 std::string CsvField(const std::string& text)
 {
     std::string out;
@@ -135,3 +148,5 @@ std::string CsvLine(const CsvRow& row)
     line += '\n';
     return line;
 }
+
+}  // namespace brona::detail

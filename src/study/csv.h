@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace brona::detail {
+
 using CsvRow = std::vector<std::string>;
 
 // Reads the next row; false at the end of the input. A field that begins with a quote runs to the
@@ -38,10 +40,15 @@ private:
     bool started_ = false;
     int line_ = 1;
     int rowLine_ = 0;
+    size_t fields_ = 0;  // of the row before
 };
 
 // One field as it goes into a row: quoted when it holds a comma, a quote, a line break or
 // leading or trailing blanks.
 std::string CsvField(const std::string& text);
+// Appends CsvField(text) to line.
+void AppendCsvField(std::string& line, const std::string& text);
 // A whole row ended by a line feed.
 std::string CsvLine(const CsvRow& row);
+
+}  // namespace brona::detail

@@ -6,6 +6,10 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "study/csv.h"
+
+namespace brona::detail {
+
 namespace {
 
 using json = nlohmann::ordered_json;
@@ -179,6 +183,23 @@ CaseCells CsvCells(const Plant& state, const Outcome& out, bool caseList, Record
     return row;
 }
 
+std::string CsvRecord(const Plant& state, const Outcome& out, bool caseList, RecordStyle style)
+{
+    std::string line;
+    line.reserve(1024);  // a six-unit, six-tower record is about 800 bytes
+    bool first = true;
+    auto put = [&](const std::string& text) {
+        if (!first) line += ',';
+        first = false;
+        AppendCsvField(line, text);
+    };
+    EachCell(
+        state, out, caseList, [&](const std::string& text, bool) { put(text); },
+        [&](const Field& f, const RecordColumn& c) { put(FieldText(f, c, style)); });
+    line += '\n';
+    return line;
+}
+
 std::vector<TypedCell> TypedCells(const Plant& state, const Outcome& out, bool caseList, RecordStyle style)
 {
     std::vector<TypedCell> row;
@@ -281,3 +302,5 @@ json RangeJson(const Outcome& out, RecordStyle style)
     c["error_message"] = out.errorMessage;
     return c;
 }
+
+}  // namespace brona::detail

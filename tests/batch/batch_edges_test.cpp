@@ -26,6 +26,8 @@
 #include "study/case_study.h"
 #include "support/session.h"
 
+using namespace brona::detail;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -19,6 +19,8 @@
 #include "study/records.h"
 #include "support/session.h"
 
+using namespace brona::detail;
+
 namespace {
 
 namespace fs = std::filesystem;

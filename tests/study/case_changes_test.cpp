@@ -10,6 +10,8 @@
 #include "plant/plant_load.h"
 #include "study/case_study.h"
 
+using namespace brona::detail;
+
 namespace {
 
 std::string Crlf(const std::vector<std::string>& lines)

@@ -3,6 +3,7 @@
 // that fails stops it, and a row that cannot be solved ends it naming the rows not solved.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -10,6 +11,8 @@
 #include "plant/plant_load.h"
 #include "study/case_engine.h"
 #include "study/records.h"
+
+using namespace brona::detail;
 
 namespace {
 
@@ -127,5 +130,40 @@ TEST_F(CaseEngine, AFailedOutputStopsItAndAFaultNamesTheRowsNotSolved)
         EXPECT_EQ(message.rfind("solving row 100 failed (no memory); row", 0), 0u) << message;
         EXPECT_NE(message.find("no output was completed"), std::string::npos) << message;
         EXPECT_LT(records.size(), 99u);
+    }
+}
+
+// Records are handed on a block at a time, each block ended by a flush, so that an output writes
+// them together; a flush that fails stops the run as a failed emit does.
+TEST_F(CaseEngine, RecordsComeInBlocksEachEndedByAFlush)
+{
+    for (int jobs : {1, 6}) {
+        SCOPED_TRACE(jobs);
+        std::vector<ListRow> rows = Rows(300);
+        HeldRows source(rows);
+        EngineWork work;
+        work.jobs = jobs;
+        size_t emitted = 0, sinceFlush = 0, largest = 0;
+        std::vector<size_t> flushedAt;
+        work.emit = [&](const Outcome&, const std::string&) {
+            ++emitted, ++sinceFlush;
+            return true;
+        };
+        work.flush = [&] {
+            largest = std::max(largest, sinceFlush);
+            sinceFlush = 0;
+            flushedAt.push_back(emitted);
+            return emitted < 100;
+        };
+        bool solved = false;
+        std::string message;
+        Run(source, work, solved, message);
+        EXPECT_TRUE(solved) << message;  // the output's own commit reports its failure
+        ASSERT_FALSE(flushedAt.empty());
+        EXPECT_EQ(emitted, flushedAt.back());  // nothing emitted after the failed flush
+        EXPECT_GE(emitted, 100u);
+        EXPECT_LT(emitted, 300u);
+        EXPECT_GT(largest, 1u);
+        EXPECT_LE(largest, 32u);
     }
 }
