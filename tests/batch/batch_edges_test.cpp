@@ -220,7 +220,7 @@ TEST_F(BatchEdges, AFailingCaseEndsTheRunAtOnce)
     StartSession();
     std::string message;
     Plant loaded;
-    ASSERT_TRUE(LoadPlant("SIXBYSIX.PCS", loaded, message)) << message;
+    ASSERT_EQ(LoadPlant("SIXBYSIX.PCS", loaded).message, "");
     const Plant design = DesignOperation(loaded);
     const int failing = 50;
     const SolveFunction solve = [&](CaseSolver& solver, const std::vector<InputColumn>& columns, const ListRow& r) {

@@ -32,10 +32,10 @@ protected:
     {
         fs::copy_file(SourcePath("examples/EXAMPLE.PCS"), "EXAMPLE.PCS");
         StartSession();
-        std::string message;
         Plant read;
-        loaded = LoadPlant("EXAMPLE.PCS", read, message);
-        EXPECT_TRUE(loaded) << message;
+        const brona::Status status = LoadPlant("EXAMPLE.PCS", read);
+        loaded = status.ok();
+        EXPECT_TRUE(loaded) << status.message;
         design = DesignOperation(read);
     }
 
