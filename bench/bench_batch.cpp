@@ -25,6 +25,8 @@
 
 #include "batch/batch_tool.h"
 
+using namespace brona::detail;
+
 namespace {
 
 constexpr double yearCases = 8760.0;

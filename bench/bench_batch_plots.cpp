@@ -15,6 +15,8 @@
 
 #include "batch/batch_tool.h"
 
+using namespace brona::detail;
+
 namespace {
 
 namespace fs = std::filesystem;

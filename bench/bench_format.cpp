@@ -9,6 +9,8 @@
 #include "text/format.h"
 #include "shell/program_plant.h"
 
+using namespace brona::detail;
+
 namespace {
 
 // Temperatures from 40 to 120 F in steps that change the last digit, cycled through.

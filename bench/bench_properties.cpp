@@ -7,6 +7,8 @@
 #include "properties/psychrometrics.h"
 #include "properties/steam.h"
 
+using namespace brona::detail;
+
 namespace {
 
 // n evenly spaced arguments from low to high, cycled through by the benchmark loop

@@ -15,6 +15,8 @@
 #include "shell/program_plant.h"
 #include "text/text.h"
 
+using namespace brona::detail;
+
 namespace {
 
 void RangeOfCasesSixBySix(benchmark::State& state)

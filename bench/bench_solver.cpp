@@ -15,6 +15,8 @@
 #include "shell/console.h"
 #include "shell/program_plant.h"
 
+using namespace brona::detail;
+
 namespace {
 
 constexpr char exampleName[] = "SIXBYSIX.PCS";

@@ -21,6 +21,8 @@
 #include "fuzz_support.h"
 #include "shell/backends.h"
 
+using namespace brona::detail;
+
 using namespace fuzz_support;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)

@@ -13,6 +13,8 @@
 
 #include "page/study_page.h"
 
+using namespace brona::detail;
+
 namespace {
 
 constexpr size_t maxCases = 200;  // each page draws four plots: a few ms each under the sanitizers

@@ -10,6 +10,8 @@
 
 #include "study/weather.h"
 
+using namespace brona::detail;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string bytes(reinterpret_cast<const char*>(data), size);

@@ -18,6 +18,8 @@
 #include "shell/backends.h"
 #include "program/program.h"
 
+using namespace brona::detail;
+
 
 namespace fs = std::filesystem;
 using namespace fuzz_support;

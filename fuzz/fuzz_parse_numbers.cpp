@@ -7,6 +7,8 @@
 
 #include "text/numbers.h"
 
+using namespace brona::detail;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 1) return 0;

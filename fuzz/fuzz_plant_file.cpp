@@ -33,6 +33,8 @@
 #include "shell/program_plant.h"
 #include "text/text.h"
 
+using namespace brona::detail;
+
 using namespace fuzz_support;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)

@@ -18,6 +18,8 @@
 
 namespace fuzz_support {
 
+using namespace brona::detail;
+
 namespace fs = std::filesystem;
 
 inline fs::path scratch;

@@ -16,6 +16,8 @@
 #include "plant/plant_load.h"
 #include "study/case_time.h"
 
+using namespace brona::detail;
+
 namespace py = pybind11;
 
 namespace {

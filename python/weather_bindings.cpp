@@ -10,6 +10,8 @@
 
 #include "study/weather.h"
 
+using namespace brona::detail;
+
 namespace py = pybind11;
 
 namespace {

@@ -12,6 +12,7 @@
 #include "shell/standard_descriptors.h"
 #include "program/program.h"
 
+using namespace brona::detail;
 
 namespace {
 

@@ -48,6 +48,8 @@
 #include "study/case_study.h"
 #include "study/columns.h"
 #include "study/records.h"
+
+using namespace brona::detail;
 #endif
 
 namespace {

@@ -26,21 +26,46 @@
 
 namespace brona {
 
+// What the library takes from the layers below (brona::detail), by the names it has there.
+using detail::ComposeErrorLine;
+using detail::errorCodeCount;
+using detail::fileNameLength;
+using detail::lineLength;
+using detail::LoadPlantPath;
+using detail::noError;
+using detail::PlantFileName;
+using detail::PlantFileStatus;
+using detail::PlantLoad;
+using detail::RangeCase;
+using detail::rangeTableFrom;
+using detail::rangeTableRows;
+using detail::rangeTableTo;
+using detail::ReadJsonPlant;
+using detail::ReadPlantBytes;
+using detail::SlotColumn;
+using detail::titleLength;
+using detail::TowerOperation;
+using detail::TowerResult;
+using detail::TrimmedLength;
+using detail::UnitIsDown;
+using detail::UnitOperation;
+using detail::UnitResult;
+
 // The program's codes, as the library names them and as the model does.
 constexpr std::pair<ErrorCode, int> sameCodes[] = {
-    {ErrorCode::readError, ::readError},
-    {ErrorCode::condenserRise, ::condenserRise},
-    {ErrorCode::undefinedError, ::undefinedError},
-    {ErrorCode::writeError, ::writeError},
-    {ErrorCode::condenserExit, ::condenserExit},
-    {ErrorCode::noPlant, ::noPlant},
-    {ErrorCode::nullSpecification, ::nullSpecification},
-    {ErrorCode::specificationError, ::specificationError},
-    {ErrorCode::designInconsistent, ::designInconsistent},
-    {ErrorCode::unstableHeatRejection, ::unstableHeatRejection},
-    {ErrorCode::singularSplit, ::singularSplit},
-    {ErrorCode::unstableRecirculation, ::unstableRecirculation},
-    {ErrorCode::unstableTower, ::unstableTower},
+    {ErrorCode::readError, detail::readError},
+    {ErrorCode::condenserRise, detail::condenserRise},
+    {ErrorCode::undefinedError, detail::undefinedError},
+    {ErrorCode::writeError, detail::writeError},
+    {ErrorCode::condenserExit, detail::condenserExit},
+    {ErrorCode::noPlant, detail::noPlant},
+    {ErrorCode::nullSpecification, detail::nullSpecification},
+    {ErrorCode::specificationError, detail::specificationError},
+    {ErrorCode::designInconsistent, detail::designInconsistent},
+    {ErrorCode::unstableHeatRejection, detail::unstableHeatRejection},
+    {ErrorCode::singularSplit, detail::singularSplit},
+    {ErrorCode::unstableRecirculation, detail::unstableRecirculation},
+    {ErrorCode::unstableTower, detail::unstableTower},
 };
 static_assert(std::size(sameCodes) == errorCodeCount && [] {
     for (const auto& [library, model] : sameCodes)
@@ -52,7 +77,7 @@ namespace detail {
 
 Status NoPlant()
 {
-    return CodeStatus(::noPlant);
+    return CodeStatus(detail::noPlant);
 }
 
 }  // namespace detail
@@ -63,7 +88,7 @@ using detail::CodeStatus;
 using detail::NoPlant;
 
 // The caller's sink as the composers' line sink.
-class CallerLines final : public ::LineSink {
+class CallerLines final : public detail::LineSink {
 public:
     explicit CallerLines(const brona::LineSink& sink) : sink_(sink) {}
     void Line(std::string_view text) override
@@ -76,7 +101,7 @@ private:
 };
 
 // The error line as the program prints it, the blanks of the message's field kept.
-void SendErrorLine(int code, ::LineSink& sink)
+void SendErrorLine(int code, detail::LineSink& sink)
 {
     char line[lineLength];
     ComposeErrorLine(code, line);
@@ -84,7 +109,7 @@ void SendErrorLine(int code, ::LineSink& sink)
 }
 
 // The plant read into the record, or the error of the reading with the record left as it is.
-Status Take(const PlantLoad& load, ::Plant& record)
+Status Take(const PlantLoad& load, detail::Plant& record)
 {
     if (load.ok()) record = load.value;
     return load.status;
@@ -131,7 +156,7 @@ Plant::~Plant() = default;
 
 std::string Plant::Title() const
 {
-    const ::Plant& p = record_->plant;
+    const detail::Plant& p = record_->plant;
     std::string title(p.design.title, titleLength);
     title.resize(static_cast<size_t>(TrimmedLength(p.design.title, titleLength)));
     return title;
@@ -139,7 +164,7 @@ std::string Plant::Title() const
 
 std::string Plant::FileName() const
 {
-    const ::Plant& p = record_->plant;
+    const detail::Plant& p = record_->plant;
     const std::string name(p.fileName, fileNameLength);
     return name.substr(0, name.find(' '));
 }
@@ -156,13 +181,13 @@ int Plant::TowerCount() const
 
 Weather Plant::CurrentWeather() const
 {
-    const ::Plant& p = record_->plant;
+    const detail::Plant& p = record_->plant;
     return Weather{p.operation.riverTemp, p.operation.dryBulb, p.operation.wetBulb};
 }
 
 UnitState Plant::Unit(int number) const
 {
-    const ::Plant& p = record_->plant;
+    const detail::Plant& p = record_->plant;
     if (number < 1 || number > p.design.unitCount) return UnitState{};
     const UnitOperation& u = p.operation.units[number - 1];
     const UnitResult& r = p.results.units[number - 1];
@@ -185,7 +210,7 @@ UnitState Plant::Unit(int number) const
 
 TowerState Plant::Tower(int number) const
 {
-    const ::Plant& p = record_->plant;
+    const detail::Plant& p = record_->plant;
     if (number < 1 || number > p.design.towerCount) return TowerState{};
     const TowerOperation& t = p.operation.towers[number - 1];
     const TowerResult& r = p.results.towers[number - 1];
@@ -234,7 +259,7 @@ void Plant::ResetToDesign()
 
 Status Plant::Solve()
 {
-    ::Plant& p = record_->plant;
+    detail::Plant& p = record_->plant;
     if (p.design.unitCount == 0) return NoPlant();
     p.errorCode = SolvePlant(p, nullptr);
     record_->solved = true;
@@ -243,7 +268,7 @@ Status Plant::Solve()
 
 Status Plant::Report(const LineSink& sink) const
 {
-    const ::Plant& p = record_->plant;
+    const detail::Plant& p = record_->plant;
     if (p.design.unitCount == 0) return NoPlant();
     if (!record_->solved) {
         Status e;
@@ -261,12 +286,12 @@ Status Plant::Report(const LineSink& sink) const
 
 Status Plant::RangeTable(const LineSink& sink) const
 {
-    const ::Plant& p = record_->plant;
+    const detail::Plant& p = record_->plant;
     if (p.design.unitCount == 0) return NoPlant();
     std::vector<RangeCase> cases;
     cases.reserve(rangeTableRows);
     for (int t = rangeTableFrom; t <= rangeTableTo; ++t) {
-        ::Plant solving = p;
+        detail::Plant solving = p;
         cases.push_back(SolveOneRangeCase(solving, t));
     }
     CallerLines lines(sink);

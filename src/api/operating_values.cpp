@@ -6,7 +6,7 @@
 
 namespace brona::detail {
 
-bool OperatingKey(const ::Plant& p, std::string_view key, UnitSystem units, InputColumn& column, std::string& why)
+bool OperatingKey(const Plant& p, std::string_view key, UnitSystem units, InputColumn& column, std::string& why)
 {
     // the case lists' columns, less those that are no operating value (case, hours, time, kept)
     const ColumnMatch match = FindColumn(p, key, column, units);
@@ -23,7 +23,7 @@ bool OperatingKey(const ::Plant& p, std::string_view key, UnitSystem units, Inpu
     return true;
 }
 
-OperatingSet SetOperatingValue(::Plant& p, std::string_view key, std::string_view text)
+OperatingSet SetOperatingValue(Plant& p, std::string_view key, std::string_view text)
 {
     InputColumn column{};
     std::string why;

@@ -25,11 +25,11 @@ struct OperatingSet {
 
 // The column of an operating value's key; false with why for a key that names none:
 // "no operating value \"rivers\" (did you mean river?)", "the plant has 2 units".
-bool OperatingKey(const ::Plant& p, std::string_view key, UnitSystem units, InputColumn& column, std::string& why);
+bool OperatingKey(const Plant& p, std::string_view key, UnitSystem units, InputColumn& column, std::string& why);
 
 // Sets the value of key in p from text: one plain decimal number (12, -0.5, .5, 3., +4, 1e3),
 // blanks and tabs around it allowed, read by the program's number reader. A dry or a wet bulb is
 // checked and stored together with the other as it stands. Refused, p is as it was.
-OperatingSet SetOperatingValue(::Plant& p, std::string_view key, std::string_view text);
+OperatingSet SetOperatingValue(Plant& p, std::string_view key, std::string_view text);
 
 }  // namespace brona::detail

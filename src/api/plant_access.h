@@ -9,20 +9,18 @@
 namespace brona {
 
 struct Plant::Record {
-    ::Plant plant = StartPlant();
+    detail::Plant plant = detail::StartPlant();
     bool solved = false;  // plant's results are those of its operating state
 };
 
 namespace detail {
 
 struct PlantAccess {
-    static ::Plant& Of(brona::Plant& p) { return p.record_->plant; }
-    static const ::Plant& Of(const brona::Plant& p) { return p.record_->plant; }
+    static detail::Plant& Of(brona::Plant& p) { return p.record_->plant; }
+    static const detail::Plant& Of(const brona::Plant& p) { return p.record_->plant; }
     static bool& Solved(brona::Plant& p) { return p.record_->solved; }
 };
 
-using ::CodeStatus;
-using ::StatusOf;
 Status NoPlant();  // no units, or no plant description
 
 }  // namespace detail

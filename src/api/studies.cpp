@@ -17,9 +17,31 @@ namespace brona {
 
 namespace {
 
+using detail::CaseCells;
+using detail::CaseRefusal;
+using detail::CaseSolver;
+using detail::CellCountAt;
+using detail::ColumnMatch;
+using detail::Digits;
+using detail::EngineWork;
+using detail::Field;
+using detail::HeldRows;
+using detail::InputColumn;
+using detail::ListRow;
 using detail::NoPlant;
+using detail::Outcome;
 using detail::PlantAccess;
+using detail::RangeCase;
+using detail::rangeTableFrom;
+using detail::rangeTableTo;
+using detail::ReadCaseList;
+using detail::RecordStyle;
 using detail::StatusOf;
+using detail::Summary;
+using detail::Trimmed;
+using detail::TypedCell;
+using detail::TypedRangeCells;
+using detail::UnitSystem;
 
 RecordStyle StyleOf(RecordOptions options)
 {
@@ -50,7 +72,7 @@ Status Unsolvable(const std::string& what)
     return StatusOf(ErrorCode::undefinedError, "a case could not be solved (" + what + ")");
 }
 
-void Copy(const ::Tally& from, brona::Totals& to)
+void Copy(const detail::Tally& from, brona::Totals& to)
 {
     to.energyMwh = from.energy;
     to.lostMwh = from.lost;
@@ -62,7 +84,7 @@ void Copy(const ::Tally& from, brona::Totals& to)
 }
 
 // The values as the columns and cells of a one-row case list of operating values.
-Status OperatingColumns(const ::Plant& p, const std::vector<std::pair<std::string, std::string>>& values,
+Status OperatingColumns(const detail::Plant& p, const std::vector<std::pair<std::string, std::string>>& values,
                         UnitSystem units, std::vector<InputColumn>& columns, CaseCells& cells)
 {
     for (const auto& [key, value] : values) {
@@ -82,11 +104,11 @@ Status Refused(const CaseRefusal& refusal)
 
 // The header's columns; unknownKey with the message for a header that is refused, and as its
 // field the first name that is no column.
-Status HeaderColumns(const ::Plant& p, const std::vector<std::string>& header, UnitSystem units,
+Status HeaderColumns(const detail::Plant& p, const std::vector<std::string>& header, UnitSystem units,
                      std::vector<InputColumn>& columns)
 {
-    std::string message;
-    if (ParseHeader(p, header, columns, message, {}, units)) return Status{};
+    const Status parsed = ParseHeader(p, header, columns, {}, units);
+    if (parsed.ok()) return parsed;
     std::string unknown;
     for (const std::string& cell : header) {
         InputColumn column;
@@ -95,7 +117,7 @@ Status HeaderColumns(const ::Plant& p, const std::vector<std::string>& header, U
             break;
         }
     }
-    return StatusOf(ErrorCode::unknownKey, message, unknown);
+    return StatusOf(ErrorCode::unknownKey, parsed.message, unknown);
 }
 
 }  // namespace
@@ -104,16 +126,15 @@ Result<Plant> ChangedWith(const Plant& plant, const std::vector<std::pair<std::s
                           RecordOptions options)
 {
     Result<Plant> result;
-    const ::Plant& p = PlantAccess::Of(plant);
+    const detail::Plant& p = PlantAccess::Of(plant);
     if (p.design.unitCount == 0) return {Plant(), NoPlant()};
     std::vector<InputColumn> columns;
     CaseCells cells;
     result.status = OperatingColumns(p, values, StyleOf(options).units, columns, cells);
     if (!result.ok()) return result;
-    ::Plant changed = DesignOperation(p);
-    std::string message;
+    detail::Plant changed = DesignOperation(p);
     CaseRefusal refusal;
-    if (!ChangeDesignOperation(changed, columns, cells, message, &refusal)) return {Plant(), Refused(refusal)};
+    if (!ChangeDesignOperation(changed, columns, cells, &refusal).ok()) return {Plant(), Refused(refusal)};
     PlantAccess::Of(result.value) = changed;
     return result;
 }
@@ -122,14 +143,14 @@ Result<Solution> SolveWith(const Plant& plant, const std::vector<std::pair<std::
                            RecordOptions options)
 {
     Result<Solution> result;
-    const ::Plant& p = PlantAccess::Of(plant);
+    const detail::Plant& p = PlantAccess::Of(plant);
     if (p.design.unitCount == 0) return {Solution(), NoPlant()};
     const RecordStyle style = StyleOf(options);
     std::vector<InputColumn> columns;
     CaseCells cells;
     result.status = OperatingColumns(p, values, style.units, columns, cells);
     if (!result.ok()) return result;
-    const ::Plant design = DesignOperation(p);
+    const detail::Plant design = DesignOperation(p);
     CaseSolver solver(design);
     Outcome o = solver.Solve(columns, cells, 0, 0);
     if (o.refused) return {Solution(), Refused(o.refusal)};
@@ -145,7 +166,7 @@ Result<Solution> SolveWith(const Plant& plant, const std::vector<std::pair<std::
 
 Result<std::vector<std::string>> RecordColumns(const Plant& plant, RecordOptions options)
 {
-    const ::Plant& p = PlantAccess::Of(plant);
+    const detail::Plant& p = PlantAccess::Of(plant);
     if (p.design.unitCount == 0) return {{}, NoPlant()};
     return {CsvHeader(p, {}, false, StyleOf(options)), Status{}};
 }
@@ -153,7 +174,7 @@ Result<std::vector<std::string>> RecordColumns(const Plant& plant, RecordOptions
 Result<std::vector<std::string>> CaseColumns(const Plant& plant, const std::vector<std::string>& header,
                                              RecordOptions options)
 {
-    const ::Plant& p = PlantAccess::Of(plant);
+    const detail::Plant& p = PlantAccess::Of(plant);
     if (p.design.unitCount == 0) return {{}, NoPlant()};
     const RecordStyle style = StyleOf(options);
     std::vector<InputColumn> columns;
@@ -166,9 +187,8 @@ Result<CaseInput> ReadCases(const std::string& path)
 {
     Result<CaseInput> result;
     std::vector<ListRow> listed;
-    std::string message;
-    if (!ReadCaseList(path, result.value.header, listed, message))
-        return {CaseInput{}, StatusOf(ErrorCode::fileError, message)};
+    const Status read = ReadCaseList(path, result.value.header, listed);
+    if (!read.ok()) return {CaseInput{}, read};
     result.value.rows.reserve(listed.size());
     for (ListRow& r : listed) result.value.rows.push_back({std::move(r.cells), r.row, r.line, std::move(r.error)});
     return result;
@@ -186,13 +206,13 @@ Result<CaseSummary> SolveCases(const Plant& plant, const std::vector<std::string
                                const std::vector<CaseRow>& rows, int jobs, const RecordSink& record,
                                RecordOptions options)
 {
-    const ::Plant& p = PlantAccess::Of(plant);
+    const detail::Plant& p = PlantAccess::Of(plant);
     if (p.design.unitCount == 0) return {CaseSummary(), NoPlant()};
     const RecordStyle style = StyleOf(options);
     std::vector<InputColumn> columns;
     const Status headerStatus = HeaderColumns(p, header, style.units, columns);
     if (!headerStatus.ok()) return {CaseSummary(), headerStatus};
-    const ::Plant design = DesignOperation(p);
+    const detail::Plant design = DesignOperation(p);
     const bool hours =
         std::any_of(columns.begin(), columns.end(), [](const InputColumn& c) { return c.kind == InputColumn::hours; });
     Summary summary(p.design.unitCount);
@@ -229,8 +249,8 @@ Result<CaseSummary> SolveCases(const Plant& plant, const std::vector<std::string
             if (o.refused) ++refused;
             return true;
         };
-        std::string message;
-        if (!SolveRows(design, columns, source, work, message)) return {CaseSummary(), Unsolvable(message)};
+        const Status solved = SolveRows(design, columns, source, work);
+        if (!solved.ok()) return {CaseSummary(), Unsolvable(solved.message)};
     } catch (const std::exception& e) {
         return {CaseSummary(), Unsolvable(e.what())};
     }
@@ -249,11 +269,11 @@ Result<CaseSummary> SolveCases(const Plant& plant, const std::vector<std::string
 
 Result<CaseTable> RangeRecords(const Plant& plant, RecordOptions options)
 {
-    const ::Plant& p = PlantAccess::Of(plant);
+    const detail::Plant& p = PlantAccess::Of(plant);
     if (p.design.unitCount == 0) return {CaseTable(), NoPlant()};
     const RecordStyle style = StyleOf(options);
     Result<CaseTable> result;
-    const ::Plant design = DesignOperation(p);
+    const detail::Plant design = DesignOperation(p);
     CaseSolver solver(design);
     result.value.columns = RangeHeader(design, style);
     for (int t = rangeTableFrom; t <= rangeTableTo; ++t) {

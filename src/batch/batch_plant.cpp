@@ -12,6 +12,8 @@
 #include "study/case_study.h"
 #include "text/error_line.h"
 
+namespace brona::detail {
+
 bool IsJsonPath(const std::string& path, bool& isJson, std::string& message)
 {
     if (PlantPathKind(path, isJson)) return true;
@@ -77,3 +79,5 @@ std::string PlantFileText(const Plant& p)
 {
     return PlantFileBytes(p.design);
 }
+
+}  // namespace brona::detail

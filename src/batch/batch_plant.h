@@ -9,6 +9,8 @@
 
 #include "record/plant.h"
 
+namespace brona::detail {
+
 // Reads the plant into loaded. On failure answers false with the lines to show: the file name,
 // then the program's own message and error line (or why the file could not be read).
 bool LoadPlant(const std::string& path, Plant& loaded, std::string& message);
@@ -24,3 +26,5 @@ bool IsJsonPath(const std::string& path, bool& json, std::string& message);
 // program saves them (plant/plant_format.h).
 nlohmann::ordered_json DesignJson(const Plant& p);
 std::string PlantFileText(const Plant& p);
+
+}  // namespace brona::detail

@@ -3,5 +3,5 @@
 
 int main(int argc, char** argv)
 {
-    return RunBatchTool(argc, argv);
+    return brona::detail::RunBatchTool(argc, argv);
 }

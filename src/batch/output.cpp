@@ -13,6 +13,8 @@
 
 #include "batch/terminal_text.h"
 
+namespace brona::detail {
+
 namespace {
 
 // What a signal handler may touch: fixed arrays, written before the handlers can need them.
@@ -275,3 +277,5 @@ bool SameFile(const std::string& a, const std::string& b)
     struct stat sa, sb;
     return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
+
+}  // namespace brona::detail

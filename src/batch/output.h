@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace brona::detail {
+
 class OutputFile {
 public:
     OutputFile() = default;
@@ -61,3 +63,5 @@ bool SameFile(const std::string& a, const std::string& b);
 // SIGXFSZ is ignored: a file-size limit makes a write fail, which is reported like any other.
 // Called on the thread that writes the outputs, which then handles these signals for every thread.
 void InstallOutputSignalHandlers();
+
+}  // namespace brona::detail

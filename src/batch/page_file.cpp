@@ -1,5 +1,7 @@
 #include "batch/page_file.h"
 
+namespace brona::detail {
+
 namespace {
 
 // the project's version, as CMakeLists.txt names it
@@ -63,3 +65,5 @@ bool PageFile::Finish(std::string& message)
     file_.Write(html);
     return file_.Commit(message);
 }
+
+}  // namespace brona::detail

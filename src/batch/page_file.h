@@ -10,6 +10,8 @@
 #include "batch/output.h"
 #include "page/study_page.h"
 
+namespace brona::detail {
+
 class PageFile {
 public:
     // Nothing is made for an empty path. others: the option and path of each other output, none of
@@ -30,3 +32,5 @@ private:
     OutputFile file_;
     StudyPage page_;
 };
+
+}  // namespace brona::detail

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <string>
 
+namespace brona::detail {
+
 namespace {
 
 double Now()
@@ -43,3 +45,5 @@ void Progress::Update(size_t done, double fraction)
     std::fprintf(stderr, "\r[%s%s] %zu cases  %.0f cases/s  %d:%02d left ", std::string(filled, '#').c_str(),
                  std::string(width - filled, '.').c_str(), done, rate, left / 60, left % 60);
 }
+
+}  // namespace brona::detail

@@ -3,6 +3,8 @@
 
 #include <cstddef>
 
+namespace brona::detail {
+
 // Cases done and their rate; with a case list in a file, the share of it read and the time left.
 class Progress {
 public:
@@ -18,3 +20,5 @@ private:
     double last_ = 0;
     bool shown_;
 };
+
+}  // namespace brona::detail

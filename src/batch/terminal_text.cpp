@@ -5,6 +5,8 @@
 #include "text/utf8.h"
 #include "text/cp437.h"
 
+namespace brona::detail {
+
 namespace {
 
 constexpr std::string_view replacement = "\xEF\xBF\xBD";  // U+FFFD in UTF-8
@@ -42,3 +44,5 @@ std::string DataTextForTerminal(std::string_view bytes)
     }
     return text;
 }
+
+}  // namespace brona::detail

@@ -13,6 +13,8 @@
 #include "study/case_time.h"
 #include "study/csv.h"
 
+namespace brona::detail {
+
 namespace {
 
 constexpr off_t largestWeatherFile = off_t(1) << 30;  // bytes; a year of minutes is about 60 MB
@@ -168,3 +170,5 @@ bool ReadRiverFile(const std::string& path, double zoneHours, std::vector<RiverR
     }
     return true;
 }
+
+}  // namespace brona::detail

@@ -8,6 +8,8 @@
 
 #include "study/weather.h"
 
+namespace brona::detail {
+
 // Reads and parses the file ("-": standard input); false with a message naming it and, for a fault
 // in it, the line and field: "july.epw: line 12, field 7: dry bulb, C: "2x" is not a number".
 bool ReadWeatherFile(const std::string& path, WeatherFile& file, std::string& message);
@@ -23,3 +25,5 @@ bool RiverByMonth(const std::string& river, const std::string& monthly, std::arr
 // one before. False with a message naming the file and the row.
 bool ReadRiverFile(const std::string& path, double zoneHours, std::vector<RiverReading>& readings,
                    std::string& message);
+
+}  // namespace brona::detail

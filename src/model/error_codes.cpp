@@ -1,5 +1,7 @@
 #include "model/error_codes.h"
 
+namespace brona::detail {
+
 namespace {
 
 // Code beside text; characters, not pointers, so that the table needs no relocation and stays in
@@ -27,3 +29,5 @@ const char* ErrorMessageText(int code)
     if (code < 1 || code > errorCodeCount) code = undefinedError;
     return errorMessages[code - 1];
 }
+
+}  // namespace brona::detail

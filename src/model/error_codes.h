@@ -6,7 +6,9 @@
 
 #include <cstdint>
 
-enum ErrorCode : int16_t {
+namespace brona::detail {
+
+enum ModelCode : int16_t {
     noError = 0,
     readError = 1,               // an answer or a file line that cannot be read as numbers
     condenserRise = 2,           // the CCW flow is too small for the heat rejected
@@ -28,3 +30,5 @@ constexpr int errorMessageLength = 60;  // characters; no message is longer
 
 // The message of a code (undefinedError's for a code without one).
 const char* ErrorMessageText(int code);
+
+}  // namespace brona::detail

@@ -6,6 +6,8 @@
 
 #include "properties/rounding.h"
 
+namespace brona::detail {
+
 namespace {
 
 constexpr int leastLoad = 3;  // MW, whatever the maximum load
@@ -122,3 +124,5 @@ const char* ChangeAirTemps(PlantOperation& operation, float dryBulb, float wetBu
     operation.wetBulb = wetBulb;
     return nullptr;
 }
+
+}  // namespace brona::detail

@@ -8,6 +8,8 @@
 
 #include "record/plant.h"
 
+namespace brona::detail {
+
 // The load/level entry: 0 takes the unit down, 0.1 to 1.2 is a power level, anything else a load
 // in MW (rounded halves away from zero), accepted from max(3, maxLoad / 10) to maxLoad.
 const char* ChangeUnitLoad(const UnitDesign& design, UnitOperation& unit, float value);
@@ -37,3 +39,5 @@ struct LoadRange {
 LoadRange AllowedLoads(const UnitDesign& design);
 inline constexpr float leastLevel = 0.1f;  // fraction of design load
 inline constexpr float mostLevel = 1.2f;
+
+}  // namespace brona::detail

@@ -7,6 +7,8 @@
 #include "properties/rounding.h"
 #include "record/plant.h"
 
+namespace brona::detail {
+
 namespace {
 
 constexpr float caseRelHumidity = 60.0f;  // percent, the air of every case
@@ -78,3 +80,5 @@ RangeCase SolveOneRangeCase(Plant& solving, int t)
     solved.row = RangeRowOf(solving);
     return solved;
 }
+
+}  // namespace brona::detail

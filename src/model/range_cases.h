@@ -6,6 +6,8 @@
 
 #include "record/plant.h"
 
+namespace brona::detail {
+
 // F: the river temperatures of the table, one row per degree.
 constexpr int rangeTableFrom = 32;
 constexpr int rangeTableTo = 99;
@@ -46,3 +48,5 @@ RangeCase SolveOneRangeCase(Plant& solving, int t);
 
 // The weather of the case with river temperature t (F): the air derived from it.
 void SetCaseWeather(Plant& weathered, int t);
+
+}  // namespace brona::detail

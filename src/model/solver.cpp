@@ -10,6 +10,8 @@
 #include "properties/rounding.h"
 #include "record/plant.h"
 
+namespace brona::detail {
+
 namespace {
 
 constexpr int passLimit = 99;                 // passes at most
@@ -210,3 +212,5 @@ int16_t SolvePlant(Plant& plant, SolutionObserver* observer)
         if (largestChange < convergenceTolerance) return noError;
     }
 }
+
+}  // namespace brona::detail

@@ -4,6 +4,8 @@
 
 #include "record/plant.h"
 
+namespace brona::detail {
+
 // Watches a solution: the figures of every unit and tower evaluation, in order, each right after the
 // evaluation and before its error test (so a failing unit or tower is reported too). Every call
 // may be left out; the solver reads nothing back.
@@ -25,3 +27,5 @@ public:
 // showing the results are the caller's). The model owns no state, so plants held apart may be
 // solved at once, on as many threads as there are plants.
 int16_t SolvePlant(Plant& plant, SolutionObserver* observer);
+
+}  // namespace brona::detail

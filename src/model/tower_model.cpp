@@ -8,6 +8,8 @@
 #include "properties/psychrometrics.h"
 #include "properties/units.h"
 
+namespace brona::detail {
+
 namespace {
 
 constexpr float coolingThreshold = 5.0f;      // F; hot water this close to the wet bulb is not cooled
@@ -300,3 +302,5 @@ void TowerResponses(const TowerDesign* towers, TowerResult* results, const Desig
                     FinishStep(results[t], bisections[t], coldTemps[t], enthalpies + first[t], errorCodes[t]);
     }
 }
+
+}  // namespace brona::detail

@@ -4,6 +4,8 @@
 
 #include "record/plant.h"
 
+namespace brona::detail {
+
 // Sum of 0.25 / (H(Tw) - H(Ta)) over the four Chebyshev points; errorCode 13 on a driving force <= 0.
 float MerkelSum(float hotTemp, float coldTemp, float meanTemp, float wetBulb, int16_t& errorCode);
 
@@ -29,3 +31,5 @@ void TowerResponse(const TowerDesign& tower, TowerResult& result, float effectiv
 // gives.
 void TowerResponses(const TowerDesign* towers, TowerResult* results, const DesignCharacteristic* points,
                     const float* effectiveFlows, int count, float dryBulb, float wetBulb, int16_t* errorCodes);
+
+}  // namespace brona::detail

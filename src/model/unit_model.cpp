@@ -10,6 +10,8 @@
 #include "properties/steam.h"
 #include "properties/units.h"
 
+namespace brona::detail {
+
 namespace {
 
 // One unit as the model sees it: its design and operation read, its results written.
@@ -334,3 +336,5 @@ void UnitResponses(const UnitDesign* designs, const UnitOperation* operations, U
         }
     }
 }
+
+}  // namespace brona::detail

@@ -17,6 +17,8 @@
 #include "shell/program_plant.h"
 #include "text/text.h"
 
+namespace brona::detail {
+
 namespace {
 
 enum class Reply { accepted, unreadable, refused };
@@ -272,3 +274,5 @@ void ChangeWeather()
     NewLine();
     AskUntilAccepted({}, {2, promptTwoValues, ComposeAir, StoreAir});
 }
+
+}  // namespace brona::detail

@@ -1,6 +1,10 @@
 #pragma once
 
+namespace brona::detail {
+
 void ChangeLoadAndCleanliness();
 void ChangeFlows();
 void ChangeTowerSettings();
 void ChangeWeather();
+
+}  // namespace brona::detail

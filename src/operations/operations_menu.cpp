@@ -12,6 +12,7 @@
 #include "shell/title.h"
 #include "shell/error_messages.h"
 
+namespace brona::detail {
 
 namespace {
 
@@ -132,3 +133,5 @@ void ListOperations()
     DisplayAndPrint("<");
     WaitToContinue();
 }
+
+}  // namespace brona::detail

@@ -1,4 +1,8 @@
 #pragma once
 
+namespace brona::detail {
+
 void OperationsMenu();
 void ListOperations();
+
+}  // namespace brona::detail

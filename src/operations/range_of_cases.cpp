@@ -12,6 +12,8 @@
 #include "text/line_sink.h"
 #include "text/range_table.h"
 
+namespace brona::detail {
+
 namespace {
 
 // Each case starts clean, so that a failure left by the case before does not count against it.
@@ -55,3 +57,5 @@ void RunRangeOfCases()
     } noPause;
     RunCases();
 }
+
+}  // namespace brona::detail

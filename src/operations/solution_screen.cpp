@@ -13,6 +13,8 @@
 #include "text/format.h"
 #include "text/report.h"
 
+namespace brona::detail {
+
 namespace {
 
 constexpr float bypassFlowRounding = 0.4f;  // the bypass flow is shown as trunc(QB + 0.4)
@@ -115,3 +117,5 @@ void ShowResultsReport()
     // the prompt is for the screen only: WaitToContinue never prints
     if (session.pauseAfterReport) WaitToContinue();
 }
+
+}  // namespace brona::detail

@@ -6,6 +6,8 @@
 #include "model/solver.h"
 #include "record/plant.h"
 
+namespace brona::detail {
+
 // The progress lines, composed in the session's lineBuffer and shown on the screen only.
 void ShowUnitProgressLine(int number, const UnitResult& unit, float steamTemp);
 void ShowTowerProgressLine(int number, const TowerOperation& operation, const TowerResult& tower, float bypassFlow);
@@ -44,3 +46,5 @@ void SolveAndShowReport();
 // The results report of the last solution on a new screen (and page, while printing is on), shown
 // and printed line for line, then the space-bar wait unless a range of cases is running.
 void ShowResultsReport();
+
+}  // namespace brona::detail

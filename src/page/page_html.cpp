@@ -6,6 +6,8 @@
 #include "page/study_page.h"
 #include "plant/design_field.h"
 
+namespace brona::detail {
+
 namespace {
 
 // Nothing may leave the file: no script, no font, style, image or frame from anywhere else.
@@ -343,3 +345,5 @@ bool StudyPageHtml(const StudyPage& page, std::string& html, std::string& messag
     html += "</main>\n</body>\n</html>\n";
     return true;
 }
+
+}  // namespace brona::detail

@@ -6,6 +6,8 @@
 
 #include "plant/plant_json.h"
 
+namespace brona::detail {
+
 namespace {
 
 const char* const monthNames[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
@@ -191,3 +193,5 @@ PlotLayout RangeLayout(const StudyPage& page)
     }
     return layout;
 }
+
+}  // namespace brona::detail

@@ -6,6 +6,8 @@
 #include "page/plot.h"
 #include "page/study_page.h"
 
+namespace brona::detail {
+
 // The plant title as the program shows it, in UTF-8, without its trailing blanks.
 std::string PageTitle(const StudyPage& page);
 
@@ -22,3 +24,5 @@ PlotLayout DailyLoadLayout(const StudyPage& page);
 PlotLayout CurtailedMapLayout(const StudyPage& page);
 // Each unit's load and heat rate against the river temperature, the curtailed region shaded.
 PlotLayout RangeLayout(const StudyPage& page);
+
+}  // namespace brona::detail

@@ -11,6 +11,8 @@
 
 #include <plplot.h>
 
+namespace brona::detail {
+
 namespace {
 
 // Colour map 0: background, ink, the shaded region, one colour per unit, then each unit's colour
@@ -591,3 +593,5 @@ bool PlotSvg(const PlotLayout& layout, std::string& svg, std::string& message)
     }
     return true;
 }
+
+}  // namespace brona::detail

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace brona::detail {
+
 struct PlotSeries {
     std::string name;             // legend text, e.g. "unit 1"
     std::vector<double> x, y;     // NaN in y leaves a gap (a failed case)
@@ -58,3 +60,5 @@ bool PlotSvg(const PlotLayout& layout, std::string& svg, std::string& message);
 // Days since 1970-01-01 of an ISO 8601 date and time as written (2023-07-01T13:00, a zone after it
 // ignored: the clock time of the file is kept); NaN for a text that is none.
 double IsoDays(const std::string& text);
+
+}  // namespace brona::detail

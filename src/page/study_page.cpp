@@ -6,6 +6,8 @@
 #include "page/plot.h"
 #include "properties/rounding.h"
 
+namespace brona::detail {
+
 namespace {
 
 // A weather value as the records show it.
@@ -141,3 +143,5 @@ void AddRangeCaseToPage(StudyPage& page, const Outcome& o, int river)
     }
     page.rangeRows.push_back(row);
 }
+
+}  // namespace brona::detail

@@ -14,6 +14,8 @@
 #include "study/case_study.h"
 #include "study/summary.h"
 
+namespace brona::detail {
+
 // One row of the range of cases: its weather and what each unit reached.
 struct PageRangeRow {
     int river = 0;                    // F
@@ -82,3 +84,5 @@ void AddRangeCaseToPage(StudyPage& page, const Outcome& o, int river);
 // The whole HTML file: no script, no request leaving the file, printable; false with a message
 // when a plot could not be drawn.
 bool StudyPageHtml(const StudyPage& page, std::string& html, std::string& message);
+
+}  // namespace brona::detail

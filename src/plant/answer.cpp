@@ -10,6 +10,8 @@
 #include "shell/program_plant.h"
 #include "text/text.h"
 
+namespace brona::detail {
+
 namespace {
 
 // Parses count numbers from lineBuffer, one from each field's columns; numbers beyond the fields are 0.
@@ -52,3 +54,5 @@ void ReadAnswer(int count)
     int16_t code = ParseAnswer(session.lineBuffer, n, count, session.values);
     if (code != noError) plant.errorCode = code;
 }
+
+}  // namespace brona::detail

@@ -7,6 +7,8 @@
 #include "properties/units.h"
 #include "text/format.h"
 
+namespace brona::detail {
+
 namespace {
 
 constexpr float condenserApproach = 5.0f;  // F the cooling water must stay below condensing
@@ -91,3 +93,5 @@ Range WetBulbRange(const UnitDesign&, const TowerDesign& tower)
 {
     return Range{30.0f, tower.designDryBulb};
 }
+
+}  // namespace brona::detail

@@ -11,6 +11,8 @@
 #include "properties/rounding.h"
 #include "record/plant.h"
 
+namespace brona::detail {
+
 class LineWriter;
 
 constexpr int fileSlotWidth = 8;  // columns of each of the six slots of a plant file's value line
@@ -185,3 +187,5 @@ static_assert([] {
         if (!designFields[i].OfTowers()) return false;
     return true;
 }(), "the unit values must all come before the tower values");
+
+}  // namespace brona::detail

@@ -6,6 +6,8 @@
 #include "text/format.h"
 #include "text/numbers.h"
 
+namespace brona::detail {
+
 namespace {
 
 void ShowBound(LineWriter& line, ShownBound shown, float value)
@@ -113,3 +115,5 @@ const char* StoreConnections(PlantDesign& p, int t, const float* values)
         if (named[u]) ++p.units[u].towerLinks;
     return nullptr;
 }
+
+}  // namespace brona::detail

@@ -9,6 +9,8 @@
 #include "plant/design_field.h"
 #include "record/plant.h"
 
+namespace brona::detail {
+
 // The first count numbers of an answer line of n characters (80 columns) into values: 0, or
 // nullSpecification for an empty line (n 0), or readError when a number cannot be read.
 int16_t ParseAnswer(const char* line, int n, int count, float* values);
@@ -51,3 +53,5 @@ constexpr char draftRefusal[] = "your response must be either M or N";
 // more tower link; refused, the entries before the faulty one stay stored and no link changes.
 // Returns nullptr when accepted, otherwise the refusal.
 const char* StoreConnections(PlantDesign& p, int t, const float* values);
+
+}  // namespace brona::detail

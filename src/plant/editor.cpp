@@ -12,6 +12,8 @@
 #include "shell/program_plant.h"
 #include "text/text.h"
 
+namespace brona::detail {
+
 namespace {
 
 constexpr char acceptThese[] = " enter blank to accept these";
@@ -236,3 +238,5 @@ void EditorScreen::Refuse(PlantQuestion question, const std::string& message)
 {
     ShowRefusal(question, message);
 }
+
+}  // namespace brona::detail

@@ -7,6 +7,8 @@
 
 #include "plant/plant_reader.h"
 
+namespace brona::detail {
+
 // The whole dialogue at the keyboard: title, counts, towers and their connections, then the design
 // values. Each question shows the values held as a default line; a blank answer keeps them, and an
 // answer out of range is asked again.
@@ -22,3 +24,5 @@ public:
     void Answer(std::string_view line) override;
     void Refuse(PlantQuestion question, const std::string& message) override;
 };
+
+}  // namespace brona::detail

@@ -14,6 +14,8 @@
 #include "text/numbers.h"
 #include "text/text.h"
 
+namespace brona::detail {
+
 namespace {
 
 constexpr int answerLength = 8;   // a typed name or list position
@@ -286,3 +288,5 @@ void SavePlant()
     if (!ChoosePlantFile(FilePurpose::Saving)) return;
     SaveOpenPlantFile(dialogueName);
 }
+
+}  // namespace brona::detail

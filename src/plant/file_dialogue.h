@@ -6,6 +6,8 @@
 // opened or a read that fails never makes the title screen name the wrong file.
 #pragma once
 
+namespace brona::detail {
+
 enum class FilePurpose { Reading, Saving };
 
 // count 0 in: lists every plant file with its title and returns how many there are.
@@ -29,3 +31,5 @@ const char* DialogueFileName();
 
 // The dialogue as at start: a blank name field and no names found (tests call it between cases).
 void ResetFileDialogue();
+
+}  // namespace brona::detail

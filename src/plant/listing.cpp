@@ -11,6 +11,8 @@
 
 #include "text/text.h"
 
+namespace brona::detail {
+
 namespace {
 
 void ShowUnitRow(int i)
@@ -78,3 +80,5 @@ void ListPlant()
     DisplayAndPrint("<");
     WaitToContinue();
 }
+
+}  // namespace brona::detail

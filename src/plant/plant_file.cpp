@@ -23,6 +23,8 @@
 #include "shell/end_signals.h"
 #include "text/text.h"
 
+namespace brona::detail {
+
 namespace {
 
 constexpr int bufferSize = 1024;
@@ -542,3 +544,5 @@ void EndFileSearch()
     foundNames.clear();
     nextFound = 0;
 }
+
+}  // namespace brona::detail

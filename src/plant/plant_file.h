@@ -13,6 +13,8 @@
 #include <string>
 #include <string_view>
 
+namespace brona::detail {
+
 constexpr int plantBaseLength = 8;  // characters of a plant file name before its extension
 
 // mode < 0: read; mode 0: write (the file is replaced by what is written, once the output is ended).
@@ -61,3 +63,5 @@ void FindNextFile(char* name);
 
 // Forgets the names of the last search (FindNextFile then hands out blanks).
 void EndFileSearch();
+
+}  // namespace brona::detail

@@ -9,6 +9,8 @@
 #include "text/format.h"
 #include "text/numbers.h"
 
+namespace brona::detail {
+
 namespace {
 
 // True when x fills all the columns of a file slot, so that its text joins the number before it.
@@ -102,3 +104,5 @@ void FileDesignValues(UnitDesign& unit, TowerDesign& tower)
 {
     for (const DesignField& field : designFields) field.Put(unit, tower, FiledValue(field, field.Of(unit, tower)));
 }
+
+}  // namespace brona::detail

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace brona::detail {
+
 struct DesignField;
 struct PlantDesign;
 struct UnitDesign;
@@ -25,3 +27,5 @@ float FiledValue(const DesignField& field, float x);
 
 // Replaces every design value of a unit and of a tower by its FiledValue.
 void FileDesignValues(UnitDesign& unit, TowerDesign& tower);
+
+}  // namespace brona::detail

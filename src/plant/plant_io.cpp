@@ -14,6 +14,8 @@
 #include "text/error_line.h"
 #include "text/text.h"
 
+namespace brona::detail {
+
 namespace {
 
 // The name as a blank-filled field of fileNameLength characters.
@@ -81,3 +83,5 @@ int WritePlantDescription(const PlantDesign& design)
     }
     return 0;
 }
+
+}  // namespace brona::detail

@@ -6,6 +6,8 @@
 #include "record/plant.h"
 #include "shell/program_plant.h"
 
+namespace brona::detail {
+
 // Sets readingFile for the life of the scope, whatever way it is left: while it is set, the
 // dialogue takes the plant from a file.
 struct ReadingFileScope {
@@ -39,3 +41,5 @@ void SaveOpenPlantFile(const char* name);
 // Writes the design into the open plant file, line by line. Returns 0 or the status of the first
 // line that could not be written.
 int WritePlantDescription(const PlantDesign& design);
+
+}  // namespace brona::detail

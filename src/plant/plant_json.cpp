@@ -16,6 +16,8 @@
 #include "text/text.h"
 #include "text/utf8.h"
 
+namespace brona::detail {
+
 namespace {
 
 using json = nlohmann::ordered_json;
@@ -373,3 +375,5 @@ PlantLoad ReadJsonPlant(std::string_view text)
     filed.status = status;
     return filed;
 }
+
+}  // namespace brona::detail

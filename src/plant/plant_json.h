@@ -21,6 +21,8 @@
 #include "plant/plant_load.h"
 #include "record/plant.h"
 
+namespace brona::detail {
+
 // The design description of p as JSON. Its dump() never throws: every text in it is UTF-8.
 nlohmann::ordered_json PlantToJson(const PlantDesign& p);
 
@@ -30,3 +32,5 @@ std::string PlantJsonText(const PlantDesign& p);
 // Reads a JSON description: its structure here, then its values through the plant file they make
 // and the plant file reader, so that every range rule applies (a refusal comes back in status).
 PlantLoad ReadJsonPlant(std::string_view text);
+
+}  // namespace brona::detail

@@ -2,6 +2,8 @@
 
 #include "text/text.h"
 
+namespace brona::detail {
+
 LineScan ScanPlantLine(std::string_view bytes, size_t& used, char* destination, int length, int& stored,
                        bool stopWhenFull)
 {
@@ -33,3 +35,5 @@ std::string_view WrittenLineText(const char* text, int length)
     int n = length < 1 ? 0 : TrimmedLength(text, length);
     return n < 1 ? std::string_view(" ") : std::string_view(text, static_cast<size_t>(n));
 }
+
+}  // namespace brona::detail

@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <string_view>
 
+namespace brona::detail {
+
 constexpr unsigned char plantFileEnd = 26;  // the byte that ends a plant file
 
 enum class LineScan {
@@ -28,3 +30,5 @@ LineScan ScanPlantLine(std::string_view bytes, size_t& used, char* destination, 
 std::string_view WrittenLineText(const char* text, int length);
 
 constexpr std::string_view plantLineEnd = "\r\n";
+
+}  // namespace brona::detail

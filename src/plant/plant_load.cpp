@@ -19,6 +19,8 @@
 #include "text/error_line.h"
 #include "text/numbers.h"
 
+namespace brona::detail {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -260,3 +262,5 @@ bool PlantPathKind(const std::string& path, bool& json)
     json = ext == ".json";
     return json || ext == ".pcs";
 }
+
+}  // namespace brona::detail

@@ -17,6 +17,8 @@
 #include "plant/plant_reader.h"
 #include "record/plant.h"
 
+namespace brona::detail {
+
 constexpr size_t largestPlantFile = 1 << 20;  // bytes; a plant file holds at most 28 short lines
 
 // How a reading ended: the plant read, or the plant file reader's status (plant/plant_reader.h),
@@ -52,3 +54,5 @@ std::string PlantFileName(const std::string& path);
 // The kind of plant a path names by its extension, in any letter case: false for one of neither.
 bool PlantPathKind(const std::string& path, bool& json);  // json: .json; otherwise .pcs
 constexpr char notAPlantPath[] = "a plant is a .PCS or a .json file";
+
+}  // namespace brona::detail

@@ -6,6 +6,8 @@
 #include "text/error_line.h"
 #include "text/text.h"
 
+namespace brona::detail {
+
 namespace {
 
 // One reading: the bytes, how far they are read, and the question being answered.
@@ -179,3 +181,5 @@ std::string PlantRefusal(const PlantFileStatus& status)
     if (status.ok() || status.message == ErrorMessageText(ProgramCode(status))) return std::string();
     return status.message;
 }
+
+}  // namespace brona::detail

@@ -16,6 +16,8 @@
 #include "plant/design_field.h"
 #include "record/plant.h"
 
+namespace brona::detail {
+
 // The lines a plant file can have: title, counts, two lines a tower, a line a design value.
 constexpr int maxPlantFileLines = 3 + 2 * maxTowers + static_cast<int>(std::size(designFields));
 
@@ -64,3 +66,5 @@ PlantFileStatus ReadPlant(std::string_view bytes, Plant& p, PlantReadObserver* o
 // Reads a plant file's bytes into the record the program starts with (its defaults: one tower, unit
 // 1's and tower 1's start values); after a failure the value is what the reader left.
 brona::Result<Plant> ParsePlantFile(std::string_view bytes);
+
+}  // namespace brona::detail

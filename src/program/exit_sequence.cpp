@@ -9,6 +9,8 @@
 #include "shell/signal_hold.h"
 #include "text/text.h"
 
+namespace brona::detail {
+
 int RunExitSequence()
 {
     // the end of a key script can come at a prompt: the closing lines start on a line of their own
@@ -26,3 +28,5 @@ int RunExitSequence()
     // printed output that could not be written is a failed run, though every screen was shown
     return SpoolWriteFailed() ? EXIT_FAILURE : EXIT_SUCCESS;
 }
+
+}  // namespace brona::detail

@@ -16,6 +16,8 @@
 #include "program/program.h"
 #include "text/text.h"
 
+namespace brona::detail {
+
 namespace {
 
 // True when the user goes on without one.
@@ -148,3 +150,5 @@ int RunProgram(const std::string& commandLine)
     // nothing ran: a script must be able to tell, though the screens are those of a normal end
     return start == StartUpEnd::spoolRefused ? EXIT_FAILURE : status;
 }
+
+}  // namespace brona::detail

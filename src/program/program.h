@@ -3,6 +3,8 @@
 
 #include <string>
 
+namespace brona::detail {
+
 // The whole program on the active backend: start-up, main menu, exit. Returns the exit status:
 // 0, or 1 when the spool file named was refused or could not be written.
 int RunProgram(const std::string& commandLine);
@@ -19,3 +21,5 @@ int RunExitSequence();
 // spool file, destination word blank), the plant file and the file dialogue. Tests, fuzz targets
 // and benchmarks call it between cases; the caller installs its backend.
 void ResetProgramForTest();
+
+}  // namespace brona::detail

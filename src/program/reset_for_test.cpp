@@ -6,6 +6,8 @@
 #include "shell/program_plant.h"
 #include "text/text.h"
 
+namespace brona::detail {
+
 void ResetProgramForTest()
 {
     ResetPlantForTest();
@@ -15,3 +17,5 @@ void ResetProgramForTest()
     ClosePlantFile();
     ResetFileDialogue();
 }
+
+}  // namespace brona::detail

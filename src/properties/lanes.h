@@ -11,6 +11,8 @@
 
 #include <cstdint>
 
+namespace brona::detail {
+
 namespace lanes {
 
 constexpr int width = 4;
@@ -54,3 +56,5 @@ template <class Comparison>
 }
 
 }  // namespace lanes
+
+}  // namespace brona::detail

@@ -9,6 +9,8 @@
 #include "properties/spline.h"
 #include "properties/table_math.h"
 
+namespace brona::detail {
+
 namespace {
 
 constexpr float barometricPressure = 14.696f;    // psia, standard atmosphere; never changed
@@ -296,3 +298,5 @@ float PsyDryBulb(float wetBulb, float relHumidity)
     }
     return middle;
 }
+
+}  // namespace brona::detail

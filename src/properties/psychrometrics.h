@@ -3,6 +3,8 @@
 // The saturation table is fitted by the compiler: nothing is prepared at run time.
 #pragma once
 
+namespace brona::detail {
+
 // (i) T, F  (o) saturation vapour pressure of water, psia; the spline of ln p through the table
 // from -30 to 200 F, its end pieces extended beyond, unbounded.
 float PsySatPressure(float temperature);
@@ -32,3 +34,5 @@ float PsyRelHumidity(float dryBulb, float wetBulb);
 // (i) wet bulb, F; relative humidity, percent  (o) dry bulb, F: the last midpoint of a bisection of
 // at most 25 evaluations, to 0.001 points of humidity.
 float PsyDryBulb(float wetBulb, float relHumidity);
+
+}  // namespace brona::detail

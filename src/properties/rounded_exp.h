@@ -9,6 +9,8 @@
 #include "properties/lanes.h"
 #include "properties/table_math.h"
 
+namespace brona::detail {
+
 namespace rounded_exp_detail {
 
 constexpr int steps = 256;  // per doubling
@@ -116,3 +118,5 @@ inline float RoundedExp(double x, double scale = 1.0)
     alone |= ~(fromBelow & toAbove & normalFrom & normalTo) | (nearFrom & nearTo);
     value = y;
 }
+
+}  // namespace brona::detail

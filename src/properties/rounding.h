@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace brona::detail {
+
 namespace rounding_detail {
 
 // Beyond this magnitude every double is a whole number far outside the int32 range.
@@ -60,3 +62,5 @@ inline int16_t SaturateInt16(int32_t x)
     if (x < INT16_MIN) return INT16_MIN;
     return static_cast<int16_t>(x);
 }
+
+}  // namespace brona::detail

@@ -1,5 +1,7 @@
 #include "properties/spline.h"
 
+namespace brona::detail {
+
 // Below the table the first cubic piece is extended, above it the last; inside, a plain forward scan
 // takes the first interval that holds u, so an interior node belongs to the interval on its left. The
 // scan starts afresh on every call. Only a table that is not increasing can miss every interval; it then
@@ -25,3 +27,5 @@ float SplineEval(const float* x, const float* y, int n, const float* coef, float
     }
     return SplinePiece(x, y, coef, i, u);
 }
+
+}  // namespace brona::detail

@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+namespace brona::detail {
+
 namespace spline_detail {
 
 // The node-by-node triple (B, C, D) of node i.
@@ -137,3 +139,5 @@ constexpr float PolyEval(const float* a, float x, int n)
     for (int k = n - 2; k >= 0; --k) s = s * x + a[k];
     return static_cast<float>(s);
 }
+
+}  // namespace brona::detail

@@ -8,6 +8,8 @@
 #include "properties/spline.h"
 #include "properties/table_math.h"
 
+namespace brona::detail {
+
 namespace {
 
 constexpr float lowestTemperature = 32.018f;   // F, triple point
@@ -122,3 +124,5 @@ float SteamSatTemperature(float pressure)
     return SplineEval(inverseSpline.logPressure, inverseSpline.temperature, inverseNodeCount,
                       inverseSpline.coefficients, logPressure);
 }
+
+}  // namespace brona::detail

@@ -5,6 +5,8 @@
 // property routine built on them with the one that filled its tables at run time.
 #pragma once
 
+namespace brona::detail {
+
 namespace table_math {
 
 constexpr long double ln2 = 0.693147180559945309417232121458176568L;
@@ -58,3 +60,5 @@ constexpr double Exp(double x)
 }
 
 }  // namespace table_math
+
+}  // namespace brona::detail

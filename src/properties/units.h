@@ -1,6 +1,8 @@
 // Units and conversion factors of the model, each written once; derived factors are computed from them.
 #pragma once
 
+namespace brona::detail {
+
 // Pressure.
 constexpr float psiaPerInHg = 0.49115f;  // 1 in.Hg in psia
 
@@ -20,3 +22,5 @@ constexpr float waterDensity = 62.4f;  // lb per cubic foot
 constexpr double waterPoundsPerGallon = 8.334;
 // Water mass flow per gpm, lb/h: the single-precision product 60 x 8.334 (500.03998).
 constexpr float poundsPerHourPerGpm = minutesPerHour * static_cast<float>(waterPoundsPerGallon);
+
+}  // namespace brona::detail

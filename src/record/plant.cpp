@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+namespace brona::detail {
+
 Plant StartPlant()
 {
     Plant p{};
@@ -58,3 +60,5 @@ void ResetOperationsToDesign(const PlantDesign& design, PlantOperation& operatio
         }
     }
 }
+
+}  // namespace brona::detail

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+namespace brona::detail {
+
 constexpr int maxUnits = 6;         // generating units per plant
 constexpr int maxTowers = 6;        // cooling towers per plant
 constexpr int lineLength = 80;      // one console or file line
@@ -122,3 +124,5 @@ inline void ResetOperationsToDesign(Plant& plant)
 {
     ResetOperationsToDesign(plant.design, plant.operation);
 }
+
+}  // namespace brona::detail

@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace brona::detail {
+
 struct Screen;
 
 // Why the model is being presented; the headless transcript records only waits and the end.
@@ -33,3 +35,5 @@ public:
 // The backend of this run; chosen once in main (tests install the memory backend).
 Backend& ActiveBackend();
 void UseBackend(Backend* backend);
+
+}  // namespace brona::detail

@@ -7,6 +7,8 @@
 #include "shell/backends.h"
 #include "shell/terminal_keys.h"
 
+namespace brona::detail {
+
 std::string TranscriptEntry(const Screen& s)
 {
     std::string entry;
@@ -103,3 +105,5 @@ Backend* MakeHeadlessBackend(int inFd, int outFd)
 {
     return new HeadlessBackend(inFd, outFd);
 }
+
+}  // namespace brona::detail

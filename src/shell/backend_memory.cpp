@@ -2,6 +2,8 @@
 
 #include "shell/backends.h"
 
+namespace brona::detail {
+
 MemoryBackend::MemoryBackend(const std::string& keyBytes)
 {
     AddKeys(keyBytes);
@@ -52,3 +54,5 @@ void MemoryBackend::Finish(const Screen& shown, const std::string& lines)
     finished = true;
     exitLines = lines;
 }
+
+}  // namespace brona::detail

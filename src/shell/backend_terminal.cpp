@@ -22,6 +22,8 @@
 #include "shell/end_signals.h"
 #include "shell/terminal_keys.h"
 
+namespace brona::detail {
+
 namespace {
 
 // Keys as ncurses reports them and the codes the program receives: the character, or 128 plus
@@ -524,3 +526,5 @@ Backend* MakeTerminalBackend()
     if (!backend.Start()) return nullptr;
     return &backend;
 }
+
+}  // namespace brona::detail

@@ -7,6 +7,8 @@
 #include "shell/backend.h"
 #include "shell/console.h"
 
+namespace brona::detail {
+
 // Terminal: ncursesw on standard input and output. Returns nullptr when the terminal cannot be
 // started. Installs the handlers that end the run cleanly on Ctrl-C, SIGTERM and SIGHUP.
 Backend* MakeTerminalBackend();
@@ -49,3 +51,5 @@ public:
     int keyWaitingFromCall = 0;
     int keyWaitingCalls = 0;
 };
+
+}  // namespace brona::detail

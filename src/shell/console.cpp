@@ -11,6 +11,8 @@
 #include "shell/program_plant.h"
 #include "text/text.h"
 
+namespace brona::detail {
+
 Screen screen;
 
 namespace {
@@ -496,3 +498,5 @@ const std::string& ExitEcho()
 {
     return exitEcho;
 }
+
+}  // namespace brona::detail

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+namespace brona::detail {
+
 constexpr int screenRows = 25;
 constexpr int screenColumns = 80;
 
@@ -87,3 +89,5 @@ void BeginExitEcho();
 void EndExitEcho();
 bool EchoingExit();
 const std::string& ExitEcho();
+
+}  // namespace brona::detail

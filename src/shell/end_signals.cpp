@@ -11,6 +11,8 @@
 #include "shell/printer.h"
 #include "shell/signal_hold.h"
 
+namespace brona::detail {
+
 namespace {
 
 constexpr size_t savePathSize = 4096;
@@ -56,3 +58,5 @@ void ForgetSaveTemporary()
 {
     saveKnown = 0;
 }
+
+}  // namespace brona::detail

@@ -2,6 +2,8 @@
 // completes it, the temporary file of a save in progress is removed, exit status 128 + signal.
 #pragma once
 
+namespace brona::detail {
+
 // Installs the handler for SIGINT, SIGTERM and SIGHUP, with every other signal blocked while it runs.
 void InstallEndSignalHandler(void (*handler)(int));
 
@@ -16,3 +18,5 @@ void CompleteFilesOnSignal();
 int CreateSaveTemporary(char* pattern);
 // The temporary file has been removed or renamed into place: a signal leaves it alone.
 void ForgetSaveTemporary();
+
+}  // namespace brona::detail

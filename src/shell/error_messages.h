@@ -3,5 +3,9 @@
 
 #include "model/error_codes.h"
 
+namespace brona::detail {
+
 // The error line of the program's plant's code, shown and printed; nothing for code 0.
 void ShowErrorMessage();
+
+}  // namespace brona::detail

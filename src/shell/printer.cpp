@@ -22,6 +22,8 @@
 
 extern char** environ;
 
+namespace brona::detail {
+
 char printerTarget[commandWordLength];
 
 namespace {
@@ -373,3 +375,5 @@ void PrintSink::Line(std::string_view text)
 {
     PrintLiteralLine(text.substr(0, lineLength));
 }
+
+}  // namespace brona::detail

@@ -7,6 +7,8 @@
 #include "shell/console.h"
 #include "text/line_sink.h"
 
+namespace brona::detail {
+
 // The command-line word as typed; "PRN" when empty, "NUL" for "CON".
 extern char printerTarget[commandWordLength];
 
@@ -64,3 +66,5 @@ void FinishPrinting();
 void CapturePrinter(std::string* sink);
 // Ends any print job and closes any spool file without messages, back to the start state.
 void ResetPrinterForTest();
+
+}  // namespace brona::detail

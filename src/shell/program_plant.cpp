@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+namespace brona::detail {
+
 Plant plant = StartPlant();
 Session session = FreshSession();
 
@@ -16,3 +18,5 @@ const LineFields* DefaultLineFields()
     if (std::memcmp(session.defaultComposed.text, session.defaultLine, lineLength) != 0) return nullptr;
     return &session.defaultComposed.fields;
 }
+
+}  // namespace brona::detail

@@ -7,6 +7,8 @@
 #include "shell/session.h"
 #include "text/format.h"
 
+namespace brona::detail {
+
 extern Plant plant;
 extern Session session;
 
@@ -16,3 +18,5 @@ void ResetPlantForTest();
 // The fields of session.defaultLine while it holds what a LineWriter noting them in
 // session.defaultComposed composed there; nullptr once it has been written otherwise.
 const LineFields* DefaultLineFields();
+
+}  // namespace brona::detail

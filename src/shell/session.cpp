@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+namespace brona::detail {
+
 Session FreshSession()
 {
     Session s{};
@@ -10,3 +12,5 @@ Session FreshSession()
     s.pauseAfterReport = true;
     return s;
 }
+
+}  // namespace brona::detail

@@ -6,6 +6,8 @@
 #include "record/plant.h"
 #include "text/format.h"
 
+namespace brona::detail {
+
 struct Session {
     char lineBuffer[lineLength];   // shared line: formatted output and typed answers
     char defaultLine[lineLength];  // current values offered as the answer to a blank reply
@@ -18,3 +20,5 @@ struct Session {
 
 // The session as the program starts it: blank lines, printing off, reports that wait.
 Session FreshSession();
+
+}  // namespace brona::detail

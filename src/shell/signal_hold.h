@@ -4,6 +4,8 @@
 
 #include <signal.h>
 
+namespace brona::detail {
+
 inline sigset_t EndSignalSet()
 {
     sigset_t set;
@@ -29,3 +31,5 @@ public:
 private:
     sigset_t previous_;
 };
+
+}  // namespace brona::detail

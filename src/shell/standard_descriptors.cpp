@@ -5,6 +5,8 @@
 
 #include <cerrno>
 
+namespace brona::detail {
+
 void OpenClosedStandardDescriptors()
 {
     for (int fd = 0; fd <= 2; ++fd) {
@@ -16,3 +18,5 @@ void OpenClosedStandardDescriptors()
         }
     }
 }
+
+}  // namespace brona::detail

@@ -3,5 +3,9 @@
 // step that takes descriptor 1 for standard output would lose it).
 #pragma once
 
+namespace brona::detail {
+
 // Opens each closed one of descriptors 0, 1 and 2 on /dev/null.
 void OpenClosedStandardDescriptors();
+
+}  // namespace brona::detail

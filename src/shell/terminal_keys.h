@@ -8,6 +8,8 @@
 
 #include "text/cp437.h"
 
+namespace brona::detail {
+
 // A key that gives no PC code (an unknown function key, a character outside code page 437).
 constexpr int terminalKeyIgnored = cp437NoCode;
 
@@ -29,3 +31,5 @@ int TerminalKeyCode(int cursesKey);
 // The code of a typed character (get_wch): below 128 as TerminalKeyCode, otherwise its code page
 // 437 code, or terminalKeyIgnored when code page 437 has no such glyph.
 int TerminalCharCode(char32_t character);
+
+}  // namespace brona::detail

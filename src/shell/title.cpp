@@ -5,6 +5,8 @@
 #include "shell/program_plant.h"
 #include "text/title.h"
 
+namespace brona::detail {
+
 void StartTitlePage()
 {
     ClearScreen();
@@ -18,3 +20,5 @@ void ShowTitleScreen(bool printToo)
     DisplayAndPrintSink shown;
     ComposeTitleLines(plant, shown);
 }
+
+}  // namespace brona::detail

@@ -5,6 +5,9 @@
 
 #include "model/operation_changes.h"
 #include "text/current_values.h"
+#include "text/error_line.h"
+
+namespace brona::detail {
 
 namespace {
 
@@ -284,10 +287,14 @@ std::string CellCountAt(int row, int line, size_t cells, size_t headerCells)
            " cells, the header " + std::to_string(headerCells);
 }
 
-bool ApplyDialogChanges(Plant& state, const std::vector<InputColumn>& columns, const CaseCells& cells, int row,
-                        int line, std::string& message, CaseRefusal* refusal)
+brona::Status ApplyDialogChanges(Plant& state, const std::vector<InputColumn>& columns, const CaseCells& cells,
+                                 int row, int line, CaseRefusal* refusal)
 {
-    return DialogCase(state, columns, cells, row, line, message, refusal).Apply();
+    std::string message;
+    CaseRefusal at;
+    if (DialogCase(state, columns, cells, row, line, message, &at).Apply()) return brona::Status{};
+    if (refusal != nullptr) *refusal = at;
+    return StatusOf(brona::ErrorCode::refusedValue, message, at.column);
 }
 
 std::string UnaskedCells(const PlantDesign& plant, const std::vector<InputColumn>& columns, const CaseCells& cells)
@@ -311,3 +318,5 @@ void NoteUnaskedCells(const PlantDesign& plant, const std::vector<InputColumn>& 
     const std::string names = UnaskedCells(plant, columns, cells);
     if (!names.empty()) o.errorMessage = UnaskedNote(names, "the value changes nothing");
 }
+
+}  // namespace brona::detail

@@ -8,6 +8,10 @@
 #include <mutex>
 #include <thread>
 
+#include "text/error_line.h"
+
+namespace brona::detail {
+
 Outcome SolveRow(CaseSolver& solver, const std::vector<InputColumn>& columns, const ListRow& r)
 {
     if (!r.error.empty()) return MalformedCase(columns, r.cells, r.row, r.line, r.error);
@@ -308,10 +312,18 @@ bool Pool::Run(std::string& message)
 
 }  // namespace
 
-bool SolveRows(const Plant& design, const std::vector<InputColumn>& columns, RowSource& source,
-               const EngineWork& work, std::string& message)
+brona::Status SolveRows(const Plant& design, const std::vector<InputColumn>& columns, RowSource& source,
+                        const EngineWork& work)
 {
-    if (work.jobs <= 1) return SolveHere(design, columns, source, work, message);
-    Pool pool(design, columns, source, work);
-    return pool.Run(message);
+    std::string message;
+    bool solved = false;
+    if (work.jobs <= 1) {
+        solved = SolveHere(design, columns, source, work, message);
+    } else {
+        Pool pool(design, columns, source, work);
+        solved = pool.Run(message);
+    }
+    return solved ? brona::Status{} : StatusOf(brona::ErrorCode::undefinedError, message);
 }
+
+}  // namespace brona::detail

@@ -1,5 +1,7 @@
 #include "study/case_time.h"
 
+namespace brona::detail {
+
 namespace {
 
 class Scan {
@@ -96,3 +98,5 @@ bool ReadIsoDateTime(const std::string& text, IsoTime& time)
     }
     return s.AtEnd();
 }
+
+}  // namespace brona::detail

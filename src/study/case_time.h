@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+namespace brona::detail {
+
 // True for a date and time of that form: year 0000 to 9999, month 01 to 12, day within its month
 // (29 February only in a leap year), hour 00 to 23, minute and second 00 to 59, any decimals of the
 // second, then nothing, Z, or a sign and hh, hhmm or hh:mm (at most 23:59). month receives
@@ -24,3 +26,5 @@ bool ReadIsoDateTime(const std::string& text, IsoTime& time);
 
 // Days from 1970-01-01 to a date of the proleptic Gregorian calendar.
 int64_t DaysFromCivil(int year, int month, int day);
+
+}  // namespace brona::detail

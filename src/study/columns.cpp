@@ -10,6 +10,8 @@
 #include "properties/rounding.h"
 #include "text/format.h"
 
+namespace brona::detail {
+
 namespace {
 
 // 1 gal = 231 in3 exactly, 1 in = 0.0254 m exactly; 1 in.Hg as the model takes it (units.h) in
@@ -303,3 +305,5 @@ double WrittenNumber(const Field& field, const RecordColumn& column, RecordStyle
     const std::string text = NumberText(field.value, column, style);
     return text.empty() ? NAN : std::strtod(text.c_str(), nullptr);
 }
+
+}  // namespace brona::detail

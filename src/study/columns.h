@@ -11,6 +11,8 @@
 
 #include "record/plant.h"
 
+namespace brona::detail {
+
 enum class UnitSystem : char {
     ip,  // the program's: F, gpm, in.Hg, Btu/kWh, MW
     si,  // C, m3/s, kPa, kJ/kWh, MW
@@ -107,3 +109,5 @@ double WrittenNumber(const Field& field, const RecordColumn& column, RecordStyle
 // A number as the program shows it: decimals after the point; none where the field would be full
 // of asterisks (an infinity, NaN, 1e18 and more).
 bool ShownDecimal(double value, int decimals, std::string& text);
+
+}  // namespace brona::detail

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace brona::detail {
+
 namespace {
 
 constexpr int endOfInput = std::char_traits<char>::eof();
@@ -146,3 +148,5 @@ std::string CsvLine(const CsvRow& row)
     line += '\n';
     return line;
 }
+
+}  // namespace brona::detail

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace brona::detail {
+
 using CsvRow = std::vector<std::string>;
 
 // Reads the next row; false at the end of the input. A field that begins with a quote runs to the
@@ -48,3 +50,5 @@ std::string CsvField(const std::string& text);
 void AppendCsvField(std::string& line, const std::string& text);
 // A whole row ended by a line feed.
 std::string CsvLine(const CsvRow& row);
+
+}  // namespace brona::detail

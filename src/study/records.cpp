@@ -8,6 +8,8 @@
 
 #include "study/csv.h"
 
+namespace brona::detail {
+
 namespace {
 
 using json = nlohmann::ordered_json;
@@ -300,3 +302,5 @@ json RangeJson(const Outcome& out, RecordStyle style)
     c["error_message"] = out.errorMessage;
     return c;
 }
+
+}  // namespace brona::detail

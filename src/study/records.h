@@ -12,6 +12,8 @@
 #include "study/case_study.h"
 #include "study/columns.h"
 
+namespace brona::detail {
+
 // The header of the records of a solution (caseList false: --set columns echo nothing) or of a
 // case list with these columns.
 CaseCells CsvHeader(const Plant& plant, const std::vector<InputColumn>& columns, bool caseList, RecordStyle style = {});
@@ -43,3 +45,5 @@ std::vector<TypedCell> TypedRangeCells(const Outcome& outcome, RecordStyle style
 nlohmann::ordered_json JsonText(const std::string& text);
 // A number's text (a whole number or a decimal, as the writers write them) as JSON reads it.
 nlohmann::ordered_json JsonNumber(const std::string& text);
+
+}  // namespace brona::detail

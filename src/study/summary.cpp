@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+namespace brona::detail {
+
 using json = nlohmann::ordered_json;
 
 namespace {
@@ -226,3 +228,5 @@ std::string MonthlySummary::Csv() const
     }
     return text;
 }
+
+}  // namespace brona::detail

@@ -11,6 +11,8 @@
 
 #include "study/case_study.h"
 
+namespace brona::detail {
+
 struct Tally {
     double energy = 0, lost = 0, curtailed = 0, down = 0, failed = 0, heatRateHours = 0, heatRateSum = 0;
     void HeatRate(double hr, double h)
@@ -65,3 +67,5 @@ private:
     int cases_ = 0;
     std::vector<Month> months_;  // in order of their names
 };
+
+}  // namespace brona::detail

@@ -8,6 +8,8 @@
 #include "properties/psychrometrics.h"
 #include "study/case_time.h"
 
+namespace brona::detail {
+
 namespace {
 
 constexpr int headerLines = 8;  // LOCATION to DATA PERIODS
@@ -459,3 +461,5 @@ bool WeatherCaseList(const WeatherFile& file, const WeatherCaseOptions& options,
     }
     return true;
 }
+
+}  // namespace brona::detail

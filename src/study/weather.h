@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+namespace brona::detail {
+
 // One data line of a weather file; NaN where the file marks a value missing.
 struct WeatherHour {
     int line = 0;  // in the file, from 1
@@ -102,3 +104,5 @@ struct WeatherCaseTally {
 // wet bulb, or a day its year does not have.
 bool WeatherCaseList(const WeatherFile& file, const WeatherCaseOptions& options, std::string& csv,
                      WeatherCaseTally& tally, WeatherStatus& status);
+
+}  // namespace brona::detail

@@ -3,6 +3,8 @@
 
 #include <array>
 
+namespace brona::detail {
+
 namespace {
 
 // Unicode code points of the code page 437 glyphs, row by row of 16 codes. The control codes
@@ -73,3 +75,5 @@ int Cp437Code(char32_t character)
         if (cp437Glyphs[code] == character) return code;
     return cp437NoCode;
 }
+
+}  // namespace brona::detail

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
+namespace brona::detail {
+
 // What Cp437Code gives for a character that code page 437 has no glyph for.
 constexpr int cp437NoCode = -1;
 
@@ -16,3 +18,5 @@ std::string_view Cp437Utf8(uint8_t code);
 // The cell code whose glyph is this character, or cp437NoCode. A character with two codes (the
 // blank) gives the lower one above 0.
 int Cp437Code(char32_t character);
+
+}  // namespace brona::detail

@@ -4,6 +4,8 @@
 #include "text/format.h"
 #include "text/numbers.h"
 
+namespace brona::detail {
+
 namespace {
 
 constexpr int loadColumns = 5;
@@ -75,3 +77,5 @@ bool BlankReplyValue(ShownNumber shown, float& value)
     value = read;
     return true;
 }
+
+}  // namespace brona::detail

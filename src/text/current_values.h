@@ -7,6 +7,8 @@
 
 #include "record/plant.h"
 
+namespace brona::detail {
+
 class LineWriter;
 
 // One number field of a current-values line.
@@ -32,3 +34,5 @@ std::string ShownText(ShownNumber shown);
 // The value a blank reply reads from the field's own columns, with the dialogs' number reader;
 // false for a field it cannot read (asterisks), to which a blank reply is no answer.
 bool BlankReplyValue(ShownNumber shown, float& value);
+
+}  // namespace brona::detail

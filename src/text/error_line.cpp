@@ -7,6 +7,8 @@
 #include "text/format.h"
 #include "text/text.h"
 
+namespace brona::detail {
+
 void ComposeErrorLine(int code, char* line)
 {
     char message[errorMessageLength];
@@ -30,3 +32,5 @@ brona::Status StatusOf(brona::ErrorCode code, std::string message, std::string f
     e.field = std::move(field);
     return e;
 }
+
+}  // namespace brona::detail

@@ -6,6 +6,8 @@
 #include "brona/status.h"
 #include "model/error_codes.h"
 
+namespace brona::detail {
+
 // "error code:", the code in 3 columns, two blanks and its message (in 60 columns) composed into
 // the 80 characters of line, with its marker.
 void ComposeErrorLine(int code, char* line);
@@ -16,3 +18,5 @@ brona::Status CodeStatus(int code);
 brona::Status StatusOf(brona::ErrorCode code, std::string message, std::string field = std::string());
 // The program's code of a status of one of them (readError, specificationError, ...).
 inline int16_t ProgramCode(const brona::Status& status) { return static_cast<int16_t>(status.code); }
+
+}  // namespace brona::detail

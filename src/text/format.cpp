@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
+namespace brona::detail {
+
 namespace {
 
 void Stars(char* out, int width)
@@ -290,3 +292,5 @@ LineWriter& LineWriter::Literal()
     literal_ = true;
     return Char('_').Char('_').Char('<');
 }
+
+}  // namespace brona::detail

@@ -7,6 +7,8 @@
 #include "properties/rounding.h"
 #include "record/plant.h"
 
+namespace brona::detail {
+
 // The columns of the numbers a LineWriter composed, so that a blank answer is read number by
 // number: a value that fills its field touches its neighbour (0.85 and 1.50 show as "0.851.50",
 // which as one text reads 0.851 and .50).
@@ -67,3 +69,5 @@ private:
 // The text of a real in a field: used by LineWriter and by tests.
 void FormatReal(char* out, double value, int width, int decimals);
 void FormatInt(char* out, int32_t value, int width);
+
+}  // namespace brona::detail

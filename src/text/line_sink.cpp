@@ -3,6 +3,8 @@
 #include "record/plant.h"
 #include "text/text.h"
 
+namespace brona::detail {
+
 void SendComposedLine(const char* line, LineSink& sink)
 {
     const std::string_view text(line, lineLength);
@@ -11,3 +13,5 @@ void SendComposedLine(const char* line, LineSink& sink)
     while (end < text.size() && text[end] != stop && text[end] != newLine && text[end] != '\0') ++end;
     sink.Line(text.substr(start, end - start));
 }
+
+}  // namespace brona::detail

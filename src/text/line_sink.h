@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+namespace brona::detail {
+
 // Takes lines of text: the program's bytes (code page 437, no NUL), without a line end.
 class LineSink {
 public:
@@ -29,3 +31,5 @@ private:
 // Sends the text of a line LineWriter composed (its characters up to its marker, without the
 // marker characters of a line that chose its own) to the sink.
 void SendComposedLine(const char* line, LineSink& sink);
+
+}  // namespace brona::detail

@@ -1,5 +1,7 @@
 #include "text/numbers.h"
 
+namespace brona::detail {
+
 namespace {
 
 // One number being read: sign, mantissa, fraction, exponent and the integer part for a repeat count.
@@ -204,3 +206,5 @@ void ParseNumbers(const char* text, int length, int16_t& position, float* values
     position = static_cast<int16_t>(scan.position);
     finish(failed);
 }
+
+}  // namespace brona::detail

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace brona::detail {
+
 // Reads up to |count| numbers from text[0..length-1] into values.
 //
 // Forms: an optional sign, digits with an optional '.', an optional exponent E, e, D or d with an
@@ -17,3 +19,5 @@
 // followed by "E38" overflows), and callers' range checks refuse it.
 void ParseNumbers(const char* text, int length, int16_t& position, float* values, int16_t& count,
                   int16_t& error);
+
+}  // namespace brona::detail

@@ -7,6 +7,8 @@
 #include "text/format.h"
 #include "text/line_sink.h"
 
+namespace brona::detail {
+
 // The unit labels hold a '<', which the line sinks output as a character.
 void ComposeRangeHeading(int unitCount, LineSink& sink)
 {
@@ -59,3 +61,5 @@ void ComposeRangeTable(const Plant& start, const std::vector<RangeCase>& cases, 
     for (int t = rangeTableFrom; t <= rangeTableTo && caseOf(t, row); ++t)
         ComposeRangeRow(row, start.design.unitCount, sink);
 }
+
+}  // namespace brona::detail

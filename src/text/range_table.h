@@ -8,6 +8,8 @@
 #include "record/plant.h"
 #include "text/line_sink.h"
 
+namespace brona::detail {
+
 // The table's two heading lines (the unit labels, the column names) and one row, 11 characters a
 // unit in both.
 void ComposeRangeHeading(int unitCount, LineSink& sink);
@@ -19,3 +21,5 @@ void ComposeRangeRow(const RangeRow& row, int unitCount, LineSink& sink);
 // the heading and one row per case, with the heat rates the program's plant holds after a failed
 // solution.
 void ComposeRangeTable(const Plant& start, const std::vector<RangeCase>& cases, LineSink& sink);
+
+}  // namespace brona::detail

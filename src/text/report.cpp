@@ -10,6 +10,8 @@
 #include "text/line_sink.h"
 #include "text/title.h"
 
+namespace brona::detail {
+
 namespace {
 
 // Each heading pair is as wide as the data lines under it (67 and 47 characters), so every word
@@ -87,3 +89,5 @@ void ComposeResultsReport(const Plant& solved, LineSink& sink)
     }
     sink.Line("");
 }
+
+}  // namespace brona::detail

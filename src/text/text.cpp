@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+namespace brona::detail {
+
 void UpperCase(char* text, int n)
 {
     for (int i = 0; i < n; ++i)
@@ -54,3 +56,5 @@ TextMarkers TakeMarkers(std::string_view text)
     if (text.size() >= 3 && text[0] == '_') return {text[1], text[2], 3};
     return {'_', '<', 0};
 }
+
+}  // namespace brona::detail

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <string_view>
 
+namespace brona::detail {
+
 void UpperCase(char* text, int n);
 void MoveBytes(char* destination, const char* source, int n);
 void FillBytes(char* destination, int n, char c);
@@ -24,3 +26,5 @@ struct TextMarkers {
     size_t start;  // index of the first character to output
 };
 TextMarkers TakeMarkers(std::string_view text);
+
+}  // namespace brona::detail

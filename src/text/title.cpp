@@ -5,6 +5,8 @@
 #include "text/line_sink.h"
 #include "text/text.h"
 
+namespace brona::detail {
+
 namespace {
 
 // 67 characters after "BRONA/V2.5: ", so that the title line has 79.
@@ -33,3 +35,5 @@ void ComposeTitleLines(const Plant& shown, LineSink& sink)
     file.End();
     SendComposedLine(line, sink);
 }
+
+}  // namespace brona::detail

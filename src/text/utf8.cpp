@@ -1,5 +1,7 @@
 #include "text/utf8.h"
 
+namespace brona::detail {
+
 bool NextUtf8(std::string_view text, size_t& i, char32_t& c)
 {
     constexpr char32_t least[] = {0, 0x80, 0x800, 0x10000};  // the smallest character of 1 to 4 bytes
@@ -29,3 +31,5 @@ std::string EchoedText(std::string_view text, size_t most)
     }
     return std::string(text.substr(0, end)) + "...";
 }
+
+}  // namespace brona::detail

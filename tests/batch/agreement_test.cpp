@@ -12,6 +12,8 @@
 #include "batch/batch_support.h"
 #include "support/session.h"
 
+using namespace brona::detail;
+
 namespace {
 
 std::string Crlf(const std::vector<std::string>& lines)

@@ -26,6 +26,8 @@
 #include "study/case_study.h"
 #include "support/session.h"
 
+using namespace brona::detail;
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -230,8 +232,8 @@ TEST_F(BatchEdges, AFailingCaseEndsTheRunAtOnce)
         CaseList list;
         CsvRow header;
         std::vector<InputColumn> columns;
-        ASSERT_TRUE(list.Open("long.csv", header, message)) << message;
-        ASSERT_TRUE(ParseHeader(design, header, columns, message)) << message;
+        ASSERT_EQ(list.Open("long.csv", header).message, "");
+        ASSERT_EQ(ParseHeader(design, header, columns).message, "");
         std::vector<int> rows;
         EngineWork work;
         work.jobs = jobs;
@@ -240,8 +242,9 @@ TEST_F(BatchEdges, AFailingCaseEndsTheRunAtOnce)
             rows.push_back(o.row);
             return true;
         };
-        message.clear();
-        EXPECT_FALSE(SolveRows(design, columns, list, work, message));
+        const brona::Status solved = SolveRows(design, columns, list, work);
+        EXPECT_EQ(solved.code, brona::ErrorCode::undefinedError);
+        message = solved.message;
         EXPECT_EQ(message.rfind("solving row 50 failed (a fault); row", 0), 0u) << message;
         EXPECT_NE(message.find(" 50"), std::string::npos) << message;
         EXPECT_NE(message.find(" of the case list were not solved; no output was completed"), std::string::npos)

@@ -9,6 +9,8 @@
 
 #include "support/session.h"
 
+using namespace brona::detail;
+
 std::string Quoted(const std::string& word)
 {
     std::string out = "'";

@@ -19,6 +19,8 @@
 #include "study/csv.h"
 #include "support/session.h"
 
+using namespace brona::detail;
+
 extern char** environ;
 
 namespace {

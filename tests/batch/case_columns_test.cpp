@@ -16,6 +16,8 @@
 #include "study/csv.h"
 #include "support/session.h"
 
+using namespace brona::detail;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -19,6 +19,8 @@
 #include "study/records.h"
 #include "support/session.h"
 
+using namespace brona::detail;
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -44,7 +46,7 @@ protected:
         std::istringstream in(header);
         CsvRow names;
         CsvReader(in).Next(names, message);
-        EXPECT_TRUE(ParseHeader(design, names, columns, message)) << message;
+        EXPECT_EQ(ParseHeader(design, names, columns).message, "");
         return CaseSolver(design).Solve(columns, cells, row, line);
     }
 
@@ -237,7 +239,7 @@ std::vector<std::string> Messages(const Plant& design, const std::string& list)
     std::string error, message;
     std::vector<InputColumn> columns;
     EXPECT_TRUE(reader.Next(row, error));
-    EXPECT_TRUE(ParseHeader(design, row, columns, message)) << message;
+    EXPECT_EQ(ParseHeader(design, row, columns).message, "");
     CaseSolver solver(design);
     std::vector<std::string> messages;
     for (int record = 2; reader.Next(row, error); ++record) {

@@ -20,6 +20,8 @@
 #include "study/columns.h"
 #include "support/session.h"
 
+using namespace brona::detail;
+
 extern char** environ;
 
 namespace {

@@ -18,6 +18,8 @@
 #include "study/csv.h"
 #include "support/session.h"
 
+using namespace brona::detail;
+
 namespace {
 
 // The same numbers on every machine and standard library.

@@ -10,6 +10,8 @@
 #include "batch/batch_support.h"
 #include "support/session.h"
 
+using namespace brona::detail;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -11,6 +11,8 @@
 #include "page/plot.h"
 #include "support/session.h"
 
+using namespace brona::detail;
+
 namespace {
 
 namespace fs = std::filesystem;

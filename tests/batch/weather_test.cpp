@@ -11,6 +11,8 @@
 #include "study/weather.h"
 #include "support/session.h"
 
+using namespace brona::detail;
+
 namespace {
 
 const std::string header = "LOCATION,Riverton,ST,USA,made by the tests,999999,40.00,-90.00,-6.0,150.0\n"

@@ -11,7 +11,8 @@ if out=$(sh "$1" "$2" "$3"); then
 fi
 status=0
 for name in "::callCount" "::lazyTable" "::lazyTableBuilt" "exportedCounter" "perThreadCounter" \
-    "FunctionLocalCounter()::count" "GuardedValue(int)::value" "guard variable for GuardedValue(int)::value"; do
+    "FunctionLocalCounter()::count" "GuardedValue(int)::value" "guard variable for GuardedValue(int)::value" \
+    "brona::detail::namespacedCounter" "brona::detail::NamespacedLocalCounter()::count"; do
     printf '%s\n' "$out" | grep -qF "$name (" || { echo "not reported: $name"; status=1; }
 done
 for name in constantTable messageTable; do

@@ -43,7 +43,21 @@ int& GuardedValue(int seed)
     return value;
 }
 
+// The program's own code is in a namespace: its objects are reported by their qualified names.
+namespace brona::detail {
+
+int namespacedCounter;
+
+int& NamespacedLocalCounter()
+{
+    static int count = 0;
+    return count;
+}
+
+}  // namespace brona::detail
+
 int Counters()
 {
-    return ++exportedCounter + ++perThreadCounter;
+    return ++exportedCounter + ++perThreadCounter + ++brona::detail::namespacedCounter +
+           ++brona::detail::NamespacedLocalCounter();
 }

@@ -14,6 +14,8 @@
 
 #include "support/plants.h"
 
+using namespace brona::detail;
+
 namespace {
 
 constexpr float notANumber = std::numeric_limits<float>::quiet_NaN();

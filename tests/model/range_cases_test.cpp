@@ -8,6 +8,8 @@
 #include "properties/psychrometrics.h"
 #include "record/plant.h"
 
+using namespace brona::detail;
+
 namespace {
 
 TEST(RangeCases, EveryCaseHasTheAirPsyDryBulbGives)

@@ -14,6 +14,8 @@
 
 #include "support/plants.h"
 
+using namespace brona::detail;
+
 namespace {
 
 // A fresh record holding a plant of start-design units and towers (MakePlant).

@@ -21,6 +21,8 @@
 
 #include "support/session.h"
 
+using namespace brona::detail;
+
 namespace {
 
 constexpr int threadCount = 8;

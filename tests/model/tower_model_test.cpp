@@ -8,6 +8,8 @@
 #include "model/tower_model.h"
 #include "support/plants.h"
 
+using namespace brona::detail;
+
 namespace {
 
 // The start-up tower of the editor: 500000 gpm cooled from 100 F to 70 F at 60 F dry bulb and

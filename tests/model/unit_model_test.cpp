@@ -10,6 +10,8 @@
 #include "properties/steam.h"
 #include "support/plants.h"
 
+using namespace brona::detail;
+
 namespace {
 
 // The test unit: the start unit at 9000 Btu/kWh, so 1000 MW at 2.0 in.Hg (limit 5.0), 500000 gpm of

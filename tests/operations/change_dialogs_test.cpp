@@ -13,6 +13,8 @@
 
 #include "support/session.h"
 
+using namespace brona::detail;
+
 namespace {
 
 // Runs a dialog on these keys and checks that it consumed them all and left no error behind.

@@ -13,6 +13,8 @@
 
 #include "support/session.h"
 
+using namespace brona::detail;
+
 namespace {
 
 using ui_test::PrintedLines;

@@ -12,6 +12,8 @@
 
 namespace ui_test {
 
+using namespace brona::detail;
+
 // The title lines above the screens of the plant MakePlant builds.
 inline const std::vector<std::string> titleLines = TitleLines("TEST.PCS: test plant");
 

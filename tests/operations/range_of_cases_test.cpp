@@ -14,6 +14,8 @@
 #include "shell/program_plant.h"
 #include "support/session.h"
 
+using namespace brona::detail;
+
 namespace {
 
 // The printed lines from the table's first header line on, or nothing when there is no table.

@@ -16,6 +16,8 @@
 #include "shell/program_plant.h"
 #include "support/session.h"
 
+using namespace brona::detail;
+
 namespace {
 
 using ui_test::PrintedLines;

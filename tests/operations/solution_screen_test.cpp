@@ -13,6 +13,8 @@
 #include "support/plants.h"
 #include "support/session.h"
 
+using namespace brona::detail;
+
 namespace {
 
 void StartOnPlant(int units, const std::vector<std::vector<int16_t>>& links)

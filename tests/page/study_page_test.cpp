@@ -6,6 +6,8 @@
 
 #include "page/study_page.h"
 
+using namespace brona::detail;
+
 namespace {
 
 // A solved case of one unit at this time: its load, and curtailed with lost MW where given.

@@ -11,6 +11,8 @@
 #include "text/text.h"
 #include "support/session.h"
 
+using namespace brona::detail;
+
 namespace {
 
 // A fresh session whose keys answer the next ReadAnswer.

@@ -19,6 +19,8 @@
 #include "support/session.h"
 #include "support/text.h"
 
+using namespace brona::detail;
+
 using plant_test::FileOf;
 
 namespace {

@@ -16,6 +16,8 @@
 
 #include "support/session.h"
 
+using namespace brona::detail;
+
 namespace {
 
 class FileDialogue : public ::testing::Test {

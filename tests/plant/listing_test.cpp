@@ -12,6 +12,8 @@
 
 #include "support/session.h"
 
+using namespace brona::detail;
+
 namespace {
 
 class Listing : public ::testing::Test {

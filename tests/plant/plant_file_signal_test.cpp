@@ -13,6 +13,8 @@
 #include "shell/end_signals.h"
 #include "support/session.h"
 
+using namespace brona::detail;
+
 namespace {
 
 // The names in the current directory, hidden ones included.

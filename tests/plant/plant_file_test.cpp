@@ -10,6 +10,8 @@
 #include "plant/plant_test_support.h"
 #include "support/session.h"
 
+using namespace brona::detail;
+
 using plant_test::Name;
 
 namespace {

@@ -13,6 +13,8 @@
 #include "support/session.h"
 #include "support/text.h"
 
+using namespace brona::detail;
+
 
 namespace {
 

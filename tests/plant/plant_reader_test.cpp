@@ -16,6 +16,8 @@
 #include "support/session.h"
 #include "support/text.h"
 
+using namespace brona::detail;
+
 namespace {
 
 // The example file with line `number` (from 1) replaced, or cut after `lines` lines.

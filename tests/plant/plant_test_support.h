@@ -15,6 +15,8 @@
 
 namespace plant_test {
 
+using namespace brona::detail;
+
 // A 12-character, blank-filled plant file name.
 inline std::string Name(const std::string& text)
 {

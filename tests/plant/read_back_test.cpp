@@ -19,6 +19,8 @@
 #include "shell/program_plant.h"
 #include "support/session.h"
 
+using namespace brona::detail;
+
 namespace {
 
 // Answers each question of the editor as it is asked, from what the screen shows and the values

@@ -23,6 +23,8 @@
 
 namespace reader_comparison {
 
+using namespace brona::detail;
+
 template <typename T>
 void Append(std::string& out, const T& value)
 {
@@ -150,7 +152,7 @@ inline bool ReplayRead(const std::string& bytes, const Plant& start, Outcome& ou
 
 inline bool ProgramRead(const std::string& bytes, const Plant& start, Outcome& outcome)
 {
-    return ReadAsProgram(bytes, start, ::ReadPlantFile, outcome);
+    return ReadAsProgram(bytes, start, brona::detail::ReadPlantFile, outcome);
 }
 
 inline Outcome ParserRead(const std::string& bytes, const Plant& start)
@@ -203,7 +205,7 @@ inline std::string Differences(const Outcome& replay, const Outcome& program, co
 inline bool SavesAlike(std::string& saved)
 {
     const Plant kept = plant;
-    bool written = ::SavePlantFile("NEW.PCS") && plant.errorCode == noError;
+    bool written = brona::detail::SavePlantFile("NEW.PCS") && plant.errorCode == noError;
     plant = kept;
     written = replay::SavePlantFile("OLD.PCS") && plant.errorCode == noError && written;
     plant = kept;

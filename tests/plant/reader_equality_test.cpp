@@ -26,6 +26,8 @@
 #include "support/session.h"
 #include "support/text.h"
 
+using namespace brona::detail;
+
 namespace {
 
 using namespace reader_comparison;

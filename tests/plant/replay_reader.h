@@ -24,6 +24,8 @@
 
 namespace replay {
 
+using namespace brona::detail;
+
 inline void ReadAnswer(int count)
 {
     int n = 0;

@@ -12,6 +12,8 @@
 #include "properties/psychrometrics.h"
 #include "properties/steam.h"
 
+using namespace brona::detail;
+
 namespace {
 
 struct Case {

@@ -7,6 +7,8 @@
 
 #include "properties/spline.h"
 
+using namespace brona::detail;
+
 namespace {
 
 struct Table {

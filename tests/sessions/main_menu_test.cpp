@@ -16,6 +16,8 @@
 #include "support/session.h"
 #include "support/text.h"
 
+using namespace brona::detail;
+
 namespace {
 
 const std::vector<std::string> titleLines = TitleLines("no system specified (select or define one)");

@@ -12,6 +12,8 @@
 #include "support/session.h"
 #include "support/text.h"
 
+using namespace brona::detail;
+
 namespace {
 
 // The spool file's text with CR LF as '\n'.

@@ -12,6 +12,8 @@
 #include "support/session.h"
 #include "support/text.h"
 
+using namespace brona::detail;
+
 using plant_test::ExampleAnswers;
 using plant_test::ExampleFileBytes;
 

@@ -13,6 +13,8 @@
 #include "text/text.h"
 #include "support/session.h"
 
+using namespace brona::detail;
+
 namespace {
 
 class Console : public ::testing::Test {

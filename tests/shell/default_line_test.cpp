@@ -5,6 +5,8 @@
 #include "shell/program_plant.h"
 #include "text/format.h"
 
+using namespace brona::detail;
+
 namespace {
 
 TEST(DefaultLine, NotesTheColumnsOfItsNumbersWhileItHoldsWhatWasComposed)

@@ -5,6 +5,8 @@
 #include "record/plant.h"
 #include "shell/program_plant.h"
 
+using namespace brona::detail;
+
 namespace {
 
 // Two units, unit 1 recirculating through tower 1 and unit 2 once-through, with a third unit's

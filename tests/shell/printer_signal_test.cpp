@@ -19,6 +19,8 @@
 #include "shell/program_plant.h"
 #include "support/session.h"
 
+using namespace brona::detail;
+
 namespace {
 
 constexpr int lineCount = 12000;  // about 1 MB: some 2000 blocks of 512 bytes

@@ -13,6 +13,8 @@
 #include "support/file_size_limit.h"
 #include "support/session.h"
 
+using namespace brona::detail;
+
 namespace {
 
 class Printer : public ::testing::Test {

@@ -7,6 +7,8 @@
 #include "shell/console.h"
 #include "shell/terminal_keys.h"
 
+using namespace brona::detail;
+
 namespace {
 
 const TerminalKey* FindKey(const std::string& name)

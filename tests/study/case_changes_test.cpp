@@ -10,6 +10,8 @@
 #include "plant/plant_load.h"
 #include "study/case_study.h"
 
+using namespace brona::detail;
+
 namespace {
 
 std::string Crlf(const std::vector<std::string>& lines)
@@ -44,8 +46,7 @@ protected:
     std::string Solve(const Sets& sets, UnitSystem units = UnitSystem::ip)
     {
         std::vector<InputColumn> columns;
-        std::string message;
-        EXPECT_TRUE(ParseHeader(design_, sets.keys, columns, message, {}, units)) << message;
+        EXPECT_EQ(ParseHeader(design_, sets.keys, columns, {}, units).message, "");
         Outcome o = solver_.Solve(columns, sets.values, 0, 0);
         return o.refused ? o.errorMessage : std::string();
     }

@@ -12,6 +12,8 @@
 #include "study/case_engine.h"
 #include "study/records.h"
 
+using namespace brona::detail;
+
 namespace {
 
 // A source that has a row ready only every third call, as a pipe written slowly has.
@@ -38,7 +40,7 @@ protected:
         EXPECT_TRUE(load.ok());
         design_ = DesignOperation(load.value);
         std::string message;
-        EXPECT_TRUE(ParseHeader(design_, {"case", "river", "u1_load"}, columns_, message)) << message;
+        EXPECT_EQ(ParseHeader(design_, {"case", "river", "u1_load"}, columns_).message, "");
     }
 
     // n rows of rivers from 32 to 120 F, now and then one the rule refuses
@@ -63,7 +65,9 @@ protected:
                 records.push_back(record);
                 return true;
             };
-        solved = SolveRows(design_, columns_, source, work, message);
+        const brona::Status status = SolveRows(design_, columns_, source, work);
+        solved = status.ok();
+        message = status.message;
         return records;
     }
 

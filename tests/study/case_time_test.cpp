@@ -6,6 +6,8 @@
 
 #include "study/case_time.h"
 
+using namespace brona::detail;
+
 namespace {
 
 TEST(CaseTime, IsoDatesAndTimesAndTheirMonths)

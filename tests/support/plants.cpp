@@ -8,6 +8,8 @@
 #include "shell/program_plant.h"
 #include "text/text.h"
 
+using namespace brona::detail;
+
 UnitView UnitOf(Plant& p, int i)
 {
     return {p.design.units[i], p.operation.units[i], p.results.units[i]};

@@ -7,6 +7,8 @@
 
 #include "record/plant.h"
 
+using namespace brona::detail;
+
 // One unit's or tower's three parts side by side, as the model tests build them by hand.
 struct UnitValues {
     UnitDesign design;

@@ -12,6 +12,8 @@
 #include "shell/printer.h"
 #include "program/program.h"
 
+using namespace brona::detail;
+
 
 namespace {
 

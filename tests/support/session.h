@@ -6,6 +6,8 @@
 
 #include "shell/backends.h"
 
+using namespace brona::detail;
+
 // Resets the plant record, the console and the printer, installs a memory backend with these keys
 // ('\n' and '\r' are Enter) and captures what the printer (destination PRN) receives.
 MemoryBackend& StartSession(const std::string& keys = "");

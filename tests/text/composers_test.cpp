@@ -15,6 +15,8 @@
 #include "text/text.h"
 #include "text/title.h"
 
+using namespace brona::detail;
+
 namespace {
 
 class LineList final : public LineSink {

@@ -7,6 +7,8 @@
 
 #include "text/cp437.h"
 
+using namespace brona::detail;
+
 namespace {
 
 TEST(Cp437, EveryCodeComesBackFromItsGlyph)

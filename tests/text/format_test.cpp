@@ -6,6 +6,8 @@
 #include "record/plant.h"
 #include "text/format.h"
 
+using namespace brona::detail;
+
 namespace {
 
 std::string Line(const LineWriter&, const char* buffer)

@@ -7,6 +7,8 @@
 
 #include "text/numbers.h"
 
+using namespace brona::detail;
+
 namespace {
 
 struct Parsed {

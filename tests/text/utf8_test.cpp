@@ -6,6 +6,8 @@
 
 #include "text/utf8.h"
 
+using namespace brona::detail;
+
 namespace {
 
 struct Utf8Case {
