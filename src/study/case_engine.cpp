@@ -158,7 +158,7 @@ private:
     const size_t jobs_;
     // rows read and not yet emitted, at most: eight blocks a thread, so that an emitting thread
     // waiting for a core does not leave the solvers without rows, but no more than 8192 rows
-    // (about 25 MB) unless that is less than two blocks a thread
+    // (about 20 MB) unless that is less than two blocks a thread
     const size_t window_;
 
     std::mutex mutex_;
