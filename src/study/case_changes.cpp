@@ -94,6 +94,19 @@ private:
 
     std::string ColumnOf(const Entry& e) const { return e.given ? columns_[e.column].name : std::string(); }
 
+    // A refusal's rule names its bounds in the program's units: the SI cells of the entries
+    // refused say what they were in them, " (60 C is 140 F)".
+    std::string SiNote(std::initializer_list<const Entry*> entries) const
+    {
+        std::string notes;
+        for (const Entry* e : entries) {
+            if (!e->given) continue;
+            const std::string note = SiCellNote(columns_[e->column], cells_[e->column], e->value);
+            if (!note.empty()) notes += (notes.empty() ? "" : "; ") + note;
+        }
+        return notes.empty() ? notes : " (" + notes + ")";
+    }
+
     // Where a refused value is: its column, or the held value the dialog would not take back.
     std::string Where(const Entry& e) const
     {
@@ -122,7 +135,7 @@ private:
 
     bool Store(const Entry& e, const char* refusal)
     {
-        return refusal == nullptr || Fail(Where(e), Joined(refusal), ColumnOf(e), e.heldName);
+        return refusal == nullptr || Fail(Where(e), Joined(refusal) + SiNote({&e}), ColumnOf(e), e.heldName);
     }
 
     // One entry of n units or towers: every value read first, as the dialog reads the whole reply,
@@ -227,7 +240,7 @@ private:
         // the pair is refused as one, at the column given, or at both values when neither is
         const std::string where = dry.given || wet.given ? Where(dry.given ? dry : wet)
                                                          : HeldAt(dry) + " and wet_bulb " + wet.shown;
-        return Fail(where, Joined(refusal), dry.given || wet.given ? ColumnOf(dry.given ? dry : wet) : std::string(),
+        return Fail(where, Joined(refusal) + SiNote({&dry, &wet}), dry.given || wet.given ? ColumnOf(dry.given ? dry : wet) : std::string(),
                     dry.heldName);
     }
 

@@ -137,7 +137,7 @@ class Pool {
 public:
     Pool(const Plant& design, const std::vector<InputColumn>& columns, RowSource& source, const EngineWork& work)
         : design_(design), columns_(columns), source_(source), work_(work),
-          jobs_(static_cast<size_t>(work.jobs)), window_(256 * jobs_)
+          jobs_(static_cast<size_t>(work.jobs)), window_(std::max(64 * jobs_, std::min<size_t>(256 * jobs_, 8192)))
     {
     }
 
@@ -156,7 +156,10 @@ private:
     RowSource& source_;
     const EngineWork& work_;
     const size_t jobs_;
-    const size_t window_;  // rows read and not yet emitted, at most
+    // rows read and not yet emitted, at most: eight blocks a thread, so that an emitting thread
+    // waiting for a core does not leave the solvers without rows, but no more than 8192 rows
+    // (about 20 MB) unless that is less than two blocks a thread
+    const size_t window_;
 
     std::mutex mutex_;
     // each waits for its own: the reader for room in the window, the solvers for a block, the

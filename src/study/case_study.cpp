@@ -220,6 +220,16 @@ bool InputNumber(const InputColumn& column, const std::string& cell, float& valu
     return CellNumber(std::string(text, static_cast<size_t>(written.ptr - text)), value);
 }
 
+std::string SiCellNote(const InputColumn& column, const std::string& cell, float value)
+{
+    if (column.si == Quantity::unitless) return std::string();
+    const QuantityUnits& u = UnitsOf(column.si);
+    char ip[32];
+    const std::to_chars_result written = std::to_chars(ip, ip + sizeof ip, value);
+    return Trimmed(cell) + " " + std::string(u.siShown) + " is " + std::string(ip, static_cast<size_t>(written.ptr - ip)) +
+           " " + std::string(u.ipShown);
+}
+
 bool CellNumber(const std::string& cell, float& value)
 {
     std::string text = Trimmed(cell);
@@ -396,6 +406,8 @@ ValueChange ChangeOperatingValue(Plant& state, const InputColumn& column, const 
         why = kind == InputColumn::load || kind == InputColumn::level
                   ? LoadRefusal(rule, state.design.units[column.index], kind == InputColumn::level)
                   : Joined(rule);
+        const std::string note = SiCellNote(column, text, v);
+        if (!note.empty()) why += " (" + note + ")";
         return ValueChange::refused;
     }
     return ValueChange::stored;

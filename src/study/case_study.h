@@ -188,5 +188,8 @@ bool CellNumber(const std::string& cell, float& value);
 // A cell of the column as the program's number: an SI value is read, converted and then read as
 // the shortest text of its float in the program's unit, as if that had been typed.
 bool InputNumber(const InputColumn& column, const std::string& cell, float& value);
+// What an SI cell was in the program's unit, for a refusal whose rule names its bounds in that
+// unit: "60 C is 140 F"; "" for a column in the program's units.
+std::string SiCellNote(const InputColumn& column, const std::string& cell, float value);
 
 }  // namespace brona::detail
