@@ -110,10 +110,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::istringstream in(std::string(reinterpret_cast<const char*>(data + 1), size - 1));
     CsvReader reader(in);
     CsvRow header;
-    std::string error, message;
+    std::string error;
     if (!reader.Next(header, error) || !error.empty()) return 0;
     std::vector<InputColumn> columns;
-    if (!ParseHeader(design, header, columns, message)) return 0;
+    if (!ParseHeader(design, header, columns).ok()) return 0;
     Check(ReadBack(CsvLine(CsvHeader(design, columns, true))) == CsvHeader(design, columns, true));
     CaseSolver solver(design);
 

@@ -189,7 +189,8 @@ Result<Plant> PlantFromJson(std::string_view text);
 // the SI unit's (river_c, uN_backpressure_kpa, uN_heat_rate_kj_per_kwh, uN_ccw_flow_m3_per_s), and
 // so are the keys of the temperatures and flows set (river_c, dry_bulb_c, wet_bulb_c,
 // uN_ccw_flow_m3_per_s, uN_makeup_flow_m3_per_s): an SI value is converted to the program's unit
-// and then read as a typed value is.
+// and then read as a typed value is. A refusal names the rule's bounds in the program's unit and
+// what the value was in it: "Triver must be between 32 and 120 (60 C is 140 F)".
 
 enum class Units {
     ip,  // F, gpm, in.Hg, Btu/kWh, MW

@@ -107,8 +107,8 @@ Status Refused(const CaseRefusal& refusal)
 Status HeaderColumns(const detail::Plant& p, const std::vector<std::string>& header, UnitSystem units,
                      std::vector<InputColumn>& columns)
 {
-    std::string message;
-    if (ParseHeader(p, header, columns, message, {}, units)) return Status{};
+    const Status parsed = ParseHeader(p, header, columns, {}, units);
+    if (parsed.ok()) return parsed;
     std::string unknown;
     for (const std::string& cell : header) {
         InputColumn column;
@@ -117,7 +117,7 @@ Status HeaderColumns(const detail::Plant& p, const std::vector<std::string>& hea
             break;
         }
     }
-    return StatusOf(ErrorCode::unknownKey, message, unknown);
+    return StatusOf(ErrorCode::unknownKey, parsed.message, unknown);
 }
 
 }  // namespace
@@ -133,9 +133,8 @@ Result<Plant> ChangedWith(const Plant& plant, const std::vector<std::pair<std::s
     result.status = OperatingColumns(p, values, StyleOf(options).units, columns, cells);
     if (!result.ok()) return result;
     detail::Plant changed = DesignOperation(p);
-    std::string message;
     CaseRefusal refusal;
-    if (!ChangeDesignOperation(changed, columns, cells, message, &refusal)) return {Plant(), Refused(refusal)};
+    if (!ChangeDesignOperation(changed, columns, cells, &refusal).ok()) return {Plant(), Refused(refusal)};
     PlantAccess::Of(result.value) = changed;
     return result;
 }
@@ -188,9 +187,8 @@ Result<CaseInput> ReadCases(const std::string& path)
 {
     Result<CaseInput> result;
     std::vector<ListRow> listed;
-    std::string message;
-    if (!ReadCaseList(path, result.value.header, listed, message))
-        return {CaseInput{}, StatusOf(ErrorCode::fileError, message)};
+    const Status read = ReadCaseList(path, result.value.header, listed);
+    if (!read.ok()) return {CaseInput{}, read};
     result.value.rows.reserve(listed.size());
     for (ListRow& r : listed) result.value.rows.push_back({std::move(r.cells), r.row, r.line, std::move(r.error)});
     return result;
@@ -251,8 +249,8 @@ Result<CaseSummary> SolveCases(const Plant& plant, const std::vector<std::string
             if (o.refused) ++refused;
             return true;
         };
-        std::string message;
-        if (!SolveRows(design, columns, source, work, message)) return {CaseSummary(), Unsolvable(message)};
+        const Status solved = SolveRows(design, columns, source, work);
+        if (!solved.ok()) return {CaseSummary(), Unsolvable(solved.message)};
     } catch (const std::exception& e) {
         return {CaseSummary(), Unsolvable(e.what())};
     }

@@ -112,7 +112,10 @@ bool SetCells(const Plant& design, const std::vector<std::string>& sets, UnitSys
         header.push_back(set.substr(0, eq));
         cells.push_back(set.substr(eq + 1));
     }
-    if (!ParseHeader(design, header, columns, message, {}, units, true)) return false;
+    if (brona::Status parsed = ParseHeader(design, header, columns, {}, units, true); !parsed.ok()) {
+        message = parsed.message;
+        return false;
+    }
     for (const InputColumn& c : columns)
         if (c.Carried()) {
             message = "--set " + c.name + ": only operating values can be set";
@@ -412,7 +415,8 @@ int Range(const Options& opt)
     std::string format;
     if (!ChooseFormat(opt, {"table", "csv", "json"}, format, message)) return Fail(message);
     if (!StyleAllowed(opt, format, message)) return Fail(message);
-    if (!ChangeDesignOperation(design, columns, cells, message)) return Fail(message, statusRefusedCases);
+    if (brona::Status changed = ChangeDesignOperation(design, columns, cells); !changed.ok())
+        return Fail(changed.message, statusRefusedCases);
     const std::string unasked = SetsUnasked(opt, design, columns, cells);
     OutputFile out, plot;
     std::string device;
@@ -697,10 +701,10 @@ int Cases(const Options& opt)
     if (!Load(opt.plant, loaded, design, message)) return Fail(message);
     CaseList list;
     CsvRow header;
-    if (!list.Open(opt.cases, header, message)) return Fail(message);
+    if (brona::Status opened = list.Open(opt.cases, header); !opened.ok()) return Fail(opened.message);
     std::vector<InputColumn> columns;
-    if (!ParseHeader(design, header, columns, message, opt.keep, StyleOf(opt).units, true))
-        return Fail(list.name() + ": " + message);
+    if (brona::Status parsed = ParseHeader(design, header, columns, opt.keep, StyleOf(opt).units, true); !parsed.ok())
+        return Fail(list.name() + ": " + parsed.message);
     std::string format;
     if (!ChooseFormat(opt, {"csv", "json"}, format, message)) return Fail(message);
     CasePlot casePlot;
@@ -746,14 +750,14 @@ int Cases(const Options& opt)
     work.solve = [&](CaseSolver& solver, const std::vector<InputColumn>& c, const ListRow& r) {
         return notes.Solve(solver, c, r);
     };
-    bool solved = false;
+    brona::Status solved;
     {
         // the bar is cleared before anything else is said
         Progress progress(!opt.quiet);
         work.progress = [&](size_t done, double fraction) { progress.Update(done, fraction); };
-        solved = SolveRows(design, columns, list, work, message);
+        solved = SolveRows(design, columns, list, work);
     }
-    if (!solved) return Fail(message, statusWriteFailed);
+    if (!solved.ok()) return Fail(solved.message, statusWriteFailed);
     notes.Report(columns);
     if (!list.error().empty()) return Fail(list.error() + "; no output was completed");
     if (format == "json") {

@@ -5,6 +5,7 @@
 
 #include "model/operation_changes.h"
 #include "text/current_values.h"
+#include "text/error_line.h"
 
 namespace brona::detail {
 
@@ -93,6 +94,19 @@ private:
 
     std::string ColumnOf(const Entry& e) const { return e.given ? columns_[e.column].name : std::string(); }
 
+    // A refusal's rule names its bounds in the program's units: the SI cells of the entries
+    // refused say what they were in them, " (60 C is 140 F)".
+    std::string SiNote(std::initializer_list<const Entry*> entries) const
+    {
+        std::string notes;
+        for (const Entry* e : entries) {
+            if (!e->given) continue;
+            const std::string note = SiCellNote(columns_[e->column], cells_[e->column], e->value);
+            if (!note.empty()) notes += (notes.empty() ? "" : "; ") + note;
+        }
+        return notes.empty() ? notes : " (" + notes + ")";
+    }
+
     // Where a refused value is: its column, or the held value the dialog would not take back.
     std::string Where(const Entry& e) const
     {
@@ -121,7 +135,7 @@ private:
 
     bool Store(const Entry& e, const char* refusal)
     {
-        return refusal == nullptr || Fail(Where(e), Joined(refusal), ColumnOf(e), e.heldName);
+        return refusal == nullptr || Fail(Where(e), Joined(refusal) + SiNote({&e}), ColumnOf(e), e.heldName);
     }
 
     // One entry of n units or towers: every value read first, as the dialog reads the whole reply,
@@ -226,7 +240,7 @@ private:
         // the pair is refused as one, at the column given, or at both values when neither is
         const std::string where = dry.given || wet.given ? Where(dry.given ? dry : wet)
                                                          : HeldAt(dry) + " and wet_bulb " + wet.shown;
-        return Fail(where, Joined(refusal), dry.given || wet.given ? ColumnOf(dry.given ? dry : wet) : std::string(),
+        return Fail(where, Joined(refusal) + SiNote({&dry, &wet}), dry.given || wet.given ? ColumnOf(dry.given ? dry : wet) : std::string(),
                     dry.heldName);
     }
 
@@ -273,10 +287,14 @@ std::string CellCountAt(int row, int line, size_t cells, size_t headerCells)
            " cells, the header " + std::to_string(headerCells);
 }
 
-bool ApplyDialogChanges(Plant& state, const std::vector<InputColumn>& columns, const CaseCells& cells, int row,
-                        int line, std::string& message, CaseRefusal* refusal)
+brona::Status ApplyDialogChanges(Plant& state, const std::vector<InputColumn>& columns, const CaseCells& cells,
+                                 int row, int line, CaseRefusal* refusal)
 {
-    return DialogCase(state, columns, cells, row, line, message, refusal).Apply();
+    std::string message;
+    CaseRefusal at;
+    if (DialogCase(state, columns, cells, row, line, message, &at).Apply()) return brona::Status{};
+    if (refusal != nullptr) *refusal = at;
+    return StatusOf(brona::ErrorCode::refusedValue, message, at.column);
 }
 
 std::string UnaskedCells(const PlantDesign& plant, const std::vector<InputColumn>& columns, const CaseCells& cells)

@@ -14,10 +14,11 @@
 
 namespace brona::detail {
 
-// Applies the non-empty cells to state; false with the message of the first value refused or not
-// a number, state then partly changed. row and line place the message as Solve describes.
-bool ApplyDialogChanges(Plant& state, const std::vector<InputColumn>& columns, const CaseCells& cells, int row,
-                        int line, std::string& message, CaseRefusal* refusal = nullptr);
+// Applies the non-empty cells to state; refusedValue with the message of the first value refused or
+// not a number (row and line place it as Solve describes) and its column or held key as the field,
+// state then partly changed.
+brona::Status ApplyDialogChanges(Plant& state, const std::vector<InputColumn>& columns, const CaseCells& cells,
+                                 int row, int line, CaseRefusal* refusal = nullptr);
 
 // The message of a load or level the load dialog refuses, with the unit's range:
 // "load outside allowable range (60 to 600 MW, a power level 0.1 to 1.2, or 0 for the unit down)".

@@ -8,6 +8,8 @@
 #include <mutex>
 #include <thread>
 
+#include "text/error_line.h"
+
 namespace brona::detail {
 
 Outcome SolveRow(CaseSolver& solver, const std::vector<InputColumn>& columns, const ListRow& r)
@@ -135,7 +137,7 @@ class Pool {
 public:
     Pool(const Plant& design, const std::vector<InputColumn>& columns, RowSource& source, const EngineWork& work)
         : design_(design), columns_(columns), source_(source), work_(work),
-          jobs_(static_cast<size_t>(work.jobs)), window_(256 * jobs_)
+          jobs_(static_cast<size_t>(work.jobs)), window_(std::max(64 * jobs_, std::min<size_t>(256 * jobs_, 8192)))
     {
     }
 
@@ -154,7 +156,10 @@ private:
     RowSource& source_;
     const EngineWork& work_;
     const size_t jobs_;
-    const size_t window_;  // rows read and not yet emitted, at most
+    // rows read and not yet emitted, at most: eight blocks a thread, so that an emitting thread
+    // waiting for a core does not leave the solvers without rows, but no more than 8192 rows
+    // (about 20 MB) unless that is less than two blocks a thread
+    const size_t window_;
 
     std::mutex mutex_;
     // each waits for its own: the reader for room in the window, the solvers for a block, the
@@ -310,12 +315,18 @@ bool Pool::Run(std::string& message)
 
 }  // namespace
 
-bool SolveRows(const Plant& design, const std::vector<InputColumn>& columns, RowSource& source,
-               const EngineWork& work, std::string& message)
+brona::Status SolveRows(const Plant& design, const std::vector<InputColumn>& columns, RowSource& source,
+                        const EngineWork& work)
 {
-    if (work.jobs <= 1) return SolveHere(design, columns, source, work, message);
-    Pool pool(design, columns, source, work);
-    return pool.Run(message);
+    std::string message;
+    bool solved = false;
+    if (work.jobs <= 1) {
+        solved = SolveHere(design, columns, source, work, message);
+    } else {
+        Pool pool(design, columns, source, work);
+        solved = pool.Run(message);
+    }
+    return solved ? brona::Status{} : StatusOf(brona::ErrorCode::undefinedError, message);
 }
 
 }  // namespace brona::detail

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "brona/status.h"
 #include "study/case_list.h"
 #include "study/case_study.h"
 
@@ -41,8 +42,8 @@ struct EngineWork {
 // come), at most a window of rows ahead of the output, so memory does not grow with the list; jobs
 // threads each solve a block at a time, compose its records and hand it back; this thread emits,
 // woken only when the block it waits for is whole. No outcome depends on which thread solved it.
-// A case that throws ends the run at once: false with a message naming the rows not solved.
-bool SolveRows(const Plant& design, const std::vector<InputColumn>& columns, RowSource& source,
-               const EngineWork& work, std::string& message);
+// A case that throws ends the run at once: undefinedError with a message naming the rows not solved.
+brona::Status SolveRows(const Plant& design, const std::vector<InputColumn>& columns, RowSource& source,
+                        const EngineWork& work);
 
 }  // namespace brona::detail

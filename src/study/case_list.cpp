@@ -11,6 +11,8 @@
 #include <istream>
 #include <streambuf>
 
+#include "text/error_line.h"
+
 namespace brona::detail {
 
 // The bytes of a file or of standard input through read(2), so that a case list is never held
@@ -71,22 +73,22 @@ CaseList::~CaseList()
         if (fd >= 0) close(fd);
 }
 
-bool CaseList::Open(const std::string& path, CsvRow& header, std::string& message)
+brona::Status CaseList::Open(const std::string& path, CsvRow& header)
 {
+    auto refused = [](const std::string& message) { return StatusOf(brona::ErrorCode::fileError, message); };
     name_ = path == "-" ? "standard input" : path;
     int fd = 0;
     if (path != "-") {
         fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
         struct stat st;
         if (fd < 0 || fstat(fd, &st) != 0) {
-            message = path + ": cannot be read (" + std::strerror(errno) + ")";
+            const std::string why = std::strerror(errno);
             if (fd >= 0) close(fd);
-            return false;
+            return refused(path + ": cannot be read (" + why + ")");
         }
         if (S_ISDIR(st.st_mode)) {
             close(fd);
-            message = path + ": is a folder, not a case list";
-            return false;
+            return refused(path + ": is a folder, not a case list");
         }
         if (S_ISREG(st.st_mode)) size_ = static_cast<uint64_t>(st.st_size);
     }
@@ -94,15 +96,12 @@ bool CaseList::Open(const std::string& path, CsvRow& header, std::string& messag
     in_ = std::make_unique<std::istream>(buffer_.get());
     reader_ = std::make_unique<CsvReader>(*in_);
     std::string error;
-    if (!reader_->Next(header, error) || ReadFailed(message)) {
-        if (message.empty()) message = name_ + ": no header row";
-        return false;
+    if (!reader_->Next(header, error) || !ReadError().empty()) {
+        const std::string failed = ReadError();
+        return refused(failed.empty() ? name_ + ": no header row" : failed);
     }
-    if (!error.empty()) {
-        message = name_ + ", line " + std::to_string(reader_->rowLine()) + ": " + error;
-        return false;
-    }
-    return true;
+    if (!error.empty()) return refused(name_ + ", line " + std::to_string(reader_->rowLine()) + ": " + error);
+    return brona::Status{};
 }
 
 bool CaseList::Next(ListRow& row)
@@ -110,7 +109,8 @@ bool CaseList::Next(ListRow& row)
     for (;;) {
         row = ListRow();
         if (!reader_->Next(row.cells, row.error)) {
-            ReadFailed(error_);
+            const std::string failed = ReadError();
+            if (!failed.empty()) error_ = failed;
             return false;
         }
         if (row.cells.size() == 1 && row.cells[0].empty() && row.error.empty()) continue;
@@ -132,11 +132,10 @@ double CaseList::Fraction() const
     return size_ > 0 ? static_cast<double>(buffer_->consumed()) / static_cast<double>(size_) : -1.0;
 }
 
-bool CaseList::ReadFailed(std::string& message) const
+std::string CaseList::ReadError() const
 {
-    if (buffer_->error() == 0) return false;
-    message = name_ + ": " + std::strerror(buffer_->error()) + " while reading it";
-    return true;
+    if (buffer_->error() == 0) return std::string();
+    return name_ + ": " + std::strerror(buffer_->error()) + " while reading it";
 }
 
 bool CaseList::Ready() const
@@ -157,13 +156,13 @@ double HeldRows::Fraction() const
     return rows_.empty() ? 1.0 : static_cast<double>(next_) / static_cast<double>(rows_.size());
 }
 
-bool ReadCaseList(const std::string& path, CsvRow& header, std::vector<ListRow>& rows, std::string& message)
+brona::Status ReadCaseList(const std::string& path, CsvRow& header, std::vector<ListRow>& rows)
 {
     CaseList list;
-    if (!list.Open(path, header, message)) return false;
+    if (brona::Status opened = list.Open(path, header); !opened.ok()) return opened;
     for (ListRow r; list.Next(r);) rows.push_back(std::move(r));
-    message = list.error();
-    return message.empty();
+    if (!list.error().empty()) return StatusOf(brona::ErrorCode::fileError, list.error());
+    return brona::Status{};
 }
 
 }  // namespace brona::detail

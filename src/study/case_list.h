@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "brona/status.h"
 #include "study/csv.h"
 
 namespace brona::detail {
@@ -56,8 +57,9 @@ public:
     CaseList(const CaseList&) = delete;
     CaseList& operator=(const CaseList&) = delete;
 
-    // The file (or standard input for "-") and its header row; false with a message.
-    bool Open(const std::string& path, CsvRow& header, std::string& message);
+    // The file (or standard input for "-") and its header row; refused, fileError with a message
+    // that names the file.
+    brona::Status Open(const std::string& path, CsvRow& header);
     // The next record that is not an empty line; false at the end of the list (error() tells
     // whether it could be read to its end) or once Cancel was called.
     bool Next(ListRow& row) override;
@@ -69,7 +71,7 @@ public:
     const std::string& name() const { return name_; }
 
 private:
-    bool ReadFailed(std::string& message) const;
+    std::string ReadError() const;  // "" while the file reads
 
     std::string name_;
     std::string error_;
@@ -81,7 +83,8 @@ private:
     std::unique_ptr<CsvReader> reader_;
 };
 
-// A whole case list read into memory: its header and rows; false with a message.
-bool ReadCaseList(const std::string& path, CsvRow& header, std::vector<ListRow>& rows, std::string& message);
+// A whole case list read into memory: its header and rows; fileError with a message that names the
+// file for one that cannot be read.
+brona::Status ReadCaseList(const std::string& path, CsvRow& header, std::vector<ListRow>& rows);
 
 }  // namespace brona::detail

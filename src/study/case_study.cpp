@@ -220,6 +220,16 @@ bool InputNumber(const InputColumn& column, const std::string& cell, float& valu
     return CellNumber(std::string(text, static_cast<size_t>(written.ptr - text)), value);
 }
 
+std::string SiCellNote(const InputColumn& column, const std::string& cell, float value)
+{
+    if (column.si == Quantity::unitless) return std::string();
+    const QuantityUnits& u = UnitsOf(column.si);
+    char ip[32];
+    const std::to_chars_result written = std::to_chars(ip, ip + sizeof ip, value);
+    return Trimmed(cell) + " " + std::string(u.siShown) + " is " + std::string(ip, static_cast<size_t>(written.ptr - ip)) +
+           " " + std::string(u.ipShown);
+}
+
 bool CellNumber(const std::string& cell, float& value)
 {
     std::string text = Trimmed(cell);
@@ -362,20 +372,21 @@ std::string UnknownNameHint(const Plant& state, const std::string& name, UnitSys
 }
 
 
-bool ParseColumn(const Plant& state, const std::string& name, InputColumn& column, std::string& message,
-                 UnitSystem units, bool keepHint)
+brona::Status ParseColumn(const Plant& state, const std::string& name, InputColumn& column, UnitSystem units,
+                          bool keepHint)
 {
     const ColumnMatch match = FindColumn(state, name, column, units);
     switch (match.fault) {
-    case ColumnMatch::found: return true;
-    case ColumnMatch::missingSlot: message = "column " + name + ": " + MissingSlotText(match); return false;
+    case ColumnMatch::found: return brona::Status{};
+    case ColumnMatch::missingSlot:
+        return StatusOf(brona::ErrorCode::unknownKey, "column " + name + ": " + MissingSlotText(match), name);
     case ColumnMatch::unknownName: break;
     }
     // a name is echoed cut, so that a 10 MB header cell makes a line, not 20 MB
     const std::string shown = EchoedText(name);
-    message = "unknown column \"" + shown + "\"" + UnknownNameHint(state, name, units);
+    std::string message = "unknown column \"" + shown + "\"" + UnknownNameHint(state, name, units);
     if (keepHint && !name.empty()) message += "; to carry it through untouched: --keep " + shown;
-    return false;
+    return StatusOf(brona::ErrorCode::unknownKey, message, name);
 }
 
 ValueChange ChangeOperatingValue(Plant& state, const InputColumn& column, const std::string& text, std::string& why)
@@ -395,54 +406,54 @@ ValueChange ChangeOperatingValue(Plant& state, const InputColumn& column, const 
         why = kind == InputColumn::load || kind == InputColumn::level
                   ? LoadRefusal(rule, state.design.units[column.index], kind == InputColumn::level)
                   : Joined(rule);
+        const std::string note = SiCellNote(column, text, v);
+        if (!note.empty()) why += " (" + note + ")";
         return ValueChange::refused;
     }
     return ValueChange::stored;
 }
 
-bool ParseHeader(const Plant& state, const CaseCells& header, std::vector<InputColumn>& columns,
-                 std::string& message, const std::vector<std::string>& keep, UnitSystem units, bool keepHint)
+brona::Status ParseHeader(const Plant& state, const CaseCells& header, std::vector<InputColumn>& columns,
+                          const std::vector<std::string>& keep, UnitSystem units, bool keepHint)
 {
+    auto refused = [](const std::string& message, const std::string& field = std::string()) {
+        return StatusOf(brona::ErrorCode::unknownKey, message, field);
+    };
     columns.clear();
     if (header.size() == 1 && header[0].find(';') != std::string::npos) {
-        message = "the header is separated by semicolons; case lists are comma-separated (CSV with commas)";
-        return false;
+        return refused("the header is separated by semicolons; case lists are comma-separated (CSV with commas)");
     }
     // the reader takes one byte order mark off the list; a second one would stand in the name unseen
     constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
     if (!header.empty() && header[0].compare(0, byteOrderMark.size(), byteOrderMark) == 0) {
-        message = "the header starts with two byte order marks (U+FEFF) before \"" +
-                  EchoedText(header[0].substr(byteOrderMark.size())) + "\"; a case list has one or none";
-        return false;
+        return refused("the header starts with two byte order marks (U+FEFF) before \"" +
+                       EchoedText(header[0].substr(byteOrderMark.size())) + "\"; a case list has one or none");
     }
     for (const std::string& cell : header) {
         InputColumn column;
         const std::string name = Trimmed(cell);
         if (std::find(keep.begin(), keep.end(), name) != keep.end()) {
             column = {InputColumn::kept, -1, name};
-        } else if (!ParseColumn(state, name, column, message, units, keepHint)) {
-            return false;
+        } else if (brona::Status s = ParseColumn(state, name, column, units, keepHint); !s.ok()) {
+            return s;
         }
         for (const InputColumn& other : columns)
             if (other.name == column.name) {
-                message = "column " + EchoedText(column.name) + " given twice";
-                return false;
+                return refused("column " + EchoedText(column.name) + " given twice", column.name);
             }
         columns.push_back(column);
     }
     for (const std::string& name : keep)
         if (std::none_of(columns.begin(), columns.end(), [&](const InputColumn& c) { return c.name == name; })) {
-            message = "--keep " + EchoedText(name) + ": the case list has no such column";
-            return false;
+            return refused("--keep " + EchoedText(name) + ": the case list has no such column", name);
         }
     // a kept column must not take the name of one the records have
     const CaseCells names = CsvHeader(state, columns, true, RecordStyle{units, Digits::shown});
     for (size_t i = 0; i < names.size(); ++i)
         if (std::find(names.begin() + static_cast<std::ptrdiff_t>(i) + 1, names.end(), names[i]) != names.end()) {
-            message = "column " + EchoedText(names[i]) + ": the records have a column of that name";
-            return false;
+            return refused("column " + EchoedText(names[i]) + ": the records have a column of that name", names[i]);
         }
-    return true;
+    return brona::Status{};
 }
 
 Plant DesignOperation(const Plant& loaded)
@@ -507,7 +518,7 @@ Outcome CaseSolver::Solve(const std::vector<InputColumn>& columns, const CaseCel
             out.hoursTaken = HoursOf(out.hoursText, out.hours, why);
             if (!out.hoursTaken) message = CellAt(row, line, columns[c].name) + ": \"" + cells[c] + "\" " + why;
         }
-        if (message.empty()) ApplyDialogChanges(state, columns, cells, row, line, message, &out.refusal);
+        if (message.empty()) message = ApplyDialogChanges(state, columns, cells, row, line, &out.refusal).message;
     }
     if (!message.empty()) {
         out.refused = true;
@@ -529,13 +540,13 @@ Outcome CaseSolver::Solve(const std::vector<InputColumn>& columns, const CaseCel
     return out;
 }
 
-bool ChangeDesignOperation(Plant& design, const std::vector<InputColumn>& columns, const CaseCells& cells,
-                           std::string& message, CaseRefusal* refusal)
+brona::Status ChangeDesignOperation(Plant& design, const std::vector<InputColumn>& columns, const CaseCells& cells,
+                                    CaseRefusal* refusal)
 {
     Plant changed = design;
-    if (!ApplyDialogChanges(changed, columns, cells, 0, 0, message, refusal)) return false;
-    design = changed;
-    return true;
+    brona::Status status = ApplyDialogChanges(changed, columns, cells, 0, 0, refusal);
+    if (status.ok()) design = changed;
+    return status;
 }
 
 Outcome CaseSolver::SolveRange(int t, RangeCase& forTable)

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "brona/status.h"
 #include "model/range_cases.h"
 #include "study/columns.h"
 #include "record/plant.h"
@@ -52,16 +53,17 @@ std::string MissingSlotText(const ColumnMatch& match);
 std::string UnknownNameHint(const Plant& plant, const std::string& name, UnitSystem units);
 
 // keepHint: the batch tool's hint for a name that is no column ("; to carry it through untouched:
-// --keep site").
-bool ParseColumn(const Plant& plant, const std::string& name, InputColumn& column, std::string& message,
-                 UnitSystem units = UnitSystem::ip, bool keepHint = false);
+// --keep site"). A name refused is unknownKey with the name as its field.
+brona::Status ParseColumn(const Plant& plant, const std::string& name, InputColumn& column,
+                          UnitSystem units = UnitSystem::ip, bool keepHint = false);
 
 // A whole header row: every column known or named in keep (carried through untouched), none twice,
 // every name in keep present, and no record column named twice (a kept "error_code" is refused). A
 // header of one cell holding semicolons is a file separated by semicolons, and refused as one.
-bool ParseHeader(const Plant& plant, const CaseCells& header, std::vector<InputColumn>& columns,
-                 std::string& message, const std::vector<std::string>& keep = {}, UnitSystem units = UnitSystem::ip,
-                 bool keepHint = false);
+// Refused: unknownKey with the message, and the column at fault as its field where there is one.
+brona::Status ParseHeader(const Plant& plant, const CaseCells& header, std::vector<InputColumn>& columns,
+                          const std::vector<std::string>& keep = {}, UnitSystem units = UnitSystem::ip,
+                          bool keepHint = false);
 
 // How one operating value given as text fared.
 enum class ValueChange {
@@ -117,9 +119,10 @@ inline constexpr std::string_view inputPrefix = "in_";
 // The design operation every case starts from: the plant as read.
 Plant DesignOperation(const Plant& loaded);
 
-// Applies the cells to the design operation itself, so that later cases start from them.
-bool ChangeDesignOperation(Plant& design, const std::vector<InputColumn>& columns, const CaseCells& cells,
-                           std::string& message, CaseRefusal* refusal = nullptr);
+// Applies the cells to the design operation itself, so that later cases start from them; refused,
+// the design is as it was and the status is ApplyDialogChanges's.
+brona::Status ChangeDesignOperation(Plant& design, const std::vector<InputColumn>& columns, const CaseCells& cells,
+                                    CaseRefusal* refusal = nullptr);
 
 // Solves cases from one design operation on a plant of its own; one for each thread solving.
 class CaseSolver {
@@ -185,5 +188,8 @@ bool CellNumber(const std::string& cell, float& value);
 // A cell of the column as the program's number: an SI value is read, converted and then read as
 // the shortest text of its float in the program's unit, as if that had been typed.
 bool InputNumber(const InputColumn& column, const std::string& cell, float& value);
+// What an SI cell was in the program's unit, for a refusal whose rule names its bounds in that
+// unit: "60 C is 140 F"; "" for a column in the program's units.
+std::string SiCellNote(const InputColumn& column, const std::string& cell, float value);
 
 }  // namespace brona::detail

@@ -186,7 +186,7 @@ TEST(ApiRecords, NamesOfTheOtherUnitSystemAreRefusedWithTheirName)
     const auto refused = brona::SolveWith(plant, {{"river_c", "60"}}, si);
     EXPECT_EQ(refused.status.code, brona::ErrorCode::refusedValue);
     EXPECT_EQ(refused.status.field, "river_c");
-    EXPECT_EQ(refused.status.message, "Triver must be between 32 and 120");
+    EXPECT_EQ(refused.status.message, "Triver must be between 32 and 120 (60 C is 140 F)");
 }
 
 // The summary of a case list in SI means the heat rate in kJ/kWh, the IP mean converted, in the tool

@@ -43,11 +43,10 @@ protected:
 
     // The case of these columns and cells solved from the design operation: its error message,
     // empty when it was solved.
-    std::string Solve(const Sets& sets)
+    std::string Solve(const Sets& sets, UnitSystem units = UnitSystem::ip)
     {
         std::vector<InputColumn> columns;
-        std::string message;
-        EXPECT_TRUE(ParseHeader(design_, sets.keys, columns, message)) << message;
+        EXPECT_EQ(ParseHeader(design_, sets.keys, columns, {}, units).message, "");
         Outcome o = solver_.Solve(columns, sets.values, 0, 0);
         return o.refused ? o.errorMessage : std::string();
     }
@@ -90,6 +89,21 @@ TEST_F(CaseChanges, AHeldValueTheDialogRefusesRefusesTheCase)
     // above it
     EXPECT_EQ(Solve({{"u1_ccw_flow", "u2_ccw_flow"}, {"900000", "12500.6"}}),
               "held value u2_makeup_flow 12501: makeup flow must be between 0 and Qcond");
+}
+
+// A rule names its bounds in the program's units: a refused SI cell says what it was in them, and
+// both cells of the air, which are refused as a pair.
+TEST_F(CaseChanges, ARefusedSiCellSaysWhatItWasInTheProgramsUnits)
+{
+    EXPECT_EQ(Solve({{"river_c"}, {"60"}}, UnitSystem::si),
+              "column river_c: Triver must be between 32 and 120 (60 C is 140 F)");
+    EXPECT_EQ(Solve({{"u1_ccw_flow_m3_per_s"}, {" 0.05 "}}, UnitSystem::si),
+              "column u1_ccw_flow_m3_per_s: Qcond must be between 1000 and 1000000 gpm (0.05 m3/s is 792.5161 gpm)");
+    EXPECT_EQ(Solve({{"dry_bulb_c", "wet_bulb_c"}, {"10", "12"}}, UnitSystem::si),
+              "column dry_bulb_c: Tdb must be between 5 and 140; Twb must be between 5 and Tdb "
+              "(10 C is 50 F; 12 C is 53.6 F)");
+    // a load is MW in either system
+    EXPECT_EQ(Solve({{"u1_load"}, {"9999"}}, UnitSystem::si).find(" is "), std::string::npos);
 }
 
 }  // namespace

@@ -43,7 +43,7 @@ protected:
         EXPECT_TRUE(load.ok());
         design_ = DesignOperation(load.value);
         std::string message;
-        EXPECT_TRUE(ParseHeader(design_, {"case", "river", "u1_load"}, columns_, message)) << message;
+        EXPECT_EQ(ParseHeader(design_, {"case", "river", "u1_load"}, columns_).message, "");
     }
 
     // n rows of rivers from 32 to 120 F, now and then one the rule refuses
@@ -68,7 +68,9 @@ protected:
                 records.push_back(record);
                 return true;
             };
-        solved = SolveRows(design_, columns_, source, work, message);
+        const brona::Status status = SolveRows(design_, columns_, source, work);
+        solved = status.ok();
+        message = status.message;
         return records;
     }
 
@@ -190,8 +192,8 @@ TEST_F(CaseEngine, AFailingCaseEndsTheRunAtOnce)
         CaseList list;
         CsvRow header;
         std::vector<InputColumn> columns;
-        ASSERT_TRUE(list.Open("long.csv", header, message)) << message;
-        ASSERT_TRUE(ParseHeader(design, header, columns, message)) << message;
+        ASSERT_EQ(list.Open("long.csv", header).message, "");
+        ASSERT_EQ(ParseHeader(design, header, columns).message, "");
         std::vector<int> rows;
         EngineWork work;
         work.jobs = jobs;
@@ -200,8 +202,9 @@ TEST_F(CaseEngine, AFailingCaseEndsTheRunAtOnce)
             rows.push_back(o.row);
             return true;
         };
-        message.clear();
-        EXPECT_FALSE(SolveRows(design, columns, list, work, message));
+        const brona::Status solved = SolveRows(design, columns, list, work);
+        EXPECT_EQ(solved.code, brona::ErrorCode::undefinedError);
+        message = solved.message;
         EXPECT_EQ(message.rfind("solving row 50 failed (a fault); row", 0), 0u) << message;
         EXPECT_NE(message.find(" 50"), std::string::npos) << message;
         EXPECT_NE(message.find(" of the case list were not solved; no output was completed"), std::string::npos)

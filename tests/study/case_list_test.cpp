@@ -36,7 +36,7 @@ protected:
         std::istringstream in(header);
         CsvRow names;
         CsvReader(in).Next(names, message);
-        EXPECT_TRUE(ParseHeader(design, names, columns, message)) << message;
+        EXPECT_EQ(ParseHeader(design, names, columns).message, "");
         return CaseSolver(design).Solve(columns, cells, row, line);
     }
 
@@ -96,7 +96,7 @@ std::vector<std::string> Messages(const Plant& design, const std::string& list)
     std::string error, message;
     std::vector<InputColumn> columns;
     EXPECT_TRUE(reader.Next(row, error));
-    EXPECT_TRUE(ParseHeader(design, row, columns, message)) << message;
+    EXPECT_EQ(ParseHeader(design, row, columns).message, "");
     CaseSolver solver(design);
     std::vector<std::string> messages;
     for (int record = 2; reader.Next(row, error); ++record) {
