@@ -91,7 +91,7 @@ test-thread: test-thread-programs
 	cd $(THREAD_BUILD)/tests && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ./test_study \
 	  --gtest_filter='CaseEngine.*'
 	cd $(THREAD_BUILD)/tests && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ./test_batch \
-	  --gtest_filter='BatchEdges.AFailingCaseEndsTheRunAtOnce:BatchEdges.ACaseListFromAPipeIsReadAsItComes:BatchTool.FourJobsGiveTheBytesOfOne'
+	  --gtest_filter='BatchEdges.ACaseListFromAPipeIsReadAsItComes:BatchTool.FourJobsGiveTheBytesOfOne'
 
 # Every benchmark runs from examples/, where it finds its plant files; one that stops with an error
 # (a plant it cannot read, a solution that fails) fails the target.

@@ -13,7 +13,7 @@
 
 #include "brona/brona.h"
 
-#include "batch/batch_support.h"
+#include "support/batch_run.h"
 #include "support/session.h"
 
 using namespace brona::detail;

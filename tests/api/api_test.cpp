@@ -11,8 +11,9 @@
 
 #include "brona/brona.h"
 
-#include "batch/batch_support.h"
+#include "support/batch_run.h"
 #include "support/session.h"
+#include "support/text.h"
 
 using namespace brona::detail;
 

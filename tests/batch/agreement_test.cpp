@@ -9,8 +9,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "batch/batch_support.h"
+#include "support/batch_run.h"
 #include "support/session.h"
+#include "support/text.h"
 
 using namespace brona::detail;
 

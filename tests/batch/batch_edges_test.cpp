@@ -11,19 +11,14 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <stdexcept>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
-#include "batch/batch_plant.h"
-#include "batch/batch_support.h"
-#include "study/case_engine.h"
 #include "batch/terminal_text.h"
-#include "shell/program_plant.h"
-#include "study/case_study.h"
+#include "support/batch_run.h"
 #include "support/session.h"
 
 using namespace brona::detail;
@@ -210,49 +205,6 @@ TEST_F(BatchEdges, TextThatIsNotUtf8IsReplacedInJson)
         fs::remove("out.json");
         EXPECT_TRUE(Left().empty());
     }
-}
-
-// A case whose solving throws ends the run at once, on one thread and on eight: the rows before it
-// come out in order, none after it, and the message names the row that failed and those not solved.
-TEST_F(BatchEdges, AFailingCaseEndsTheRunAtOnce)
-{
-    WriteFileBytes("long.csv", RiverList(100000));
-    StartSession();
-    std::string message;
-    Plant loaded;
-    ASSERT_EQ(LoadPlant("SIXBYSIX.PCS", loaded).message, "");
-    const Plant design = DesignOperation(loaded);
-    const int failing = 50;
-    const SolveFunction solve = [&](CaseSolver& solver, const std::vector<InputColumn>& columns, const ListRow& r) {
-        if (r.row == failing) throw std::runtime_error("a fault");
-        return SolveRow(solver, columns, r);
-    };
-    for (int jobs : {1, 8}) {
-        SCOPED_TRACE("jobs " + std::to_string(jobs));
-        CaseList list;
-        CsvRow header;
-        std::vector<InputColumn> columns;
-        ASSERT_EQ(list.Open("long.csv", header).message, "");
-        ASSERT_EQ(ParseHeader(design, header, columns).message, "");
-        std::vector<int> rows;
-        EngineWork work;
-        work.jobs = jobs;
-        work.solve = solve;
-        work.emit = [&](const Outcome& o, const std::string&) {
-            rows.push_back(o.row);
-            return true;
-        };
-        const brona::Status solved = SolveRows(design, columns, list, work);
-        EXPECT_EQ(solved.code, brona::ErrorCode::undefinedError);
-        message = solved.message;
-        EXPECT_EQ(message.rfind("solving row 50 failed (a fault); row", 0), 0u) << message;
-        EXPECT_NE(message.find(" 50"), std::string::npos) << message;
-        EXPECT_NE(message.find(" of the case list were not solved; no output was completed"), std::string::npos)
-            << message;
-        ASSERT_LT(rows.size(), size_t(failing - 1));
-        for (size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(rows[i], int(i) + 2);
-    }
-    EXPECT_EQ(Left(), std::vector<std::string>{"long.csv"});
 }
 
 // A case list from a pipe is read as it comes: a bad header is refused while the writer is still

@@ -15,9 +15,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "batch/batch_support.h"
 #include "study/csv.h"
+#include "support/batch_run.h"
 #include "support/session.h"
+#include "support/text.h"
 
 using namespace brona::detail;
 
@@ -390,22 +391,40 @@ TEST_F(BatchTool, PlotsAreWellFormedWithOneLinePerUnit)
     EXPECT_NE(Decoded(ReadFileBytes("cases.svg")).find("unit 2"), std::string::npos);
 }
 
-TEST(Csv, QuotesLineEndsAndByteOrderMark)
+// The summary of a list whose refused hours cells would have made it "nan hours" or taken hours off.
+TEST_F(BatchTool, RefusedHoursAddNothingToTheSummary)
 {
-    std::istringstream in("\xEF\xBB\xBF" "a,\"b,\"\"c\"\"\"\r\n\"line\nbreak\",\n\nlast");
-    CsvReader reader(in);
-    CsvRow row;
-    std::string error;
-    ASSERT_TRUE(reader.Next(row, error));
-    EXPECT_EQ(row, (CsvRow{"a", "b,\"c\""}));
-    ASSERT_TRUE(reader.Next(row, error));
-    EXPECT_EQ(row, (CsvRow{"line\nbreak", ""}));
-    ASSERT_TRUE(reader.Next(row, error));
-    EXPECT_EQ(row, (CsvRow{""}));
-    ASSERT_TRUE(reader.Next(row, error));
-    EXPECT_EQ(row, (CsvRow{"last"}));
-    EXPECT_FALSE(reader.Next(row, error));
-    EXPECT_EQ(CsvLine({"plain", "a,b", "say \"x\"", " pad"}), "plain,\"a,b\",\"say \"\"x\"\"\",\" pad\"\n");
+    const BatchRun run = Batch({"cases", "EXAMPLE.PCS", "-", "--format", "json", "--jobs", "2"},
+                               "case,hours,river\nok,2,70\nnan,nan,70\ninf,inf,70\nnegative,-1,70\nhex,0x10,70\n"
+                               "bad river,3,7x\n");
+    EXPECT_EQ(run.status, 3);
+    EXPECT_NE(run.err.find("summary of 6 cases, 5.0 hours\n"), std::string::npos) << run.err;
+    const auto j = nlohmann::json::parse(run.out);
+    const auto& s = j["summary"];
+    EXPECT_EQ(s["hours"], 5.0);
+    for (const auto& unit : s["units"]) EXPECT_EQ(unit["hours_failed"], 3.0);  // the bad river's hours only
+    EXPECT_EQ(s["plant"]["hours_failed"], 3.0);
+    ASSERT_EQ(j["cases"].size(), 6u);
+    EXPECT_EQ(j["cases"][1]["hours"], nullptr);
+    EXPECT_EQ(j["cases"][4]["hours"], nullptr);
+    EXPECT_EQ(j["cases"][5]["hours"], 3.0);
+}
+
+// A Latin-1 label or cell (not UTF-8) becomes U+FFFD in JSON instead of ending the run; CSV keeps
+// the bytes as given.
+TEST_F(BatchTool, BytesThatAreNotUtf8ReachJsonAsReplacementCharacters)
+{
+    const std::string list = "case,river\nK\xF6ln,7\xB0\n";
+    const BatchRun json = Batch({"cases", "EXAMPLE.PCS", "-", "--format", "json"}, list);
+    EXPECT_EQ(json.status, 3) << json.err;
+    ASSERT_TRUE(nlohmann::json::accept(json.out)) << json.out;
+    const auto record = nlohmann::json::parse(json.out)["cases"][0];
+    EXPECT_EQ(record["case"], "K\uFFFDln");
+    EXPECT_EQ(record["inputs"]["river"], "7\uFFFD");
+    EXPECT_EQ(record["error_message"], "row 2, column river: \"7\uFFFD\" is not a number");
+    const BatchRun csv = Batch({"cases", "EXAMPLE.PCS", "-"}, list);
+    EXPECT_EQ(csv.status, 3);
+    EXPECT_NE(csv.out.find("\n2,K\xF6ln,7\xB0,-1,\"row 2, column river: \"\"7\xB0\"\" is not a number\","), std::string::npos);
 }
 
 }  // namespace

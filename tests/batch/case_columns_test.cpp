@@ -12,8 +12,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "batch/batch_support.h"
 #include "study/csv.h"
+#include "support/batch_run.h"
 #include "support/session.h"
 
 using namespace brona::detail;

@@ -16,9 +16,10 @@
 #include <set>
 #include <span>
 
-#include "batch/batch_support.h"
 #include "study/columns.h"
+#include "support/batch_run.h"
 #include "support/session.h"
+#include "support/text.h"
 
 using namespace brona::detail;
 

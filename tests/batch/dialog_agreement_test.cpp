@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "batch/batch_support.h"
 #include "study/csv.h"
+#include "support/batch_run.h"
 #include "support/session.h"
 
 using namespace brona::detail;

@@ -7,8 +7,9 @@
 #include <regex>
 #include <set>
 
-#include "batch/batch_support.h"
+#include "support/batch_run.h"
 #include "support/session.h"
+#include "support/text.h"
 
 using namespace brona::detail;
 

@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "batch/batch_support.h"
+#include "support/batch_run.h"
 #include "support/session.h"
 
 using namespace brona::detail;

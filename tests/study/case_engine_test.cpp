@@ -4,13 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "plant/plant_load.h"
 #include "study/case_engine.h"
+#include "study/case_list.h"
 #include "study/records.h"
+#include "support/session.h"
 
 using namespace brona::detail;
 
@@ -166,4 +169,50 @@ TEST_F(CaseEngine, RecordsComeInBlocksEachEndedByAFlush)
         EXPECT_GT(largest, 1u);
         EXPECT_LE(largest, 32u);
     }
+}
+
+// A case of a list read from its file whose solving throws ends the run at once, on one thread
+// and on eight: the rows before it
+// come out in order, none after it, and the message names the row that failed and those not solved.
+TEST_F(CaseEngine, AFailingCaseEndsTheRunAtOnce)
+{
+    TempDir dir;
+    std::string rivers = "river\n";
+    for (int i = 0; i < 100000; ++i) rivers += std::to_string(40 + i % 50) + "\n";
+    WriteFileBytes("long.csv", rivers);
+    std::string message;
+    const Plant& design = design_;
+    const int failing = 50;
+    const SolveFunction solve = [&](CaseSolver& solver, const std::vector<InputColumn>& columns, const ListRow& r) {
+        if (r.row == failing) throw std::runtime_error("a fault");
+        return SolveRow(solver, columns, r);
+    };
+    for (int jobs : {1, 8}) {
+        SCOPED_TRACE("jobs " + std::to_string(jobs));
+        CaseList list;
+        CsvRow header;
+        std::vector<InputColumn> columns;
+        ASSERT_EQ(list.Open("long.csv", header).message, "");
+        ASSERT_EQ(ParseHeader(design, header, columns).message, "");
+        std::vector<int> rows;
+        EngineWork work;
+        work.jobs = jobs;
+        work.solve = solve;
+        work.emit = [&](const Outcome& o, const std::string&) {
+            rows.push_back(o.row);
+            return true;
+        };
+        const brona::Status solved = SolveRows(design, columns, list, work);
+        EXPECT_EQ(solved.code, brona::ErrorCode::undefinedError);
+        message = solved.message;
+        EXPECT_EQ(message.rfind("solving row 50 failed (a fault); row", 0), 0u) << message;
+        EXPECT_NE(message.find(" 50"), std::string::npos) << message;
+        EXPECT_NE(message.find(" of the case list were not solved; no output was completed"), std::string::npos)
+            << message;
+        ASSERT_LT(rows.size(), size_t(failing - 1));
+        for (size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(rows[i], int(i) + 2);
+    }
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(".")) left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"long.csv"});
 }

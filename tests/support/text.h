@@ -20,3 +20,12 @@ extern const char* const creditLine;
 
 // The four lines a screen starts with: the title, the credit, a blank line and the plant line.
 std::vector<std::string> TitleLines(const std::string& plantLine);
+
+// text cut at each line feed, the line feeds removed (no element after a last one).
+std::vector<std::string> Lines(const std::string& text);
+
+// Tags of a small XML document balance, and every attribute is quoted; false with why.
+bool WellFormed(const std::string& xml, std::string& why);
+
+// The text of the document with its character references (&#x41;) resolved.
+std::string Decoded(const std::string& xml);

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "record/plant.h"
-#include "shell/program_plant.h"
 
 using namespace brona::detail;
 
@@ -11,9 +10,9 @@ namespace {
 
 // Two units, unit 1 recirculating through tower 1 and unit 2 once-through, with a third unit's
 // design values left in the record beyond the count.
-void TwoUnitPlant()
+Plant TwoUnitPlant()
 {
-    ResetPlantForTest();
+    Plant plant = StartPlant();
     plant.design.unitCount = 2;
     plant.design.towerCount = 1;
     UnitDesign& u2 = plant.design.units[1];
@@ -25,11 +24,12 @@ void TwoUnitPlant()
     plant.design.units[2].designLoad = 700;
     plant.design.units[2].designFlow = 350000.0f;
     plant.results.units[0].heatRate = 9000.0f;  // a result of an earlier solution
+    return plant;
 }
 
 TEST(ResetOperationsToDesign, RecirculatingUnitsStartWithFivePercentMakeup)
 {
-    TwoUnitPlant();
+    Plant plant = TwoUnitPlant();
     ResetOperationsToDesign(plant);
     const UnitOperation& u1 = plant.operation.units[0];
     const UnitOperation& u2 = plant.operation.units[1];
@@ -58,7 +58,7 @@ TEST(ResetOperationsToDesign, RecirculatingUnitsStartWithFivePercentMakeup)
 
 TEST(ResetOperationsToDesign, WithoutTowersTheWeatherAndTheTowersAreKept)
 {
-    TwoUnitPlant();
+    Plant plant = TwoUnitPlant();
     plant.design.towerCount = 0;
     plant.design.units[0].towerLinks = 0;
     plant.operation.dryBulb = 81.0f;

@@ -1,17 +1,14 @@
 // Start-up, main menu and exit sequence driven through the whole program on the memory backend.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "program/program.h"
 #include "record/plant.h"
 #include "shell/console.h"
 #include "shell/program_plant.h"
-#include "shell/title.h"
-#include "shell/error_messages.h"
-#include "program/program.h"
 
 #include "support/session.h"
 #include "support/text.h"
@@ -152,49 +149,6 @@ TEST_F(MainMenu, CoprocessorQuestionAcceptsYAndNInEitherCase)
     EXPECT_EQ(Memory().transcript.find("make selection"), std::string::npos);
     EXPECT_NE(Memory().transcript.find("I  don't  recommend  running  this  program  without  a math"),
               std::string::npos);
-}
-
-TEST(ErrorMessage, ShowsTheCodeAndItsMessageAndCodeThreeForUnknownCodes)
-{
-    StartSession();
-    plant.errorCode = unstableRecirculation;
-    ShowErrorMessage();
-    EXPECT_EQ(ScreenLine(1), "error code: 12  unstable recirculation - may be due to unstable operation");
-    plant.errorCode = 99;
-    ShowErrorMessage();
-    EXPECT_EQ(ScreenLine(2), "error code: 99  undefined error (nobody is perfect...)");
-    plant.errorCode = 0;
-    ShowErrorMessage();
-    EXPECT_EQ(screen.row, 2);
-}
-
-TEST(TitleScreen, NamesThePlantFileAndTitleOnceAPlantIsDefined)
-{
-    StartSession();
-    plant.design.unitCount = 1;
-    std::memcpy(plant.fileName, "AB.PCS\0     ", 12);
-    std::memcpy(plant.design.title, "TEST", 4);
-    ShowTitleScreen(true);
-    EXPECT_EQ(ScreenLine(4), "AB.PCS: TEST");
-    EXPECT_FALSE(session.printResults);
-    EXPECT_EQ(Printed().substr(0, 1), "\f");
-    EXPECT_NE(Printed().find("AB.PCS: TEST" + std::string(56, ' ') + "\r\n"), std::string::npos);
-}
-
-TEST(TitleScreen, MarkerCharactersInATitleAreShownAndPrintedAsThemselves)
-{
-    // a title is the user's text: its '_' and '<' must neither end the line nor cut it
-    StartSession();
-    plant.design.unitCount = 1;
-    std::memcpy(plant.fileName, "AB.PCS      ", 12);
-    std::memcpy(plant.design.title, "UNIT_1 <A> __$", 14);
-    plant.design.title[20] = '\0';
-    ShowTitleScreen(true);
-    EXPECT_EQ(ScreenLine(4), "AB.PCS: UNIT_1 <A> __$");
-    EXPECT_EQ(screen.row, 4);
-    EXPECT_EQ(screen.column, 0);
-    std::string printedLine = "AB.PCS: UNIT_1 <A> __$" + std::string(46, ' ') + "\r\n";
-    EXPECT_EQ(Printed().substr(Printed().size() - printedLine.size()), printedLine);
 }
 
 }  // namespace

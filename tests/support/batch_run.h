@@ -17,11 +17,5 @@ BatchRun Batch(const std::vector<std::string>& words, const std::string& input =
 // the spool file's text with CR LF as LF and without the closing byte 26.
 std::string ProgramSpool(const std::string& keys);
 
+// The word quoted for the shell.
 std::string Quoted(const std::string& word);
-std::vector<std::string> Lines(const std::string& text);
-
-// Tags of a small XML document balance, and every attribute is quoted; false with why.
-bool WellFormed(const std::string& xml, std::string& why);
-
-// The text of the document with its character references (&#x41;) resolved.
-std::string Decoded(const std::string& xml);
