@@ -95,9 +95,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     for (const char* name : {"EXAMPLE.PCS", "SIXBYSIX.PCS"}) {
         // read from a copy, so the example is never touched
         fs::copy_file(source / name, scratch / name, fs::copy_options::overwrite_existing);
-        std::string message;
         Plant loaded{};
-        if (!LoadPlant((scratch / name).string(), loaded, message)) std::abort();
+        if (!LoadPlant((scratch / name).string(), loaded).ok()) std::abort();
         plants.push_back(DesignOperation(loaded));
     }
     return 0;

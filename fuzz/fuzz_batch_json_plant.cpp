@@ -46,9 +46,8 @@ bool Load(const std::string& name, const std::string& bytes, Converted& out)
         std::ofstream file(name, std::ios::binary | std::ios::trunc);
         file << bytes;
     }
-    std::string message;
     Plant loaded{};
-    if (!LoadPlant(name, loaded, message)) return false;
+    if (!LoadPlant(name, loaded).ok()) return false;
     out.json = DesignJson(loaded).dump(2) + "\n";
     out.pcs = PlantFileText(loaded);
     return true;

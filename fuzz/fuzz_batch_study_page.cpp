@@ -92,8 +92,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     page.generator = "fuzz";
     for (size_t i = 2; i < lines.size() && i < maxCases + 2; ++i) AddCaseToPage(page, Case(lines[i], plant.design.unitCount));
     Check(page.dailyLoads.size() <= maxDayBins);
-    std::string html, message;
-    if (!StudyPageHtml(page, html, message)) return 0;
+    const brona::Result<std::string> page_html = StudyPageHtml(page);
+    if (!page_html.ok()) return 0;
+    const std::string& html = page_html.value;
     Check(Utf8(html));
     // nothing that loads: no such element, and a drawing's references only to its own parts
     for (const char* word : {"<script", "<img", "<link", "<iframe", "<object", "<embed"})

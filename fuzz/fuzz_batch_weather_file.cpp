@@ -25,8 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     options.riverF.fill(60);
     std::string csv;
     WeatherCaseTally tally;
-    WeatherStatus status;
-    if (!WeatherCaseList(file, options, csv, tally, status)) {
+    const WeatherStatus status = WeatherCaseList(file, options, csv, tally);
+    if (!status.ok()) {
         if (status.line < 1) std::abort();
         return 0;
     }

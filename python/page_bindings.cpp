@@ -140,13 +140,13 @@ py::bytes StudyPageOf(const py::bytes& plantFile, const std::string& plantName,
             AddCaseToPage(page, o);
         }
     }
-    std::string html, message;
+    brona::Result<std::string> html;
     {
         py::gil_scoped_release release;
-        if (!StudyPageHtml(page, html, message)) html.clear();
+        html = StudyPageHtml(page);
     }
-    if (html.empty()) throw std::runtime_error("write_page: " + message);
-    return py::bytes(html);
+    if (!html.ok()) throw std::runtime_error("write_page: " + html.status.message);
+    return py::bytes(html.value);
 }
 
 }  // namespace

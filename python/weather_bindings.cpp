@@ -21,7 +21,9 @@ constexpr double paPerPsi = 6894.757;
 [[noreturn]] void Refuse(const WeatherStatus& status)
 {
     py::object type = py::module_::import("brona._errors").attr("WeatherFileError");
-    py::object e = type(py::bytes(status.Text()), 101, status.line, py::bytes(std::to_string(status.field)));
+    // the field's number, "0" for the line as a whole
+    py::object e = type(py::bytes(WeatherFaultText(status)), static_cast<int>(status.code), status.line,
+                        py::bytes(status.field.empty() ? std::string("0") : status.field));
     PyErr_SetObject(type.ptr(), e.ptr());
     throw py::error_already_set();
 }
@@ -86,12 +88,11 @@ py::tuple WeatherCases(const std::string& bytes, const std::vector<double>& rive
     std::string csv;
     WeatherCaseTally tally;
     WeatherStatus status;
-    bool made = false;
     {
         py::gil_scoped_release unlocked;
-        made = WeatherCaseList(file, options, csv, tally, status);
+        status = WeatherCaseList(file, options, csv, tally);
     }
-    if (!made) Refuse(status);
+    if (!status.ok()) Refuse(status);
     py::dict t;
     t["hours"] = tally.hours;
     t["from_dew_point"] = tally.fromDewPoint;

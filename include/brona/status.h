@@ -29,6 +29,8 @@ enum class ErrorCode : int {
     unknownKey = 103,            // no operating value of this key, or a unit or tower the plant lacks
     refusedValue = 104,          // the change rule refused the value
     notSolved = 105,             // no solution since the plant was read, changed or reset
+    outputError = 106,           // an output (records, a plot, a study page) that cannot be made or written
+    optionError = 107,           // a choice that is not offered, or choices that do not go together
 };
 
 // How a call went: ok, or what went wrong.

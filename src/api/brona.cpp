@@ -230,16 +230,9 @@ TowerState Plant::Tower(int number) const
 Status Plant::Set(std::string_view key, std::string_view value)
 {
     if (record_->plant.design.unitCount == 0) return NoPlant();
-    const detail::OperatingSet set = detail::SetOperatingValue(record_->plant, key, value);
-    Status e;
-    e.field = std::string(key);
-    switch (set.outcome) {
-    case detail::SetOutcome::stored: record_->solved = false; return Status{};
-    case detail::SetOutcome::ignored: return Status{};
-    case detail::SetOutcome::unknownKey: e.code = ErrorCode::unknownKey; break;
-    case detail::SetOutcome::refused: e.code = ErrorCode::refusedValue; break;
-    }
-    e.message = set.message;
+    bool stored = false;
+    Status e = detail::SetOperatingValue(record_->plant, key, value, stored);
+    if (stored) record_->solved = false;
     return e;
 }
 

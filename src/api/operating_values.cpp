@@ -2,38 +2,37 @@
 
 #include <string>
 
+#include "text/error_line.h"
 #include "text/utf8.h"
 
 namespace brona::detail {
 
-bool OperatingKey(const Plant& p, std::string_view key, UnitSystem units, InputColumn& column, std::string& why)
+brona::Status OperatingKey(const Plant& p, std::string_view key, UnitSystem units, InputColumn& column)
 {
     // the case lists' columns, less those that are no operating value (case, hours, time, kept)
+    const std::string name(key);
     const ColumnMatch match = FindColumn(p, key, column, units);
-    if (match.fault == ColumnMatch::missingSlot) {
-        why = MissingSlotText(match);
-        return false;
-    }
+    if (match.fault == ColumnMatch::missingSlot) return StatusOf(brona::ErrorCode::unknownKey, MissingSlotText(match), name);
     if (match.fault != ColumnMatch::found || column.Carried()) {
-        const std::string name(key);
-        why = "no operating value \"" + EchoedText(name) + "\"";
+        std::string why = "no operating value \"" + EchoedText(name) + "\"";
         if (match.fault == ColumnMatch::unknownName) why += UnknownNameHint(p, name, units);
-        return false;
+        return StatusOf(brona::ErrorCode::unknownKey, why, name);
     }
-    return true;
+    return brona::Status{};
 }
 
-OperatingSet SetOperatingValue(Plant& p, std::string_view key, std::string_view text)
+brona::Status SetOperatingValue(Plant& p, std::string_view key, std::string_view text, bool& stored)
 {
+    stored = false;
     InputColumn column{};
+    if (brona::Status known = OperatingKey(p, key, UnitSystem::ip, column); !known.ok()) return known;
     std::string why;
-    if (!OperatingKey(p, key, UnitSystem::ip, column, why)) return {SetOutcome::unknownKey, why};
     switch (ChangeOperatingValue(p, column, std::string(text), why)) {
-    case ValueChange::stored: return {SetOutcome::stored, std::string()};
-    case ValueChange::ignored: return {SetOutcome::ignored, std::string()};
+    case ValueChange::stored: stored = true; return brona::Status{};
+    case ValueChange::ignored: return brona::Status{};
     case ValueChange::refused: break;
     }
-    return {SetOutcome::refused, why};
+    return StatusOf(brona::ErrorCode::refusedValue, why, std::string(key));
 }
 
 }  // namespace brona::detail

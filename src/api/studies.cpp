@@ -89,8 +89,7 @@ Status OperatingColumns(const detail::Plant& p, const std::vector<std::pair<std:
 {
     for (const auto& [key, value] : values) {
         InputColumn column;
-        std::string why;
-        if (!detail::OperatingKey(p, key, units, column, why)) return StatusOf(ErrorCode::unknownKey, why, key);
+        if (Status known = detail::OperatingKey(p, key, units, column); !known.ok()) return known;
         columns.push_back(column);
         cells.push_back(value);
     }

@@ -14,11 +14,11 @@
 
 namespace brona::detail {
 
-bool IsJsonPath(const std::string& path, bool& isJson, std::string& message)
+brona::Result<bool> IsJsonPath(const std::string& path)
 {
-    if (PlantPathKind(path, isJson)) return true;
-    message = path + ": " + notAPlantPath;
-    return false;
+    bool isJson = false;
+    if (PlantPathKind(path, isJson)) return {isJson, brona::Status{}};
+    return {false, StatusOf(brona::ErrorCode::fileError, path + ": " + notAPlantPath)};
 }
 
 namespace {
@@ -38,30 +38,30 @@ std::string Where(const PlantFileStatus& status, bool json)
 
 }  // namespace
 
-bool LoadPlant(const std::string& given, Plant& loaded, std::string& message)
+brona::Status LoadPlant(const std::string& given, Plant& loaded)
 {
     std::string path;
     PlantLoad load = LoadPlantPath(given, &path);
-    if (load.status.code == brona::ErrorCode::fileError || load.status.code == brona::ErrorCode::jsonError) {
-        message = given + ": " + load.status.message;
-        return false;
+    brona::Status& status = load.status;
+    if (status.code == brona::ErrorCode::fileError || status.code == brona::ErrorCode::jsonError) {
+        status.message = given + ": " + status.message;
+        return status;
     }
     if (!load.ok()) {
         // where in the file, the editor's message for a value out of range, then the error line
         bool json = false;
         PlantPathKind(path, json);
-        const std::string where = load.status.line > 0 ? Where(load.status, json) : std::string();
+        const std::string where = status.line > 0 ? Where(status, json) : std::string();
         const std::string at = path + ": " + (where.empty() ? where : where + ": ");
         // the error line as the screen shows it, without the blanks of its message field
-        std::string errorLine = ErrorLine(ProgramCode(load.status));
+        std::string errorLine = ErrorLine(ProgramCode(status));
         errorLine.erase(errorLine.find_last_not_of(' ') + 1);
-        const std::string refusal = PlantRefusal(load.status);
-        if (!refusal.empty()) message = at + refusal + "\n" + path + ": " + errorLine;
-        else message = at + errorLine;
-        return false;
+        const std::string refusal = PlantRefusal(status);
+        status.message = refusal.empty() ? at + errorLine : at + refusal + "\n" + path + ": " + errorLine;
+        return status;
     }
     loaded = load.value;
-    return true;
+    return status;
 }
 
 std::string PlantFileRead(const std::string& path)

@@ -7,20 +7,22 @@
 
 #include <nlohmann/json.hpp>
 
+#include "brona/status.h"
 #include "record/plant.h"
 
 namespace brona::detail {
 
-// Reads the plant into loaded. On failure answers false with the lines to show: the file name,
-// then the program's own message and error line (or why the file could not be read).
-bool LoadPlant(const std::string& path, Plant& loaded, std::string& message);
+// Reads the plant into loaded. On failure the reading's status (plant/plant_load.h), its message
+// the lines to show: the file name, then the program's own message and error line (or why the file
+// could not be read).
+brona::Status LoadPlant(const std::string& path, Plant& loaded);
 
 // The file LoadPlant reads for a path: itself, or the one file of its folder named so in another
 // letter case.
 std::string PlantFileRead(const std::string& path);
 
-// True for a path ending in .json (any letter case), false for .pcs; message for anything else.
-bool IsJsonPath(const std::string& path, bool& json, std::string& message);
+// True for a path ending in .json (any letter case), false for .pcs; fileError for anything else.
+brona::Result<bool> IsJsonPath(const std::string& path);
 
 // The design description of a plant as JSON (plant/plant_json.h), and its plant file bytes as the
 // program saves them (plant/plant_format.h).

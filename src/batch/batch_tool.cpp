@@ -36,6 +36,7 @@
 #include "study/case_changes.h"
 #include "study/case_study.h"
 #include "study/summary.h"
+#include "text/error_line.h"
 #include "text/utf8.h"
 
 namespace brona::detail {
@@ -65,6 +66,17 @@ int Fail(const std::string& message, int status = statusBadInput)
     return status;
 }
 
+int Fail(const brona::Status& failure, int status = statusBadInput)
+{
+    return Fail(failure.message, status);
+}
+
+// A choice the tool does not offer, or choices that do not go together.
+brona::Status OptionRefused(const std::string& message)
+{
+    return StatusOf(brona::ErrorCode::optionError, message);
+}
+
 // The plant title as the program shows it, without its trailing blanks (a NUL shows as a blank).
 std::string Title(const Plant& plant)
 {
@@ -91,37 +103,28 @@ json PlantJson(const Plant& plant)
 }
 
 // The plant read, and its design operation, which every case starts from.
-bool Load(const std::string& path, Plant& loaded, Plant& design, std::string& message)
+brona::Status Load(const std::string& path, Plant& loaded, Plant& design)
 {
-    if (!LoadPlant(path, loaded, message)) return false;
-    design = DesignOperation(loaded);
-    return true;
+    brona::Status read = LoadPlant(path, loaded);
+    if (read.ok()) design = DesignOperation(loaded);
+    return read;
 }
 
 // --set KEY=VALUE as a one-row case list.
-bool SetCells(const Plant& design, const std::vector<std::string>& sets, UnitSystem units,
-              std::vector<InputColumn>& columns, CsvRow& cells, std::string& message)
+brona::Status SetCells(const Plant& design, const std::vector<std::string>& sets, UnitSystem units,
+                       std::vector<InputColumn>& columns, CsvRow& cells)
 {
     CsvRow header;
     for (const std::string& set : sets) {
         size_t eq = set.find('=');
-        if (eq == std::string::npos) {
-            message = "--set " + EchoedText(set) + ": KEY=VALUE expected";
-            return false;
-        }
+        if (eq == std::string::npos) return OptionRefused("--set " + EchoedText(set) + ": KEY=VALUE expected");
         header.push_back(set.substr(0, eq));
         cells.push_back(set.substr(eq + 1));
     }
-    if (brona::Status parsed = ParseHeader(design, header, columns, {}, units, true); !parsed.ok()) {
-        message = parsed.message;
-        return false;
-    }
+    if (brona::Status parsed = ParseHeader(design, header, columns, {}, units, true); !parsed.ok()) return parsed;
     for (const InputColumn& c : columns)
-        if (c.Carried()) {
-            message = "--set " + c.name + ": only operating values can be set";
-            return false;
-        }
-    return true;
+        if (c.Carried()) return OptionRefused("--set " + c.name + ": only operating values can be set");
+    return brona::Status{};
 }
 
 // --- plots
@@ -190,9 +193,10 @@ std::vector<std::pair<double, double>> CurtailedSpans(const std::vector<double>&
 }
 
 // Draws into the plot file opened before solving, and renames it to its name.
-bool DrawPlot(OutputFile& file, const std::string& device, const PlotLayout& layout, std::string& message)
+brona::Status DrawPlot(OutputFile& file, const std::string& device, const PlotLayout& layout)
 {
-    return WritePlot(file.temporaryPath(), device, layout, message) && file.Commit(message);
+    brona::Status drawn = WritePlot(file.temporaryPath(), device, layout);
+    return drawn.ok() ? file.Commit() : drawn;
 }
 
 // --- the subcommands
@@ -234,34 +238,35 @@ RecordStyle StyleOf(const Options& opt)
 }
 
 // The report and the table are the program's text, in its units and decimals.
-bool StyleAllowed(const Options& opt, const std::string& format, std::string& message)
+brona::Status StyleAllowed(const Options& opt, const std::string& format)
 {
-    if (format != "report" && format != "table") return true;
-    if (opt.units == "si") message = "--units si: the " + format + " is the program's, in its units; choose --format csv or json";
-    else if (opt.precision == "full") message = "--precision full: the " + format + " is the program's, with its decimals; choose --format csv or json";
-    return message.empty();
+    if (format != "report" && format != "table") return brona::Status{};
+    if (opt.units == "si")
+        return OptionRefused("--units si: the " + format + " is the program's, in its units; choose --format csv or json");
+    if (opt.precision == "full")
+        return OptionRefused("--precision full: the " + format +
+                             " is the program's, with its decimals; choose --format csv or json");
+    return brona::Status{};
 }
 
 // The output format: --format, or else the one --output's extension names (.csv, .json), or else
 // the command's default; a --format that the extension contradicts is refused.
-bool ChooseFormat(const Options& opt, const std::vector<std::string>& formats, std::string& format,
-                  std::string& message)
+brona::Result<std::string> ChooseFormat(const Options& opt, const std::vector<std::string>& formats)
 {
     std::string ext = std::filesystem::path(opt.output).extension().string();
     for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     const std::string named = ext == ".csv" ? "csv" : ext == ".json" ? "json" : "";
     if (!named.empty() && std::find(formats.begin(), formats.end(), named) == formats.end()) {
-        message = "--output " + opt.output + ": this command writes " + formats[0] + (formats.size() > 1 ? " or " : "");
+        std::string message = "--output " + opt.output + ": this command writes " + formats[0] +
+                              (formats.size() > 1 ? " or " : "");
         for (size_t i = 1; i < formats.size(); ++i) message += (i > 1 ? ", " : "") + formats[i];
         message += ", not " + named;
-        return false;
+        return {std::string(), OptionRefused(message)};
     }
-    if (!opt.format.empty() && !named.empty() && opt.format != named) {
-        message = "--format " + opt.format + " and --output " + opt.output + " disagree (the extension names " + named + ")";
-        return false;
-    }
-    format = !opt.format.empty() ? opt.format : !named.empty() ? named : formats[0];
-    return true;
+    if (!opt.format.empty() && !named.empty() && opt.format != named)
+        return {std::string(), OptionRefused("--format " + opt.format + " and --output " + opt.output +
+                                             " disagree (the extension names " + named + ")")};
+    return {!opt.format.empty() ? opt.format : !named.empty() ? named : formats[0], brona::Status{}};
 }
 
 bool IsStandardOutput(const std::string& path)
@@ -272,7 +277,7 @@ bool IsStandardOutput(const std::string& path)
 // No output is one of the run's inputs, by any name or link, --force or not: before, a case list
 // given as --output with --force was replaced by its own results. Standard input ("-") is the
 // file it reads, where it reads one.
-bool OutputsAreNotInputs(const Options& opt, std::string& message)
+brona::Status OutputsAreNotInputs(const Options& opt)
 {
     const auto read = [](const std::string& plant) { return plant.empty() ? plant : PlantFileRead(plant); };
     const std::pair<const char*, std::string> inputs[] = {{"the plant", read(opt.plant)},
@@ -292,27 +297,27 @@ bool OutputsAreNotInputs(const Options& opt, std::string& message)
                                                  in.st_dev == out.st_dev && in.st_ino == out.st_ino
                                            : SameFile(input, output);
             if (!same) continue;
-            message = std::string(option) + " " + output + ": the same file as " + what +
-                      (input == "-" ? " (standard input)" : " (" + input + ")") + ", which no output replaces";
-            return false;
+            return OptionRefused(std::string(option) + " " + output + ": the same file as " + what +
+                                 (input == "-" ? " (standard input)" : " (" + input + ")") + ", which no output replaces");
         }
     }
-    return true;
+    return brona::Status{};
 }
 
 // The results and the plot, both opened under their temporary names before anything is solved: a
 // missing folder, a file that is there already, or one file named for both is refused at once.
-bool OpenOutputs(const Options& opt, OutputFile& out, OutputFile& plot, std::string& device, std::string& message)
+brona::Status OpenOutputs(const Options& opt, OutputFile& out, OutputFile& plot, std::string& device)
 {
     if (!opt.plot.empty()) {
-        if (!PlotDevice(opt.plot, device, message)) return false;
-        if (!IsStandardOutput(opt.output) && SameFile(opt.plot, opt.output)) {
-            message = "--plot " + opt.plot + ": the same file as --output";
-            return false;
-        }
+        brona::Result<std::string> chosen = PlotDevice(opt.plot);
+        if (!chosen.ok()) return chosen.status;
+        device = chosen.value;
+        if (!IsStandardOutput(opt.output) && SameFile(opt.plot, opt.output))
+            return OptionRefused("--plot " + opt.plot + ": the same file as --output");
     }
-    if (!out.Open(opt.output, opt.force, message)) return false;
-    return opt.plot.empty() || plot.Open(opt.plot, opt.force, message);
+    brona::Status opened = out.Open(opt.output, opt.force);
+    if (!opened.ok() || opt.plot.empty()) return opened;
+    return plot.Open(opt.plot, opt.force);
 }
 
 // Where --set gives a value no dialog asks of the plant (a makeup flow of a plant without towers):
@@ -331,18 +336,18 @@ std::string SetsUnasked(const Options& opt, const Plant& design, const std::vect
 
 int Solve(const Options& opt)
 {
-    std::string message;
     std::vector<InputColumn> columns;
     CsvRow cells;
     Plant loaded, design;
-    if (!Load(opt.plant, loaded, design, message)) return Fail(message);
-    if (!SetCells(design, opt.sets, StyleOf(opt).units, columns, cells, message)) return Fail(message);
-    std::string format;
-    if (!ChooseFormat(opt, {"report", "json", "csv"}, format, message)) return Fail(message);
-    if (!StyleAllowed(opt, format, message)) return Fail(message);
+    if (brona::Status s = Load(opt.plant, loaded, design); !s.ok()) return Fail(s);
+    if (brona::Status s = SetCells(design, opt.sets, StyleOf(opt).units, columns, cells); !s.ok()) return Fail(s);
+    const brona::Result<std::string> chosen = ChooseFormat(opt, {"report", "json", "csv"});
+    if (!chosen.ok()) return Fail(chosen.status);
+    const std::string& format = chosen.value;
+    if (brona::Status s = StyleAllowed(opt, format); !s.ok()) return Fail(s);
     const RecordStyle style = StyleOf(opt);
     OutputFile out;
-    if (!out.Open(opt.output, opt.force, message)) return Fail(message);
+    if (brona::Status s = out.Open(opt.output, opt.force); !s.ok()) return Fail(s);
     if (format == "report") out.HoldsProgramText();
     std::string report;
     CaseSolver solver(design);
@@ -361,13 +366,13 @@ int Solve(const Options& opt)
         for (const auto& [k, v] : record.items()) j[k] = v;
         out.Write(Dump(j, 2) + "\n");
     }
-    if (!out.Commit(message)) return Fail(message, statusWriteFailed);
+    if (brona::Status s = out.Commit(); !s.ok()) return Fail(s, statusWriteFailed);
     return 0;
 }
 
 // The loads and heat rates of the range against the river, the cases with a unit curtailed shaded.
-bool DrawRangePlot(const std::string& title, const Plant& design, const std::vector<Outcome>& cases,
-                   RecordStyle style, OutputFile& plot, const std::string& device, std::string& message)
+brona::Status DrawRangePlot(const std::string& title, const Plant& design, const std::vector<Outcome>& cases,
+                            RecordStyle style, OutputFile& plot, const std::string& device)
 {
     PlotLayout layout;
     layout.title = title + " - range of cases";
@@ -398,31 +403,31 @@ bool DrawRangePlot(const std::string& title, const Plant& design, const std::vec
         }
         layout.panels.push_back(panel);
     }
-    return DrawPlot(plot, device, layout, message);
+    return DrawPlot(plot, device, layout);
 }
 
 int Range(const Options& opt)
 {
-    std::string message;
     std::vector<InputColumn> columns;
     CsvRow cells;
     Plant loaded, design;
-    if (!Load(opt.plant, loaded, design, message)) return Fail(message);
-    if (!SetCells(design, opt.sets, StyleOf(opt).units, columns, cells, message)) return Fail(message);
+    if (brona::Status s = Load(opt.plant, loaded, design); !s.ok()) return Fail(s);
+    if (brona::Status s = SetCells(design, opt.sets, StyleOf(opt).units, columns, cells); !s.ok()) return Fail(s);
     for (const InputColumn& c : columns)
         if (c.kind == InputColumn::river || c.kind == InputColumn::dryBulb || c.kind == InputColumn::wetBulb)
             return Fail("--set " + c.name + ": the range of cases sets the river and derives the air from it");
-    std::string format;
-    if (!ChooseFormat(opt, {"table", "csv", "json"}, format, message)) return Fail(message);
-    if (!StyleAllowed(opt, format, message)) return Fail(message);
-    if (brona::Status changed = ChangeDesignOperation(design, columns, cells); !changed.ok())
-        return Fail(changed.message, statusRefusedCases);
+    const brona::Result<std::string> chosen = ChooseFormat(opt, {"table", "csv", "json"});
+    if (!chosen.ok()) return Fail(chosen.status);
+    const std::string& format = chosen.value;
+    if (brona::Status s = StyleAllowed(opt, format); !s.ok()) return Fail(s);
+    if (brona::Status s = ChangeDesignOperation(design, columns, cells); !s.ok()) return Fail(s, statusRefusedCases);
     const std::string unasked = SetsUnasked(opt, design, columns, cells);
     OutputFile out, plot;
     std::string device;
-    if (!OpenOutputs(opt, out, plot, device, message)) return Fail(message);
+    if (brona::Status s = OpenOutputs(opt, out, plot, device); !s.ok()) return Fail(s);
     PageFile page;
-    if (!page.Open(opt.page, opt.force, {{"--output", opt.output}, {"--plot", opt.plot}}, message)) return Fail(message);
+    if (brona::Status s = page.Open(opt.page, opt.force, {{"--output", opt.output}, {"--plot", opt.plot}}); !s.ok())
+        return Fail(s);
     page.StartRange(design, opt.plant);
     if (format == "table") out.HoldsProgramText();
 
@@ -447,44 +452,37 @@ int Range(const Options& opt)
         for (const Outcome& o : cases) j["cases"].push_back(RangeJson(o, style));
         out.Write(Dump(j, 2) + "\n");
     }
-    if (!out.Commit(message)) return Fail(message, statusWriteFailed);
+    if (brona::Status s = out.Commit(); !s.ok()) return Fail(s, statusWriteFailed);
 
-    if (!opt.plot.empty() && !DrawRangePlot(Title(loaded), design, cases, style, plot, device, message))
-        return Fail(message, statusWriteFailed);
-    if (!page.Finish(message)) return Fail(message, statusWriteFailed);
+    if (!opt.plot.empty())
+        if (brona::Status s = DrawRangePlot(Title(loaded), design, cases, style, plot, device); !s.ok())
+            return Fail(s, statusWriteFailed);
+    if (brona::Status s = page.Finish(); !s.ok()) return Fail(s, statusWriteFailed);
     return 0;
 }
 
 // --summary monthly needs the time and hours columns, --summary-output the hours and a .csv or
 // .json name apart from the other outputs.
-bool SummaryAllowed(const Options& opt, const std::vector<InputColumn>& columns, bool& isJson, std::string& message)
+brona::Status SummaryAllowed(const Options& opt, const std::vector<InputColumn>& columns, bool& isJson)
 {
     auto has = [&](InputColumn::Kind kind) {
         return std::any_of(columns.begin(), columns.end(), [&](const InputColumn& c) { return c.kind == kind; });
     };
-    if (opt.summary == "monthly" && !(has(InputColumn::timestamp) && has(InputColumn::hours))) {
-        message = "--summary monthly: the case list needs a time and an hours column";
-        return false;
-    }
-    if (opt.summaryOutput.empty()) return true;
-    if (!has(InputColumn::hours)) {
-        message = "--summary-output: the case list has no hours column, so there is no summary";
-        return false;
-    }
+    if (opt.summary == "monthly" && !(has(InputColumn::timestamp) && has(InputColumn::hours)))
+        return OptionRefused("--summary monthly: the case list needs a time and an hours column");
+    if (opt.summaryOutput.empty()) return brona::Status{};
+    if (!has(InputColumn::hours))
+        return OptionRefused("--summary-output: the case list has no hours column, so there is no summary");
     std::string ext = std::filesystem::path(opt.summaryOutput).extension().string();
     for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     isJson = ext == ".json";
-    if (!isJson && ext != ".csv") {
-        message = "--summary-output " + opt.summaryOutput + ": a summary is written as .csv or .json";
-        return false;
-    }
+    if (!isJson && ext != ".csv")
+        return OptionRefused("--summary-output " + opt.summaryOutput + ": a summary is written as .csv or .json");
     for (const std::string& other : {opt.output, opt.plot})
-        if (!IsStandardOutput(other) && SameFile(opt.summaryOutput, other)) {
-            message = "--summary-output " + opt.summaryOutput + ": the same file as " +
-                      (other == opt.output ? "--output" : "--plot");
-            return false;
-        }
-    return true;
+        if (!IsStandardOutput(other) && SameFile(opt.summaryOutput, other))
+            return OptionRefused("--summary-output " + opt.summaryOutput + ": the same file as " +
+                      (other == opt.output ? "--output" : "--plot"));
+    return brona::Status{};
 }
 
 // What a plot of a case list gathers from each case: x, each unit's y and whether it was curtailed.
@@ -550,9 +548,9 @@ struct CasePlot {
     const PlotChoice* yChoice = nullptr;
     const char* xLabel = nullptr;
 
-    // The axes --plot-x and --plot-y choose; false with why.
-    bool Choose(const Options& opt, const Plant& design, const std::vector<InputColumn>& columns,
-                const std::string& listName, std::string& message)
+    // The axes --plot-x and --plot-y choose; optionError with why.
+    brona::Status Choose(const Options& opt, const Plant& design, const std::vector<InputColumn>& columns,
+                         const std::string& listName)
     {
         for (const PlotChoice& c : plotYChoices)
             if (opt.plotY == c.name) yChoice = &c;
@@ -562,19 +560,19 @@ struct CasePlot {
         x = !opt.plotX.empty() ? opt.plotX : times ? "time" : "case";
         for (const auto& [name, label] : plotXChoices)
             if (x == name) xLabel = label;
-        if (yChoice == nullptr || xLabel == nullptr) message = "--plot-x or --plot-y: unknown choice";
-        else if (!opt.plot.empty() && x == "time" && !times) message = "--plot-x time: " + listName + " has no time column";
-        if (!message.empty()) return false;
+        if (yChoice == nullptr || xLabel == nullptr) return OptionRefused("--plot-x or --plot-y: unknown choice");
+        if (!opt.plot.empty() && x == "time" && !times)
+            return OptionRefused("--plot-x time: " + listName + " has no time column");
         yKey = UnitPlace(yChoice->column);
         style = StyleOf(opt);
         ys.resize(static_cast<size_t>(design.design.unitCount));
         curtailed.resize(static_cast<size_t>(design.design.unitCount));
-        return true;
+        return brona::Status{};
     }
 
     // Draws what was gathered into the plot file.
-    bool Draw(const std::string& title, size_t cases, bool weighed, OutputFile& plot, const std::string& device,
-              std::string& message)
+    brona::Status Draw(const std::string& title, size_t cases, bool weighed, OutputFile& plot,
+                       const std::string& device)
     {
         PlotLayout layout;
         layout.title = title + " - " + std::to_string(cases) + " cases";
@@ -601,7 +599,7 @@ struct CasePlot {
             panel.series.push_back(series);
         }
         layout.panels.push_back(panel);
-        return DrawPlot(plot, device, layout, message);
+        return DrawPlot(plot, device, layout);
     }
 };
 
@@ -652,14 +650,16 @@ private:
 };
 
 // The records, the plot, the summary and the page, each opened under its temporary name.
-bool OpenCaseOutputs(const Options& opt, const std::vector<InputColumn>& columns, OutputFile& out, OutputFile& plot,
-                     OutputFile& summaryFile, PageFile& page, std::string& device, bool& summaryJson,
-                     std::string& message)
+brona::Status OpenCaseOutputs(const Options& opt, const std::vector<InputColumn>& columns, OutputFile& out,
+                              OutputFile& plot, OutputFile& summaryFile, PageFile& page, std::string& device,
+                              bool& summaryJson)
 {
-    if (!SummaryAllowed(opt, columns, summaryJson, message) || !OpenOutputs(opt, out, plot, device, message)) return false;
-    if (!opt.summaryOutput.empty() && !summaryFile.Open(opt.summaryOutput, opt.force, message)) return false;
+    if (brona::Status s = SummaryAllowed(opt, columns, summaryJson); !s.ok()) return s;
+    if (brona::Status s = OpenOutputs(opt, out, plot, device); !s.ok()) return s;
+    if (!opt.summaryOutput.empty())
+        if (brona::Status s = summaryFile.Open(opt.summaryOutput, opt.force); !s.ok()) return s;
     return page.Open(opt.page, opt.force,
-                     {{"--output", opt.output}, {"--plot", opt.plot}, {"--summary-output", opt.summaryOutput}}, message);
+                     {{"--output", opt.output}, {"--plot", opt.plot}, {"--summary-output", opt.summaryOutput}});
 }
 
 // The head of the records: the CSV header, or the JSON's plant before its cases.
@@ -679,19 +679,19 @@ void WriteCasesHead(OutputFile& out, const std::string& format, const Plant& loa
 }
 
 // The summary as data into its file (--summary-output) and as a table on standard error.
-bool WriteSummaries(const Options& opt, bool hours, const Summary& summary, const MonthlySummary& monthly,
-                    OutputFile& summaryFile, bool summaryJson, std::string& message)
+brona::Status WriteSummaries(const Options& opt, bool hours, const Summary& summary, const MonthlySummary& monthly,
+                             OutputFile& summaryFile, bool summaryJson)
 {
     if (!opt.summaryOutput.empty()) {
         if (opt.summary == "monthly") summaryFile.Write(summaryJson ? Dump(monthly.Json(), 2) + "\n" : monthly.Csv());
         else summaryFile.Write(summaryJson ? Dump(summary.Json(), 2) + "\n" : summary.Csv());
-        if (!summaryFile.Commit(message)) return false;
+        if (brona::Status s = summaryFile.Commit(); !s.ok()) return s;
     }
     if (!opt.quiet) {
         if (opt.summary == "monthly") std::fputs(monthly.Text().c_str(), stderr);
         else if (hours) std::fputs(summary.Text().c_str(), stderr);
     }
-    return true;
+    return brona::Status{};
 }
 
 // The end of a JSON case list after its records: the summary of a list with hours, and by month.
@@ -716,19 +716,19 @@ brona::Status SolveShowingProgress(const Plant& design, const std::vector<InputC
 
 int Cases(const Options& opt)
 {
-    std::string message;
     Plant loaded, design;
-    if (!Load(opt.plant, loaded, design, message)) return Fail(message);
+    if (brona::Status s = Load(opt.plant, loaded, design); !s.ok()) return Fail(s);
     CaseList list;
     CsvRow header;
-    if (brona::Status opened = list.Open(opt.cases, header); !opened.ok()) return Fail(opened.message);
+    if (brona::Status s = list.Open(opt.cases, header); !s.ok()) return Fail(s);
     std::vector<InputColumn> columns;
-    if (brona::Status parsed = ParseHeader(design, header, columns, opt.keep, StyleOf(opt).units, true); !parsed.ok())
-        return Fail(list.name() + ": " + parsed.message);
-    std::string format;
-    if (!ChooseFormat(opt, {"csv", "json"}, format, message)) return Fail(message);
+    if (brona::Status s = ParseHeader(design, header, columns, opt.keep, StyleOf(opt).units, true); !s.ok())
+        return Fail(list.name() + ": " + s.message);
+    const brona::Result<std::string> chosen = ChooseFormat(opt, {"csv", "json"});
+    if (!chosen.ok()) return Fail(chosen.status);
+    const std::string& format = chosen.value;
     CasePlot casePlot;
-    if (!casePlot.Choose(opt, design, columns, list.name(), message)) return Fail(message);
+    if (brona::Status s = casePlot.Choose(opt, design, columns, list.name()); !s.ok()) return Fail(s);
     const bool hours = std::any_of(columns.begin(), columns.end(),
                                    [](const InputColumn& c) { return c.kind == InputColumn::hours; });
 
@@ -737,7 +737,8 @@ int Cases(const Options& opt)
     PageFile page;
     std::string device;
     bool summaryJson = false;
-    if (!OpenCaseOutputs(opt, columns, out, plot, summaryFile, page, device, summaryJson, message)) return Fail(message);
+    if (brona::Status s = OpenCaseOutputs(opt, columns, out, plot, summaryFile, page, device, summaryJson); !s.ok())
+        return Fail(s);
     page.StartCases(design, opt.plant, list.name(), columns);
     Summary summary(design.design.unitCount);
     summary.unitSystem = StyleOf(opt).units;
@@ -771,17 +772,18 @@ int Cases(const Options& opt)
         return notes.Solve(solver, c, r);
     };
     const brona::Status solved = SolveShowingProgress(design, columns, list, work, !opt.quiet);
-    if (!solved.ok()) return Fail(solved.message, statusWriteFailed);
+    if (!solved.ok()) return Fail(solved, statusWriteFailed);
     notes.Report(columns);
     if (!list.error().empty()) return Fail(list.error() + "; no output was completed");
     WriteCasesTail(out, format, opt, hours, summary, monthly);
-    if (!out.Commit(message)) return Fail(message, statusWriteFailed);
-    if (!WriteSummaries(opt, hours, summary, monthly, summaryFile, summaryJson, message))
-        return Fail(message, statusWriteFailed);
+    if (brona::Status s = out.Commit(); !s.ok()) return Fail(s, statusWriteFailed);
+    if (brona::Status s = WriteSummaries(opt, hours, summary, monthly, summaryFile, summaryJson); !s.ok())
+        return Fail(s, statusWriteFailed);
 
-    if (!opt.plot.empty() && !casePlot.Draw(Title(loaded), cases, hours, plot, device, message))
-        return Fail(message, statusWriteFailed);
-    if (!page.Finish(message)) return Fail(message, statusWriteFailed);
+    if (!opt.plot.empty())
+        if (brona::Status s = casePlot.Draw(Title(loaded), cases, hours, plot, device); !s.ok())
+            return Fail(s, statusWriteFailed);
+    if (brona::Status s = page.Finish(); !s.ok()) return Fail(s, statusWriteFailed);
     if (refused > 0) {
         Say(std::to_string(refused) + " of " + std::to_string(cases) +
             " cases failed on a cell (see their error_message)");
@@ -793,26 +795,27 @@ int Cases(const Options& opt)
 // A case list from an hourly weather file, with the river temperatures given.
 int Weather(const Options& opt)
 {
-    std::string message, format;
     WeatherCaseOptions options;
     options.year = opt.year;
     const bool readings = !opt.riverFile.empty();
     if (readings && (!opt.river.empty() || !opt.riverMonthly.empty()))
         return Fail("--river-file gives the river of every hour: not with --river or --river-monthly");
-    if (!readings && !RiverByMonth(opt.river, opt.riverMonthly, options.riverF, message)) return Fail(message);
-    if (!ChooseFormat(opt, {"csv"}, format, message)) return Fail(message);
+    if (!readings)
+        if (brona::Status s = RiverByMonth(opt.river, opt.riverMonthly, options.riverF); !s.ok()) return Fail(s);
+    if (const brona::Result<std::string> chosen = ChooseFormat(opt, {"csv"}); !chosen.ok()) return Fail(chosen.status);
     WeatherFile file;
-    if (!ReadWeatherFile(opt.weather, file, message)) return Fail(message);
-    if (readings && !ReadRiverFile(opt.riverFile, file.timeZoneHours, options.readings, message)) return Fail(message);
+    if (brona::Status s = ReadWeatherFile(opt.weather, file); !s.ok()) return Fail(s);
+    if (readings)
+        if (brona::Status s = ReadRiverFile(opt.riverFile, file.timeZoneHours, options.readings); !s.ok())
+            return Fail(s);
     std::string csv;
     WeatherCaseTally tally;
-    WeatherStatus status;
-    if (!WeatherCaseList(file, options, csv, tally, status))
-        return Fail((opt.weather == "-" ? std::string("standard input") : opt.weather) + ": " + status.Text());
+    if (const WeatherStatus s = WeatherCaseList(file, options, csv, tally); !s.ok())
+        return Fail((opt.weather == "-" ? std::string("standard input") : opt.weather) + ": " + WeatherFaultText(s));
     OutputFile out;
-    if (!out.Open(opt.output, opt.force, message)) return Fail(message);
+    if (brona::Status s = out.Open(opt.output, opt.force); !s.ok()) return Fail(s);
     out.Write(csv);
-    if (!out.Commit(message)) return Fail(message, statusWriteFailed);
+    if (brona::Status s = out.Commit(); !s.ok()) return Fail(s, statusWriteFailed);
     if (opt.quiet) return 0;
     std::string note = (file.location.empty() ? "the weather file" : file.location) + ": " + std::to_string(tally.hours) +
                        " records, " + tally.first + " to " + tally.last + "\n";
@@ -840,27 +843,25 @@ int Weather(const Options& opt)
 
 int Convert(const Options& opt)
 {
-    std::string message;
-    bool outJson = false;
-    if (!IsJsonPath(opt.out, outJson, message)) return Fail(message);
+    const brona::Result<bool> outJson = IsJsonPath(opt.out);
+    if (!outJson.ok()) return Fail(outJson.status);
     Plant loaded, design;
-    if (!Load(opt.in, loaded, design, message)) return Fail(message);
+    if (brona::Status s = Load(opt.in, loaded, design); !s.ok()) return Fail(s);
     OutputFile out;
-    if (!out.Open(opt.out, opt.force, message)) return Fail(message);
-    if (outJson) {
+    if (brona::Status s = out.Open(opt.out, opt.force); !s.ok()) return Fail(s);
+    if (outJson.value) {
         out.Write(Dump(DesignJson(loaded), 2) + "\n");
     } else {
         out.Write(PlantFileText(loaded));
     }
-    if (!out.Commit(message)) return Fail(message, statusWriteFailed);
+    if (brona::Status s = out.Commit(); !s.ok()) return Fail(s, statusWriteFailed);
     return 0;
 }
 
 int Check(const Options& opt)
 {
-    std::string message;
     Plant loaded, design;
-    if (!Load(opt.plant, loaded, design, message)) return Fail(message);
+    if (brona::Status s = Load(opt.plant, loaded, design); !s.ok()) return Fail(s);
     const int units = loaded.design.unitCount, towers = loaded.design.towerCount;
     const std::string line = "ok: " + DataTextForTerminal(opt.plant) + ": " + Title(loaded) + " (" +
                              std::to_string(units) + (units == 1 ? " unit, " : " units, ") +
@@ -1003,8 +1004,7 @@ int Run(int argc, char** argv)
         return status == 0 ? 0 : statusBadInput;
     }
     InstallOutputSignalHandlers();
-    std::string message;
-    if (!OutputsAreNotInputs(opt, message)) return Fail(message);
+    if (brona::Status s = OutputsAreNotInputs(opt); !s.ok()) return Fail(s);
     try {
         if (*solve) return Solve(opt);
         if (*range) return Range(opt);

@@ -12,6 +12,7 @@
 #include <filesystem>
 
 #include "batch/terminal_text.h"
+#include "text/error_line.h"
 
 namespace brona::detail {
 
@@ -73,6 +74,11 @@ bool WriteAll(int fd, const char* data, size_t n, int& error)
     return true;
 }
 
+brona::Status Refused(const std::string& message)
+{
+    return StatusOf(brona::ErrorCode::outputError, message);
+}
+
 bool IsStandardOutput(const std::string& path)
 {
     return path.empty() || path == "-";
@@ -100,22 +106,18 @@ void InstallOutputSignalHandlers()
     sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
 }
 
-bool OutputFile::Allowed(const std::string& path, bool force, std::string& message)
+brona::Status OutputFile::Allowed(const std::string& path, bool force)
 {
-    if (IsStandardOutput(path)) return true;
+    if (IsStandardOutput(path)) return brona::Status{};
     struct stat st;
-    if (!force && lstat(path.c_str(), &st) == 0) {
-        message = path + ": exists (--force replaces it)";
-        return false;
-    }
-    if (force && stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-        message = path + ": not a regular file";
-        return false;
-    }
-    return true;
+    if (!force && lstat(path.c_str(), &st) == 0)
+        return Refused(path + ": exists (--force replaces it)");
+    if (force && stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+        return Refused(path + ": not a regular file");
+    return brona::Status{};
 }
 
-bool OutputFile::Open(const std::string& path, bool force, std::string& message)
+brona::Status OutputFile::Open(const std::string& path, bool force)
 {
     path_ = path;
     force_ = force;
@@ -123,9 +125,9 @@ bool OutputFile::Open(const std::string& path, bool force, std::string& message)
         fd_ = 1;
         standardOutput_ = true;
         terminal_ = isatty(1) != 0;
-        return true;
+        return brona::Status{};
     }
-    if (!Allowed(path, force, message)) return false;
+    if (brona::Status allowed = Allowed(path, force); !allowed.ok()) return allowed;
     namespace fs = std::filesystem;
     fs::path target(path);
     std::string dir = target.has_parent_path() ? target.parent_path().string() : ".";
@@ -135,19 +137,15 @@ bool OutputFile::Open(const std::string& path, bool force, std::string& message)
     if (ext.size() > extensionKept) ext.clear();
     const std::string stem = target.stem().string().substr(0, stemKept);
     std::string pattern = dir + "/." + stem + ".partial-XXXXXX" + ext;
-    if (pattern.size() >= pathSize) {
-        message = path + ": name too long";
-        return false;
-    }
+    if (pattern.size() >= pathSize)
+        return Refused(path + ": name too long");
     for (int i = 0; i < slots; ++i)
         if (!used[i]) {
             slot_ = i;
             break;
         }
-    if (slot_ < 0) {
-        message = path + ": too many outputs";
-        return false;
-    }
+    if (slot_ < 0)
+        return Refused(path + ": too many outputs");
     std::strcpy(temporaries[slot_], pattern.c_str());
     sigset_t all, previous;
     sigfillset(&all);
@@ -157,9 +155,8 @@ bool OutputFile::Open(const std::string& path, bool force, std::string& message)
     if (fd_ >= 0) used[slot_] = 1;
     sigprocmask(SIG_SETMASK, &previous, nullptr);
     if (fd_ < 0) {
-        message = path + ": " + std::strerror(openError);
         slot_ = -1;
-        return false;
+        return Refused(path + ": " + std::strerror(openError));
     }
     fcntl(fd_, F_SETFD, FD_CLOEXEC);
     // mkstemps makes the file private (0600): give it the mode of the file it replaces, or the
@@ -173,7 +170,7 @@ bool OutputFile::Open(const std::string& path, bool force, std::string& message)
         fchmod(fd_, 0666 & ~mask);
     }
     temporary_ = temporaries[slot_];
-    return true;
+    return brona::Status{};
 }
 
 void OutputFile::Write(const std::string& bytes)
@@ -225,17 +222,19 @@ bool OutputFile::FlushRecords()
     return !failed_;
 }
 
-bool OutputFile::Commit(std::string& message)
+brona::Status OutputFile::Commit()
 {
+    auto outcome = [this](const std::string& name) {
+        return failed_ ? Refused(name + ": " + std::strerror(error_)) : brona::Status{};
+    };
     FlushRecords();
     const std::string name = IsStandardOutput(path_) ? "standard output" : path_;
     if (standardOutput_) {
         fd_ = -1;
         recordsOnStandardOutput = -1;
-        if (failed_) message = name + ": " + std::strerror(error_);
-        return !failed_;
+        return outcome(name);
     }
-    if (fd_ < 0) return false;
+    if (fd_ < 0) return Refused(std::string());  // never opened
     if (!failed_ && fsync(fd_) != 0 && errno != EINVAL) failed_ = true, error_ = errno;
     if (close(fd_) != 0 && !failed_) failed_ = true, error_ = errno;
     fd_ = -1;
@@ -252,11 +251,10 @@ bool OutputFile::Commit(std::string& message)
             error_ = noLinks ? EEXIST : linkError;
         }
     }
-    if (failed_) message = name + ": " + std::strerror(error_);
     unlink(temporary_.c_str());  // gone already after a rename
     used[slot_] = 0;
     slot_ = -1;
-    return !failed_;
+    return outcome(name);
 }
 
 OutputFile::~OutputFile()

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "brona/status.h"
+
 namespace brona::detail {
 
 class OutputFile {
@@ -13,13 +15,14 @@ public:
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
 
-    // "" or "-" is standard output. An existing file is refused unless force is set.
-    bool Open(const std::string& path, bool force, std::string& message);
+    // "" or "-" is standard output. An existing file is refused unless force is set; refused, the
+    // status is outputError with a message naming the file.
+    brona::Status Open(const std::string& path, bool force);
     // What is written is code page 437 text (a report, a table), not UTF-8 data: it matters only
     // where standard output is a terminal, which is given no control byte of either.
     void HoldsProgramText() { programText_ = true; }
     // Only checks that the file could be opened (an existing file without force).
-    static bool Allowed(const std::string& path, bool force, std::string& message);
+    static brona::Status Allowed(const std::string& path, bool force);
     void Write(const std::string& bytes);
     // What is written is records, counted from here: on standard output, an interrupted run says
     // how many were written whole.
@@ -31,8 +34,8 @@ public:
     bool FlushRecords();
     // A write has failed (the disk is full, a file-size limit): nothing more is written.
     bool failed() const { return failed_; }
-    // Renames the temporary file to its name; false with a message when a write failed.
-    bool Commit(std::string& message);
+    // Renames the temporary file to its name; outputError with a message when a write failed.
+    brona::Status Commit();
     // The temporary name, for a library that writes the file itself.
     const std::string& temporaryPath() const { return temporary_; }
 

@@ -1,5 +1,7 @@
 #include "batch/page_file.h"
 
+#include "text/error_line.h"
+
 namespace brona::detail {
 
 namespace {
@@ -15,22 +17,17 @@ void Begin(StudyPage& page, const std::string& plantName)
 
 }  // namespace
 
-bool PageFile::Open(const std::string& path, bool force, const std::vector<std::pair<const char*, std::string>>& others,
-                    std::string& message)
+brona::Status PageFile::Open(const std::string& path, bool force,
+                             const std::vector<std::pair<const char*, std::string>>& others)
 {
-    if (path.empty()) return true;
-    if (path == "-") {
-        message = "--page -: a page is written to a file";
-        return false;
-    }
+    if (path.empty()) return brona::Status{};
+    if (path == "-") return StatusOf(brona::ErrorCode::optionError, "--page -: a page is written to a file");
     for (const auto& [option, other] : others)
-        if (!other.empty() && other != "-" && SameFile(path, other)) {
-            message = "--page " + path + ": the same file as " + option;
-            return false;
-        }
-    if (!file_.Open(path, force, message)) return false;
-    wanted_ = true;
-    return true;
+        if (!other.empty() && other != "-" && SameFile(path, other))
+            return StatusOf(brona::ErrorCode::optionError, "--page " + path + ": the same file as " + option);
+    brona::Status opened = file_.Open(path, force);
+    wanted_ = opened.ok();
+    return opened;
 }
 
 void PageFile::StartCases(const Plant& plant, const std::string& plantName, const std::string& source,
@@ -57,13 +54,13 @@ void PageFile::StartRange(const Plant& plant, const std::string& plantName)
     Begin(page_, plantName);
 }
 
-bool PageFile::Finish(std::string& message)
+brona::Status PageFile::Finish()
 {
-    if (!wanted_) return true;
-    std::string html;
-    if (!StudyPageHtml(page_, html, message)) return false;
-    file_.Write(html);
-    return file_.Commit(message);
+    if (!wanted_) return brona::Status{};
+    const brona::Result<std::string> html = StudyPageHtml(page_);
+    if (!html.ok()) return html.status;
+    file_.Write(html.value);
+    return file_.Commit();
 }
 
 }  // namespace brona::detail

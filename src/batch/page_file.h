@@ -16,8 +16,8 @@ class PageFile {
 public:
     // Nothing is made for an empty path. others: the option and path of each other output, none of
     // which may be the page's file; "-" is refused, a page is a file.
-    bool Open(const std::string& path, bool force, const std::vector<std::pair<const char*, std::string>>& others,
-              std::string& message);
+    brona::Status Open(const std::string& path, bool force,
+                       const std::vector<std::pair<const char*, std::string>>& others);
     bool wanted() const { return wanted_; }
     void StartCases(const Plant& plant, const std::string& plantName, const std::string& source,
                     const std::vector<InputColumn>& columns);
@@ -25,7 +25,7 @@ public:
     void Add(const Outcome& o) { if (wanted_) AddCaseToPage(page_, o); }
     void AddRange(const Outcome& o, int river) { if (wanted_) AddRangeCaseToPage(page_, o, river); }
     // Composes the page, writes it and renames it to its name.
-    bool Finish(std::string& message);
+    brona::Status Finish();
 
 private:
     bool wanted_ = false;

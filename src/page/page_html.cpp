@@ -207,11 +207,11 @@ std::string SummarySection(const StudyPage& page)
 }
 
 // The inline drawing of a layout: the library's SVG without its prologue, sized by the page.
-bool Figure(const PlotLayout& layout, const std::string& id, const std::string& caption, std::string& html,
-            std::string& message)
+brona::Status Figure(const PlotLayout& layout, const std::string& id, const std::string& caption, std::string& html)
 {
-    std::string svg;
-    if (!PlotSvg(layout, svg, message)) return false;
+    const brona::Result<std::string> drawn = PlotSvg(layout);
+    if (!drawn.ok()) return drawn.status;
+    const std::string& svg = drawn.value;
     const size_t start = svg.find("<svg");
     std::string out = "<svg role=\"img\" aria-label=\"" + Html(layout.title) + "\"";
     size_t at = svg.find('>', start);
@@ -236,7 +236,7 @@ bool Figure(const PlotLayout& layout, const std::string& id, const std::string& 
         for (size_t k = out.find(from); k != std::string::npos; k = out.find(from, k + to.size())) out.replace(k, from.size(), to);
     }
     html += "<figure id=\"" + id + "\">" + out + "\n<figcaption>" + caption + "</figcaption></figure>\n";
-    return true;
+    return brona::Status{};
 }
 
 std::string MonthTable(const StudyPage& page)
@@ -261,39 +261,39 @@ std::string MonthTable(const StudyPage& page)
     return html + "</table>\n";
 }
 
-bool TimedSections(const StudyPage& page, std::string& html, std::string& message)
+brona::Status TimedSections(const StudyPage& page, std::string& html)
 {
     const bool byMonth = page.columns.time && page.columns.hours && !page.monthly.Json().empty();
     if (byMonth) {
         html += "<section id=\"months\"><h2>By month</h2>\n" + MonthTable(page);
-        if (!Figure(MonthlyLossLayout(page), "monthly-loss",
-                    "The MWh each unit lost to curtailment in each month, stacked.", html, message))
-            return false;
+        const brona::Status drawn = Figure(MonthlyLossLayout(page), "monthly-loss",
+                                           "The MWh each unit lost to curtailment in each month, stacked.", html);
+        if (!drawn.ok()) return drawn;
         html += "</section>\n";
     }
     html += "<section id=\"plots\"><h2>Loads</h2>\n";
-    if (!Figure(DurationLayout(page), "duration",
-                "Each unit's load from the highest down against the hours at or above it; a cross marks a load at "
-                "which the unit was curtailed.",
-                html, message))
-        return false;
+    brona::Status drawn = Figure(DurationLayout(page), "duration",
+                                 "Each unit's load from the highest down against the hours at or above it; a cross "
+                                 "marks a load at which the unit was curtailed.",
+                                 html);
+    if (!drawn.ok()) return drawn;
     if (page.dailyLoads.empty()) {
         html += "<p class=\"note\">The case list has no time column: no plot against the time.</p>\n";
-        return true;
+        return brona::Status{};
     }
-    if (!Figure(DailyLoadLayout(page), "daily", "Each unit's mean load, weighted by hours, through the list's time span.",
-                html, message))
-        return false;
-    if (!Figure(CurtailedMapLayout(page), "curtailed-map",
-                "The hours in which a unit was curtailed, by day of the year and hour of the day, coloured by the MW "
-                "the plant lost in them; a blank cell had no curtailment.",
-                html, message))
-        return false;
+    drawn = Figure(DailyLoadLayout(page), "daily",
+                   "Each unit's mean load, weighted by hours, through the list's time span.", html);
+    if (!drawn.ok()) return drawn;
+    drawn = Figure(CurtailedMapLayout(page), "curtailed-map",
+                   "The hours in which a unit was curtailed, by day of the year and hour of the day, coloured by the "
+                   "MW the plant lost in them; a blank cell had no curtailment.",
+                   html);
+    if (!drawn.ok()) return drawn;
     html += "</section>\n";
-    return true;
+    return brona::Status{};
 }
 
-bool RangeSection(const StudyPage& page, std::string& html, std::string& message)
+brona::Status RangeSection(const StudyPage& page, std::string& html)
 {
     const size_t units = static_cast<size_t>(page.plant.design.unitCount);
     html += "<section id=\"range\"><h2>The range of cases</h2>\n<table id=\"range-table\"><tr><th class=\"n\">river<br>F"
@@ -315,18 +315,19 @@ bool RangeSection(const StudyPage& page, std::string& html, std::string& message
         html += "</tr>\n";
     }
     html += "</table>\n<p class=\"note\">A shaded figure is of a unit curtailed at its backpressure limit.</p>\n";
-    if (!Figure(RangeLayout(page), "range-plot",
-                "Each unit's load and heat rate against the river temperature; the shaded region has a unit curtailed.",
-                html, message))
-        return false;
+    const brona::Status drawn = Figure(
+        RangeLayout(page), "range-plot",
+        "Each unit's load and heat rate against the river temperature; the shaded region has a unit curtailed.", html);
+    if (!drawn.ok()) return drawn;
     html += "</section>\n";
-    return true;
+    return brona::Status{};
 }
 
 }  // namespace
 
-bool StudyPageHtml(const StudyPage& page, std::string& html, std::string& message)
+brona::Result<std::string> StudyPageHtml(const StudyPage& page)
 {
+    std::string html;
     const std::string title = Html(PageTitle(page));
     html = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
            "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; style-src 'unsafe-inline'\">\n"
@@ -336,14 +337,11 @@ bool StudyPageHtml(const StudyPage& page, std::string& html, std::string& messag
            (page.range ? std::string("The range of cases") : "A study of " + std::to_string(page.cases) + " cases from " + Html(page.source)) +
            ", solved by the BRONA cooling-system model.</p></header>\n";
     html += PlantSection(page) + SourceSection(page);
-    if (page.range) {
-        if (!RangeSection(page, html, message)) return false;
-    } else {
-        html += SummarySection(page);
-        if (!TimedSections(page, html, message)) return false;
-    }
+    const brona::Status drawn = page.range ? RangeSection(page, html)
+                                           : (html += SummarySection(page), TimedSections(page, html));
+    if (!drawn.ok()) return {std::string(), drawn};
     html += "</main>\n</body>\n</html>\n";
-    return true;
+    return {std::move(html), brona::Status{}};
 }
 
 }  // namespace brona::detail

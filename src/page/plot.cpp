@@ -8,8 +8,11 @@
 #include <fstream>
 #include <sstream>
 #include <string_view>
+#include <utility>
 
 #include <plplot.h>
+
+#include "text/error_line.h"
 
 namespace brona::detail {
 
@@ -347,7 +350,7 @@ double IsoDays(const std::string& text)
     return static_cast<double>(timegm(&t)) / 86400 + (h + mi / 60.0) / 24;
 }
 
-bool PlotDevice(const std::string& path, std::string& device, std::string& message)
+brona::Result<std::string> PlotDevice(const std::string& path)
 {
     const std::string ext = Extension(path);
     std::vector<std::pair<std::string, const char*>> offered;
@@ -356,16 +359,13 @@ bool PlotDevice(const std::string& path, std::string& device, std::string& messa
     for (const auto& [e, d] : choices)
         if (HasDevice(d)) offered.emplace_back(e, d);
     for (const auto& [e, d] : offered)
-        if (e == ext) {
-            device = d;
-            return true;
-        }
-    message = "plot " + path + ": this PLplot writes";
+        if (e == ext) return {d, brona::Status{}};
+    std::string message = "plot " + path + ": this PLplot writes";
     std::string last;
     for (const auto& [e, d] : offered)
         if (e != last) message += " " + (last = e);
     message += " files (PNG from SVG: rsvg-convert plot.svg -o plot.png; PostScript from PDF: pdf2ps)";
-    return false;
+    return {std::string(), StatusOf(brona::ErrorCode::optionError, message)};
 }
 
 
@@ -561,20 +561,17 @@ void DrawLayout(const PlotLayout& layout, bool svg)
 
 }  // namespace
 
-bool WritePlot(const std::string& path, const std::string& device, const PlotLayout& layout, std::string& message)
+brona::Status WritePlot(const std::string& path, const std::string& device, const PlotLayout& layout)
 {
-    if (layout.panels.empty()) {
-        message = "nothing to plot";
-        return false;
-    }
+    auto failed = [](const std::string& message) { return StatusOf(brona::ErrorCode::outputError, message); };
+    if (layout.panels.empty())
+        return failed("nothing to plot");
     const bool svg = device == "svg";
     plsdev(device.c_str());
     plsfnam(path.c_str());
     DrawLayout(layout, svg);
-    if (!std::filesystem::exists(path)) {
-        message = "plot " + path + ": the plotting library wrote nothing";
-        return false;
-    }
+    if (!std::filesystem::exists(path))
+        return failed("plot " + path + ": the plotting library wrote nothing");
     if (svg) {
         std::ifstream in(path, std::ios::binary);
         std::ostringstream bytes;
@@ -584,37 +581,32 @@ bool WritePlot(const std::string& path, const std::string& device, const PlotLay
         std::ofstream outFile(path, std::ios::binary | std::ios::trunc);
         outFile << compact;
         outFile.close();
-        if (!outFile) {
-            message = "plot " + path + ": cannot be written";
-            return false;
-        }
+        if (!outFile)
+            return failed("plot " + path + ": cannot be written");
     }
-    return true;
+    return brona::Status{};
 }
 
-bool PlotSvg(const PlotLayout& layout, std::string& svg, std::string& message)
+brona::Result<std::string> PlotSvg(const PlotLayout& layout)
 {
-    if (layout.panels.empty()) {
-        message = "nothing to plot";
-        return false;
-    }
+    auto failed = [](const std::string& message) {
+        return brona::Result<std::string>{std::string(), StatusOf(brona::ErrorCode::outputError, message)};
+    };
+    if (layout.panels.empty())
+        return failed("nothing to plot");
     char* buffer = nullptr;
     size_t size = 0;
     FILE* file = open_memstream(&buffer, &size);
-    if (file == nullptr) {
-        message = "plot: no memory for the drawing";
-        return false;
-    }
+    if (file == nullptr)
+        return failed("plot: no memory for the drawing");
     plsdev("svg");
     plsfile(file);
     DrawLayout(layout, true);  // the library closes the stream as it ends, which fixes buffer and size
-    svg = Compact(std::string(buffer != nullptr ? buffer : "", size));
+    std::string svg = Compact(std::string(buffer != nullptr ? buffer : "", size));
     std::free(buffer);
-    if (svg.find("</svg>") == std::string::npos) {
-        message = "plot: the plotting library drew nothing";
-        return false;
-    }
-    return true;
+    if (svg.find("</svg>") == std::string::npos)
+        return failed("plot: the plotting library drew nothing");
+    return {std::move(svg), brona::Status{}};
 }
 
 }  // namespace brona::detail

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "brona/status.h"
+
 namespace brona::detail {
 
 struct PlotSeries {
@@ -46,16 +48,16 @@ struct PlotLayout {
     double xFrom = 0, xTo = 0;    // where xTo > xFrom, the x extent as given (a map's year)
 };
 
-// The PLplot device for the file's extension (.svg, .pdf, .png where the library has it); false
-// with a message naming the ones there are.
-bool PlotDevice(const std::string& path, std::string& device, std::string& message);
+// The PLplot device for the file's extension (.svg, .pdf, .png where the library has it); refused,
+// optionError with a message naming the ones there are.
+brona::Result<std::string> PlotDevice(const std::string& path);
 
-// Writes the plot; false with a message when the library could not.
-bool WritePlot(const std::string& path, const std::string& device, const PlotLayout& layout, std::string& message);
+// Writes the plot; outputError with a message when the library could not.
+brona::Status WritePlot(const std::string& path, const std::string& device, const PlotLayout& layout);
 
-// The plot as SVG text, drawn in memory (no file is made); false with a message when the library
-// could not. Not to be called from two threads at once: the library has one drawing state.
-bool PlotSvg(const PlotLayout& layout, std::string& svg, std::string& message);
+// The plot as SVG text, drawn in memory (no file is made); outputError with a message when the
+// library could not. Not to be called from two threads at once: the library has one drawing state.
+brona::Result<std::string> PlotSvg(const PlotLayout& layout);
 
 // Days since 1970-01-01 of an ISO 8601 date and time as written (2023-07-01T13:00, a zone after it
 // ignored: the clock time of the file is kept); NaN for a text that is none.

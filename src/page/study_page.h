@@ -81,8 +81,8 @@ void AddCaseToPage(StudyPage& page, const Outcome& o);
 // The case of river temperature river (F) of the range of cases.
 void AddRangeCaseToPage(StudyPage& page, const Outcome& o, int river);
 
-// The whole HTML file: no script, no request leaving the file, printable; false with a message
+// The whole HTML file: no script, no request leaving the file, printable; outputError with a message
 // when a plot could not be drawn.
-bool StudyPageHtml(const StudyPage& page, std::string& html, std::string& message);
+brona::Result<std::string> StudyPageHtml(const StudyPage& page);
 
 }  // namespace brona::detail

@@ -7,6 +7,7 @@
 
 #include "properties/psychrometrics.h"
 #include "study/case_time.h"
+#include "text/error_line.h"
 
 namespace brona::detail {
 
@@ -88,7 +89,9 @@ int DaysInMonth(int year, int month)
 
 WeatherStatus Fault(int line, int field, const std::string& message)
 {
-    return {line, field, message};
+    WeatherStatus status = StatusOf(brona::ErrorCode::fileError, message, field > 0 ? std::to_string(field) : "");
+    status.line = line;
+    return status;
 }
 
 // The saturation vapour pressure of the model's curve, psia, from a temperature in F.
@@ -262,11 +265,11 @@ WeatherStatus TimeFault(const WeatherHour& before, const WeatherHour& h, int rec
 
 }  // namespace
 
-std::string WeatherStatus::Text() const
+std::string WeatherFaultText(const WeatherStatus& status)
 {
-    std::string text = "line " + std::to_string(line);
-    if (field > 0) text += ", field " + std::to_string(field);
-    return text + ": " + message;
+    std::string text = "line " + std::to_string(status.line);
+    if (!status.field.empty()) text += ", field " + status.field;
+    return text + ": " + status.message;
 }
 
 WeatherStatus ParseWeatherFile(std::string_view bytes, WeatherFile& file)
@@ -392,13 +395,12 @@ private:
 
 }  // namespace
 
-bool WeatherCaseList(const WeatherFile& file, const WeatherCaseOptions& options, std::string& csv,
-                     WeatherCaseTally& tally, WeatherStatus& status)
+WeatherStatus WeatherCaseList(const WeatherFile& file, const WeatherCaseOptions& options, std::string& csv,
+                              WeatherCaseTally& tally)
 {
     tally = WeatherCaseTally{};
-    status = WeatherStatus{};
     csv = "time,hours,river,dry_bulb,wet_bulb\n";
-    if (file.hours.empty()) return true;
+    if (file.hours.empty()) return WeatherStatus{};
     int year = options.year;
     for (const WeatherHour& h : file.hours) tally.mixedYears = tally.mixedYears || h.year != file.hours[0].year;
     if (year == 0 && tally.mixedYears) year = file.hours[0].year;
@@ -413,15 +415,13 @@ bool WeatherCaseList(const WeatherFile& file, const WeatherCaseOptions& options,
     for (const WeatherHour& h : file.hours) {
         const int y = year != 0 ? year : h.year;
         if (h.day > DaysInMonth(y, h.month)) {
-            status = Fault(h.line, 3, "day: " + std::to_string(y) + " has no " + std::to_string(h.month) + "-" +
+            return Fault(h.line, 3, "day: " + std::to_string(y) + " has no " + std::to_string(h.month) + "-" +
                                           std::to_string(h.day) + " (--year gives another year)");
-            return false;
         }
         double wetBulb = 0;
         WetBulbSource source;
         if (!HourWetBulbF(file, h, wetBulb, source)) {
-            status = Fault(h.line, 8, "no dew point (field 8) nor relative humidity (field 9): no wet bulb");
-            return false;
+            return Fault(h.line, 8, "no dew point (field 8) nor relative humidity (field 9): no wet bulb");
         }
         ++(source == WetBulbSource::dewPoint ? tally.fromDewPoint : tally.fromHumidity);
         if (std::isnan(h.pressurePa)) ++tally.standardPressure;
@@ -436,9 +436,8 @@ bool WeatherCaseList(const WeatherFile& file, const WeatherCaseOptions& options,
         // a file of several real years given one year would count the same hours twice
         const int64_t minute = days * 24 * 60 + start;
         if (previous != nullptr && minute <= previousMinute) {
-            status = Fault(h.line, 1, "year: given " + std::to_string(y) + " as every record is, its time does not follow line " +
+            return Fault(h.line, 1, "year: given " + std::to_string(y) + " as every record is, its time does not follow line " +
                                           std::to_string(previous->line) + "'s (the file spans more than a year)");
-            return false;
         }
         previous = &h;
         previousMinute = minute;
@@ -459,7 +458,7 @@ bool WeatherCaseList(const WeatherFile& file, const WeatherCaseOptions& options,
         }
         csv += stamp + "," + weight + "," + river + "," + Fixed2(CelsiusToF(h.dryBulbC)) + "," + Fixed2(wetBulb) + "\n";
     }
-    return true;
+    return WeatherStatus{};
 }
 
 }  // namespace brona::detail

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "brona/status.h"
+
 namespace brona::detail {
 
 // One data line of a weather file; NaN where the file marks a value missing.
@@ -32,17 +34,12 @@ struct WeatherFile {
     std::vector<WeatherHour> hours;
 };
 
-// Where a weather file goes wrong: its line (from 1), the field (from 1; 0 for the line as a whole),
-// and what is wrong, e.g. line 12, field 7: "dry bulb (C): "2x" is not a number".
-struct WeatherStatus {
-    int line = 0;
-    int field = 0;
-    std::string message;
+// Where a weather file goes wrong: fileError with its line (from 1), the field's number (from 1:
+// "7"; "" for the line as a whole) and what is wrong ("dry bulb (C): "2x" is not a number").
+using WeatherStatus = brona::Status;
 
-    bool ok() const { return line == 0; }
-    // "line 12, field 7 (dry bulb, C): "2x" is not a number"
-    std::string Text() const;
-};
+// "line 12, field 7: dry bulb (C): "2x" is not a number"
+std::string WeatherFaultText(const WeatherStatus& status);
 
 WeatherStatus ParseWeatherFile(std::string_view bytes, WeatherFile& file);
 
@@ -100,9 +97,9 @@ struct WeatherCaseTally {
 // hour, line feeds. time is ISO 8601 at the start of the interval with the file's time zone
 // (2023-07-01T13:00-05:00); temperatures F to 0.01 (0.1 C is 0.18 F, so nothing is lost).
 // A file whose years differ from month to month (a typical year) gets its first year throughout
-// unless options.year is set. False with the status of the first hour that cannot be given: no
-// wet bulb, or a day its year does not have.
-bool WeatherCaseList(const WeatherFile& file, const WeatherCaseOptions& options, std::string& csv,
-                     WeatherCaseTally& tally, WeatherStatus& status);
+// unless options.year is set. Refused, the status of the first hour that cannot be given: no wet
+// bulb, or a day its year does not have.
+WeatherStatus WeatherCaseList(const WeatherFile& file, const WeatherCaseOptions& options, std::string& csv,
+                              WeatherCaseTally& tally);
 
 }  // namespace brona::detail

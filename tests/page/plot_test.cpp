@@ -35,8 +35,7 @@ TEST_F(Plot, ATimeAxisIsMarkedByMonth)
     }
     panel.series.push_back(s);
     layout.panels.push_back(panel);
-    std::string message;
-    ASSERT_TRUE(WritePlot("year.svg", "svg", layout, message)) << message;
+    ASSERT_EQ(WritePlot("year.svg", "svg", layout).message, "");
     const std::string text = Decoded(ReadFileBytes("year.svg"));
     for (const char* month : {"Jan 2023", "Feb", "Jun", "Dec"}) EXPECT_NE(text.find(month), std::string::npos) << month;
     EXPECT_EQ(text.find("Feb 2023"), std::string::npos);  // the year on the first month and on January
@@ -44,7 +43,7 @@ TEST_F(Plot, ATimeAxisIsMarkedByMonth)
     // a week is marked by day
     layout.panels[0].series[0].x.resize(7);
     layout.panels[0].series[0].y.resize(7);
-    ASSERT_TRUE(WritePlot("week.svg", "svg", layout, message)) << message;
+    ASSERT_EQ(WritePlot("week.svg", "svg", layout).message, "");
     EXPECT_NE(Decoded(ReadFileBytes("week.svg")).find("Jan 3"), std::string::npos);
 
     struct Time {

@@ -75,7 +75,7 @@ TEST(WeatherFile, FaultsNameTheirLineAndField)
         WeatherFile file;
         const WeatherStatus status = ParseWeatherFile(c.bytes, file);
         EXPECT_EQ(status.line, c.line);
-        EXPECT_EQ(status.field, c.field);
+        EXPECT_EQ(status.field, c.field > 0 ? std::to_string(c.field) : std::string());
         EXPECT_NE(status.message.find(c.message), std::string::npos) << status.message;
     }
     // line ends CR LF, a byte order mark, blank lines and the missing marks are all right
@@ -83,7 +83,7 @@ TEST(WeatherFile, FaultsNameTheirLineAndField)
     for (char ch : "\xEF\xBB\xBF" + epwHeader + good + "\n" + EpwRow("2023,1,1,2", "5.0,99.9,999,999999"))
         crlf += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
     WeatherFile file;
-    ASSERT_TRUE(ParseWeatherFile(crlf, file).ok()) << ParseWeatherFile(crlf, file).Text();
+    ASSERT_TRUE(ParseWeatherFile(crlf, file).ok()) << WeatherFaultText(ParseWeatherFile(crlf, file));
     ASSERT_EQ(file.hours.size(), 2u);
     EXPECT_EQ(file.location, "Riverton, ST, USA");
     EXPECT_EQ(file.timeZoneHours, -6.0);
@@ -145,7 +145,7 @@ TEST(WeatherFile, CaseListHoldsTimesInTheFilesZoneAndTemperaturesInF)
     std::string csv;
     WeatherCaseTally tally;
     WeatherStatus status;
-    ASSERT_TRUE(WeatherCaseList(file, options, csv, tally, status)) << status.Text();
+    ASSERT_TRUE((status = WeatherCaseList(file, options, csv, tally)).ok()) << WeatherFaultText(status);
     const std::vector<std::string> lines = Lines(csv);
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[0], "time,hours,river,dry_bulb,wet_bulb");
@@ -175,12 +175,12 @@ TEST(WeatherFile, CaseListHoldsTimesInTheFilesZoneAndTemperaturesInF)
     // a typical year takes its months from different years: they all get the first one, or --year
     const std::string typical = epwHeader + EpwRow("1995,2,28,24", "5.0,2.0,81,101300") + EpwRow("2004,3,1,1", "5.0,2.0,81,101300");
     ASSERT_TRUE(ParseWeatherFile(typical, file).ok());
-    ASSERT_TRUE(WeatherCaseList(file, options, csv, tally, status));
+    ASSERT_TRUE((status = WeatherCaseList(file, options, csv, tally)).ok());
     EXPECT_TRUE(tally.mixedYears);
     EXPECT_EQ(tally.first, "1995-02-28T23:00-06:00");
     EXPECT_EQ(tally.last, "1995-03-01T00:00-06:00");
     options.year = 2030;
-    ASSERT_TRUE(WeatherCaseList(file, options, csv, tally, status));
+    ASSERT_TRUE((status = WeatherCaseList(file, options, csv, tally)).ok());
     EXPECT_EQ(tally.last, "2030-03-01T00:00-06:00");
     // two real years follow each other in the file, but given one year their hours would repeat
     const std::string twoYears = epwHeader + EpwRow("2023,12,31,24", "5.0,2.0,81,101300") + EpwRow("2024,1,1,1", "5.0,2.0,81,101300") +
@@ -188,18 +188,18 @@ TEST(WeatherFile, CaseListHoldsTimesInTheFilesZoneAndTemperaturesInF)
     ASSERT_TRUE(ParseWeatherFile(twoYears, file).ok());
     WeatherCaseOptions fileYears = options;
     fileYears.year = 0;
-    EXPECT_FALSE(WeatherCaseList(file, fileYears, csv, tally, status));
-    EXPECT_EQ(status.Text(), "line 10, field 1: year: given 2023 as every record is, its time does not follow line "
+    EXPECT_FALSE((status = WeatherCaseList(file, fileYears, csv, tally)).ok());
+    EXPECT_EQ(WeatherFaultText(status), "line 10, field 1: year: given 2023 as every record is, its time does not follow line "
                              "9's (the file spans more than a year)");
     // a leap day in a year without one, and an hour with no humidity at all, are refused by line
     ASSERT_TRUE(ParseWeatherFile(epwHeader + EpwRow("2024,2,29,1", "5.0,2.0,81,101300"), file).ok());
-    EXPECT_FALSE(WeatherCaseList(file, options, csv, tally, status));
-    EXPECT_EQ(status.Text(), "line 9, field 3: day: 2030 has no 2-29 (--year gives another year)");
+    EXPECT_FALSE((status = WeatherCaseList(file, options, csv, tally)).ok());
+    EXPECT_EQ(WeatherFaultText(status), "line 9, field 3: day: 2030 has no 2-29 (--year gives another year)");
     options.year = 0;
     ASSERT_TRUE(ParseWeatherFile(epwHeader + EpwRow("2024,2,29,1", "5.0,99.9,999,101300"), file).ok());
-    EXPECT_FALSE(WeatherCaseList(file, options, csv, tally, status));
+    EXPECT_FALSE((status = WeatherCaseList(file, options, csv, tally)).ok());
     EXPECT_EQ(status.line, 9);
-    EXPECT_EQ(status.field, 8);
+    EXPECT_EQ(status.field, "8");
 
     // four records an hour: a quarter hour each, timed from the start of their interval
     std::string quarter = epwHeader;
@@ -208,7 +208,7 @@ TEST(WeatherFile, CaseListHoldsTimesInTheFilesZoneAndTemperaturesInF)
                                      EpwRow("2023,7,1,1", "25,15,50,101325").replace(11, 2, "30"),
                                  file)
                     .ok());
-    ASSERT_TRUE(WeatherCaseList(file, options, csv, tally, status));
+    ASSERT_TRUE((status = WeatherCaseList(file, options, csv, tally)).ok());
     EXPECT_EQ(Lines(csv)[1].substr(0, 30), "2023-07-01T00:00-06:00,0.25,46");
     EXPECT_EQ(Lines(csv)[2].substr(0, 22), "2023-07-01T00:15-06:00");
 }
