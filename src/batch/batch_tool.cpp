@@ -694,6 +694,26 @@ brona::Status WriteSummaries(const Options& opt, bool hours, const Summary& summ
     return brona::Status{};
 }
 
+// The end of a JSON case list after its records: the summary of a list with hours, and by month.
+void WriteCasesTail(OutputFile& out, const std::string& format, const Options& opt, bool hours, const Summary& summary,
+                    const MonthlySummary& monthly)
+{
+    if (format != "json") return;
+    std::string tail = "\n]";
+    if (hours) tail += ",\"summary\":" + Dump(summary.Json());
+    if (opt.summary == "monthly") tail += ",\"summary_by_month\":" + Dump(monthly.Json());
+    out.Write(tail + "}\n");
+}
+
+// The case list solved, with the progress bar shown, and cleared before anything else is said.
+brona::Status SolveShowingProgress(const Plant& design, const std::vector<InputColumn>& columns, RowSource& list,
+                                   EngineWork& work, bool shown)
+{
+    Progress progress(shown);
+    work.progress = [&](size_t done, double fraction) { progress.Update(done, fraction); };
+    return SolveRows(design, columns, list, work);
+}
+
 int Cases(const Options& opt)
 {
     Plant loaded, design;
@@ -751,22 +771,11 @@ int Cases(const Options& opt)
     work.solve = [&](CaseSolver& solver, const std::vector<InputColumn>& c, const ListRow& r) {
         return notes.Solve(solver, c, r);
     };
-    brona::Status solved;
-    {
-        // the bar is cleared before anything else is said
-        Progress progress(!opt.quiet);
-        work.progress = [&](size_t done, double fraction) { progress.Update(done, fraction); };
-        solved = SolveRows(design, columns, list, work);
-    }
+    const brona::Status solved = SolveShowingProgress(design, columns, list, work, !opt.quiet);
     if (!solved.ok()) return Fail(solved, statusWriteFailed);
     notes.Report(columns);
     if (!list.error().empty()) return Fail(list.error() + "; no output was completed");
-    if (format == "json") {
-        std::string tail = "\n]";
-        if (hours) tail += ",\"summary\":" + Dump(summary.Json());
-        if (opt.summary == "monthly") tail += ",\"summary_by_month\":" + Dump(monthly.Json());
-        out.Write(tail + "}\n");
-    }
+    WriteCasesTail(out, format, opt, hours, summary, monthly);
     if (brona::Status s = out.Commit(); !s.ok()) return Fail(s, statusWriteFailed);
     if (brona::Status s = WriteSummaries(opt, hours, summary, monthly, summaryFile, summaryJson); !s.ok())
         return Fail(s, statusWriteFailed);

@@ -220,92 +220,115 @@ std::string Compact(const std::string& svg)
     return out;
 }
 
-// The ticks of a time axis (x in days): months, days for a span under two months, hours for one
-// under two days, years for one over three years.
-void TimeAxis(double xLo, double xHi, bool labels, bool yearless)
-{
-    static const char* months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                   "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    plbox("bc", 0, 0, "", 0, 0);
-    PLFLT yLo, yHi, wxLo, wxHi;
-    plgvpw(&wxLo, &wxHi, &yLo, &yHi);
-    const double tick = (yHi - yLo) * 0.02;
-    // a tick of ticks lengths (0: none) at x, and its label below the axis
-    auto mark = [&](double x, const std::string& text, int ticks) {
+constexpr const char* monthNames[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                      "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
+// The marks of a time axis (x in days) in the window xLo..xHi: a tick of ticks lengths (0: none) at
+// x, at the bottom and the top of the frame (yLo, yHi), and its label below the axis.
+struct TimeMarks {
+    double xLo, xHi;
+    bool labels;
+    PLFLT yLo, yHi;
+    double tick;  // one tick length, in the units of y
+
+    void operator()(double x, const std::string& text, int ticks) const
+    {
         if (x < xLo || x > xHi) return;
         if (ticks > 0) {
             pljoin(x, yLo, x, yLo + ticks * tick);
             pljoin(x, yHi, x, yHi - ticks * tick);
         }
         if (labels && !text.empty()) plmtex("b", 1.5, (x - xLo) / (xHi - xLo), 0.5, text.c_str());
-    };
-    const time_t first = static_cast<time_t>(std::floor(xLo)) * 86400;
-    struct tm t {};
-    gmtime_r(&first, &t);
-    if (xHi - xLo > 3 * 366) {
-        // years: about ten named, with a tick at each other January when they are few
-        const int years = static_cast<int>((xHi - xLo) / 365.25) + 1;
-        const int step = std::max(1, (years + 9) / 10);
-        for (int y = t.tm_year + 1900;; ++y) {
-            struct tm start {};
-            start.tm_year = y - 1900;
-            start.tm_mday = 1;
-            const double day = static_cast<double>(timegm(&start)) / 86400;
-            if (day > xHi) break;
-            if (y % step == 0) mark(day, std::to_string(y), 2);
-            else if (step <= 5) mark(day, "", 1);
-        }
-        return;
     }
-    if (xHi - xLo >= 60) {
-        bool yearShown = false;
-        for (int y = t.tm_year + 1900, m = t.tm_mon;; ++m) {
-            if (m == 12) m = 0, ++y;
-            struct tm start {};
-            start.tm_year = y - 1900;
-            start.tm_mon = m;
-            start.tm_mday = 1;
-            const double day = static_cast<double>(timegm(&start)) / 86400;
-            if (day > xHi) break;
-            mark(day, "", 2);
-            // the name in the middle of its month, the year with the first and with January
-            const double middle = day + 15;
-            if (middle < xLo || middle > xHi) continue;
-            std::string text = months[m];
-            if (!yearless && (!yearShown || m == 0)) {
-                text.append(" ").append(std::to_string(y));
-                yearShown = true;
-            }
-            mark(middle, text, 0);
-        }
-        return;
+};
+
+// Years from the one of t: about ten named, with a tick at each other January when they are few.
+void YearTicks(const TimeMarks& mark, const struct tm& t)
+{
+    const int years = static_cast<int>((mark.xHi - mark.xLo) / 365.25) + 1;
+    const int step = std::max(1, (years + 9) / 10);
+    for (int y = t.tm_year + 1900;; ++y) {
+        struct tm start {};
+        start.tm_year = y - 1900;
+        start.tm_mday = 1;
+        const double day = static_cast<double>(timegm(&start)) / 86400;
+        if (day > mark.xHi) break;
+        if (y % step == 0) mark(day, std::to_string(y), 2);
+        else if (step <= 5) mark(day, "", 1);
     }
-    if (xHi - xLo < 2) {
-        // hours, the first named with its day
-        const int hours = (xHi - xLo) * 24 > 12 ? 3 : 1;
-        bool dayShown = false;
-        for (double hour = std::floor(xLo * 24); hour <= xHi * 24; hour += 1) {
-            const time_t s = static_cast<time_t>(hour) * 3600;
-            struct tm h {};
-            gmtime_r(&s, &h);
-            if (hour / 24 < xLo) continue;
-            const bool labelled = h.tm_hour % hours == 0;
-            char text[32] = "";
-            if (labelled && !dayShown) std::snprintf(text, sizeof text, "%s %d %02d:00", months[h.tm_mon], h.tm_mday, h.tm_hour);
-            else if (labelled) std::snprintf(text, sizeof text, "%02d:00", h.tm_hour);
-            dayShown = dayShown || labelled;
-            mark(hour / 24, text, labelled ? 2 : 1);
+}
+
+// Months from the one of t, each named in its middle, the year with the first and with January.
+void MonthTicks(const TimeMarks& mark, const struct tm& t, bool yearless)
+{
+    bool yearShown = false;
+    for (int y = t.tm_year + 1900, m = t.tm_mon;; ++m) {
+        if (m == 12) m = 0, ++y;
+        struct tm start {};
+        start.tm_year = y - 1900;
+        start.tm_mon = m;
+        start.tm_mday = 1;
+        const double day = static_cast<double>(timegm(&start)) / 86400;
+        if (day > mark.xHi) break;
+        mark(day, "", 2);
+        const double middle = day + 15;
+        if (middle < mark.xLo || middle > mark.xHi) continue;
+        std::string text = monthNames[m];
+        if (!yearless && (!yearShown || m == 0)) {
+            text.append(" ").append(std::to_string(y));
+            yearShown = true;
         }
-        return;
+        mark(middle, text, 0);
     }
-    const int step = xHi - xLo > 20 ? 7 : xHi - xLo > 6 ? 2 : 1;  // days between labels
-    for (double day = std::floor(xLo); day <= xHi; day += 1) {
+}
+
+// Hours, the first named with its day.
+void HourTicks(const TimeMarks& mark)
+{
+    const int hours = (mark.xHi - mark.xLo) * 24 > 12 ? 3 : 1;
+    bool dayShown = false;
+    for (double hour = std::floor(mark.xLo * 24); hour <= mark.xHi * 24; hour += 1) {
+        const time_t s = static_cast<time_t>(hour) * 3600;
+        struct tm h {};
+        gmtime_r(&s, &h);
+        if (hour / 24 < mark.xLo) continue;
+        const bool labelled = h.tm_hour % hours == 0;
+        char text[32] = "";
+        if (labelled && !dayShown) std::snprintf(text, sizeof text, "%s %d %02d:00", monthNames[h.tm_mon], h.tm_mday, h.tm_hour);
+        else if (labelled) std::snprintf(text, sizeof text, "%02d:00", h.tm_hour);
+        dayShown = dayShown || labelled;
+        mark(hour / 24, text, labelled ? 2 : 1);
+    }
+}
+
+// Days, a label every day, every other day or every week.
+void DayTicks(const TimeMarks& mark)
+{
+    const int step = mark.xHi - mark.xLo > 20 ? 7 : mark.xHi - mark.xLo > 6 ? 2 : 1;  // days between labels
+    for (double day = std::floor(mark.xLo); day <= mark.xHi; day += 1) {
         const time_t s = static_cast<time_t>(day) * 86400;
         struct tm d {};
         gmtime_r(&s, &d);
         const bool labelled = static_cast<long>(day) % step == 0;
-        mark(day, labelled ? std::string(months[d.tm_mon]) + " " + std::to_string(d.tm_mday) : "", labelled ? 2 : 1);
+        mark(day, labelled ? std::string(monthNames[d.tm_mon]) + " " + std::to_string(d.tm_mday) : "", labelled ? 2 : 1);
     }
+}
+
+// The ticks of a time axis (x in days): months, days for a span under two months, hours for one
+// under two days, years for one over three years.
+void TimeAxis(double xLo, double xHi, bool labels, bool yearless)
+{
+    plbox("bc", 0, 0, "", 0, 0);
+    PLFLT yLo, yHi, wxLo, wxHi;
+    plgvpw(&wxLo, &wxHi, &yLo, &yHi);
+    const TimeMarks mark{xLo, xHi, labels, yLo, yHi, (yHi - yLo) * 0.02};
+    const time_t first = static_cast<time_t>(std::floor(xLo)) * 86400;
+    struct tm t {};
+    gmtime_r(&first, &t);
+    if (xHi - xLo > 3 * 366) YearTicks(mark, t);
+    else if (xHi - xLo >= 60) MonthTicks(mark, t, yearless);
+    else if (xHi - xLo < 2) HourTicks(mark);
+    else DayTicks(mark);
 }
 
 }  // namespace

@@ -324,6 +324,74 @@ void Redraw(EditField& field, const std::string& text, size_t cursor)
     CursorAt(field, static_cast<int>(cursor));
 }
 
+// Enter: the cursor goes behind the text, the line into the answer buffer and the history (a blank
+// line or a repeat of the last one is not kept).
+void TakeLine(const EditField& field, const std::string& text)
+{
+    CursorAt(field, static_cast<int>(text.size()));
+    LineDown();
+    FillBytes(session.lineBuffer, lineLength, ' ');
+    MoveBytes(session.lineBuffer, text.data(), static_cast<int>(text.size()));
+    if (TrimmedLength(text.data(), static_cast<int>(text.size())) > 0 &&
+        (lineHistory.empty() || lineHistory.back() != text)) {
+        lineHistory.push_back(text);
+        if (lineHistory.size() > historyLimit) lineHistory.erase(lineHistory.begin());
+    }
+}
+
+// A key other than Enter in the line editor: it edits the text, moves the cursor or recalls a line
+// of the history (recall: its index, the history's size for the line being typed).
+void EditLine(int key, bool hasCharacter, std::string& text, size_t& cursor, size_t& recall)
+{
+    if (!hasCharacter) {
+        // a function, cursor or editing key: the editing keys act, the others are refused
+        switch (key) {
+        case keyDelete:
+            if (cursor < text.size()) text.erase(cursor, 1);
+            break;
+        case keyLeft:
+            if (cursor > 0) --cursor;
+            break;
+        case keyRight:
+            if (cursor < text.size()) ++cursor;
+            break;
+        case keyHome:
+            cursor = 0;
+            break;
+        case keyEnd:
+            cursor = text.size();
+            break;
+        case keyUp:
+        case keyDown:
+            if (key == keyUp && recall > 0) --recall;
+            else if (key == keyDown && recall < lineHistory.size()) ++recall;
+            else break;
+            text = recall < lineHistory.size() ? lineHistory[recall] : std::string();
+            cursor = text.size();
+            break;
+        default:
+            ErrorTone();
+            break;
+        }
+    } else {
+        switch (key) {
+        case keyBackspace:
+        case 127:
+            if (cursor > 0) text.erase(--cursor, 1);
+            break;
+        case keyEscape:
+            text.clear();
+            cursor = 0;
+            break;
+        default:
+            // printable characters and the upper half of the code page; other control keys do nothing
+            if (key < ' ' || key > 255 || text.size() >= static_cast<size_t>(lineLength)) break;
+            text.insert(cursor++, 1, static_cast<char>(key));
+            break;
+        }
+    }
+}
+
 }  // namespace
 
 int ReadConsoleLine()
@@ -343,15 +411,7 @@ int ReadConsoleLine()
         bool hasCharacter = (key & keyWithoutCharacter) == 0;
         key &= ~keyWithoutCharacter;
         if (key == keyEnter) {
-            CursorAt(field, static_cast<int>(text.size()));
-            LineDown();
-            FillBytes(session.lineBuffer, lineLength, ' ');
-            MoveBytes(session.lineBuffer, text.data(), static_cast<int>(text.size()));
-            if (TrimmedLength(text.data(), static_cast<int>(text.size())) > 0 &&
-                (lineHistory.empty() || lineHistory.back() != text)) {
-                lineHistory.push_back(text);
-                if (lineHistory.size() > historyLimit) lineHistory.erase(lineHistory.begin());
-            }
+            TakeLine(field, text);
             return 0;
         }
         if (literalLines) {
@@ -362,53 +422,7 @@ int ReadConsoleLine()
             backend.Present(screen, PresentReason::Refresh);
             continue;
         }
-        if (!hasCharacter) {
-            // a function, cursor or editing key: the editing keys act, the others are refused
-            switch (key) {
-            case keyDelete:
-                if (cursor < text.size()) text.erase(cursor, 1);
-                break;
-            case keyLeft:
-                if (cursor > 0) --cursor;
-                break;
-            case keyRight:
-                if (cursor < text.size()) ++cursor;
-                break;
-            case keyHome:
-                cursor = 0;
-                break;
-            case keyEnd:
-                cursor = text.size();
-                break;
-            case keyUp:
-            case keyDown:
-                if (key == keyUp && recall > 0) --recall;
-                else if (key == keyDown && recall < lineHistory.size()) ++recall;
-                else break;
-                text = recall < lineHistory.size() ? lineHistory[recall] : std::string();
-                cursor = text.size();
-                break;
-            default:
-                ErrorTone();
-                break;
-            }
-        } else {
-            switch (key) {
-            case keyBackspace:
-            case 127:
-                if (cursor > 0) text.erase(--cursor, 1);
-                break;
-            case keyEscape:
-                text.clear();
-                cursor = 0;
-                break;
-            default:
-                // printable characters and the upper half of the code page; other control keys do nothing
-                if (key < ' ' || key > 255 || text.size() >= static_cast<size_t>(lineLength)) break;
-                text.insert(cursor++, 1, static_cast<char>(key));
-                break;
-            }
-        }
+        EditLine(key, hasCharacter, text, cursor, recall);
         Redraw(field, text, cursor);
         backend.Present(screen, PresentReason::Refresh);
     }
