@@ -322,10 +322,9 @@ brona::Status FindColumn(const Plant& state, std::string_view name, InputColumn&
         if (isUnit ? find(unitInputs) : find(towerInputs)) {
             const int have = isUnit ? state.design.unitCount : state.design.towerCount;
             if (index < have) return brona::Status{};
+            const std::string what = std::string(isUnit ? " unit" : " tower") + (have == 1 ? "" : "s");
             brona::Status missing =
-                StatusOf(brona::ErrorCode::unknownKey,
-                         "the plant has " + std::to_string(have) + (isUnit ? " unit" : " tower") + (have == 1 ? "" : "s"),
-                         column.name);
+                StatusOf(brona::ErrorCode::unknownKey, "the plant has " + std::to_string(have) + what, column.name);
             missing.slot = index + 1;
             return missing;
         }
@@ -507,7 +506,8 @@ Outcome CaseSolver::Solve(const std::vector<InputColumn>& columns, const CaseCel
             out.hoursText = Trimmed(cells[c]);
             const brona::Status taken = HoursOf(out.hoursText, out.hours);
             out.hoursTaken = taken.ok();
-            if (!out.hoursTaken) message = CellAt(row, line, columns[c].name) + ": \"" + cells[c] + "\" " + taken.message;
+            if (!out.hoursTaken)
+                message = CellAt(row, line, columns[c].name) + ": \"" + cells[c] + "\" " + taken.message;
         }
         if (message.empty()) message = ApplyDialogChanges(state, columns, cells, row, line, &out.refusal).message;
     }
