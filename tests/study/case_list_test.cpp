@@ -130,3 +130,37 @@ TEST_F(CaseList, MessagesNameTheLineWhereItIsNotTheRow)
 }
 
 }  // namespace
+
+// A header or a change refused says what is at fault in the fields of its status:
+// the code, and the column (or the unit or tower the plant lacks) as field and slot.
+TEST_F(CaseList, RefusalsCarryTheColumnAtFaultInTheirStatus)
+{
+    ASSERT_TRUE(loaded);
+    struct Case {
+        CsvRow header;
+        std::string field;
+        int slot;
+    };
+    const Case cases[] = {
+        {{"case", "rivr"}, "rivr", 0},
+        {{"u3_load"}, "u3_load", 3},   // the example has two units
+        {{"t2_split"}, "t2_split", 2},  // and one tower
+        {{"river", "river"}, "river", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        const brona::Status s = ParseHeader(design, c.header, columns);
+        EXPECT_EQ(s.code, brona::ErrorCode::unknownKey);
+        EXPECT_EQ(s.field, c.field);
+        EXPECT_EQ(s.slot, c.slot);
+        EXPECT_FALSE(s.message.empty());
+    }
+
+    ASSERT_TRUE(ParseHeader(design, {"river", "u1_load"}, columns).ok());
+    Plant changed = design;
+    const brona::Status refused = ChangeDesignOperation(changed, columns, {"7x", "900"});
+    EXPECT_EQ(refused.code, brona::ErrorCode::refusedValue);
+    EXPECT_EQ(refused.field, "river");
+    EXPECT_EQ(refused.message, "column river: \"7x\" is not a number");
+    EXPECT_EQ(changed.operation.riverTemp, design.operation.riverTemp);  // the design as it was
+}
