@@ -24,9 +24,11 @@ enum class ErrorCode : int {
     unstableRecirculation = 12,  // the inlet temperatures did not settle
     unstableTower = 13,          // a tower's driving force vanished
 
-    fileError = 101,             // a file that cannot be read, or a path neither .PCS nor .json
+    fileError = 101,             // a file that cannot be read (a plant, a case list, a weather
+                                 // file) or whose lines are not of its kind, or a path neither
+                                 // .PCS nor .json for a plant
     jsonError = 102,             // not valid JSON, or a JSON plant that a plant file cannot hold
-    unknownKey = 103,            // no operating value of this key, or a unit or tower the plant lacks
+    unknownKey = 103,            // no operating value or column of this key, or a unit or tower the plant lacks
     refusedValue = 104,          // the change rule refused the value
     notSolved = 105,             // no solution since the plant was read, changed or reset
     outputError = 106,           // an output (records, a plot, a study page) that cannot be made or written
@@ -39,10 +41,12 @@ struct Status {
     // "unit 1 load out of range (try 25 to 2500)", "load outside allowable range": the refusal of
     // a value out of range, otherwise the program's message for the code or the library's text
     std::string message;
-    // the plant file line at fault, from 1 (for a JSON plant, of the plant file it makes); 0 for none
+    // the plant file line at fault, from 1 (for a JSON plant, of the plant file it makes), or the
+    // weather file's; 0 for none
     int line = 0;
     // the field at fault: a JSON plant key ("design_load_mw", "title", "unit_count", "draft",
-    // "unit_slots"), or the key of the operating value being set ("river"); "" when none is known
+    // "unit_slots"), the key of the operating value being set or the case list column ("river"),
+    // or the number of a weather file's field ("7"); "" when none is known
     std::string field;
     int slot = 0;  // the unit or tower (1..6) the fault is in; 0 for none or the whole line
 

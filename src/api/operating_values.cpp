@@ -11,14 +11,14 @@ brona::Status OperatingKey(const Plant& p, std::string_view key, UnitSystem unit
 {
     // the case lists' columns, less those that are no operating value (case, hours, time, kept)
     const std::string name(key);
-    const ColumnMatch match = FindColumn(p, key, column, units);
-    if (match.fault == ColumnMatch::missingSlot) return StatusOf(brona::ErrorCode::unknownKey, MissingSlotText(match), name);
-    if (match.fault != ColumnMatch::found || column.Carried()) {
+    brona::Status found = FindColumn(p, key, column, units);
+    if (found.slot > 0) return found;  // a unit or tower the plant lacks
+    if (!found.ok() || column.Carried()) {
         std::string why = "no operating value \"" + EchoedText(name) + "\"";
-        if (match.fault == ColumnMatch::unknownName) why += UnknownNameHint(p, name, units);
+        if (!found.ok()) why += UnknownNameHint(p, name, units);
         return StatusOf(brona::ErrorCode::unknownKey, why, name);
     }
-    return brona::Status{};
+    return found;
 }
 
 brona::Status SetOperatingValue(Plant& p, std::string_view key, std::string_view text, bool& stored)
@@ -26,13 +26,9 @@ brona::Status SetOperatingValue(Plant& p, std::string_view key, std::string_view
     stored = false;
     InputColumn column{};
     if (brona::Status known = OperatingKey(p, key, UnitSystem::ip, column); !known.ok()) return known;
-    std::string why;
-    switch (ChangeOperatingValue(p, column, std::string(text), why)) {
-    case ValueChange::stored: stored = true; return brona::Status{};
-    case ValueChange::ignored: return brona::Status{};
-    case ValueChange::refused: break;
-    }
-    return StatusOf(brona::ErrorCode::refusedValue, why, std::string(key));
+    brona::Status changed = ChangeOperatingValue(p, column, std::string(text), stored);
+    if (!changed.ok()) changed.field = std::string(key);
+    return changed;
 }
 
 }  // namespace brona::detail

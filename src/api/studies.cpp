@@ -21,7 +21,6 @@ using detail::CaseCells;
 using detail::CaseRefusal;
 using detail::CaseSolver;
 using detail::CellCountAt;
-using detail::ColumnMatch;
 using detail::Digits;
 using detail::EngineWork;
 using detail::Field;
@@ -111,7 +110,8 @@ Status HeaderColumns(const detail::Plant& p, const std::vector<std::string>& hea
     std::string unknown;
     for (const std::string& cell : header) {
         InputColumn column;
-        if (FindColumn(p, Trimmed(cell), column, units).fault == ColumnMatch::unknownName) {
+        const Status found = FindColumn(p, Trimmed(cell), column, units);
+        if (!found.ok() && found.slot == 0) {  // no column at all, not a unit or tower the plant lacks
             unknown = Trimmed(cell);
             break;
         }

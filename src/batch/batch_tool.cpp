@@ -242,7 +242,8 @@ brona::Status StyleAllowed(const Options& opt, const std::string& format)
 {
     if (format != "report" && format != "table") return brona::Status{};
     if (opt.units == "si")
-        return OptionRefused("--units si: the " + format + " is the program's, in its units; choose --format csv or json");
+        return OptionRefused("--units si: the " + format +
+                             " is the program's, in its units; choose --format csv or json");
     if (opt.precision == "full")
         return OptionRefused("--precision full: the " + format +
                              " is the program's, with its decimals; choose --format csv or json");
@@ -298,7 +299,8 @@ brona::Status OutputsAreNotInputs(const Options& opt)
                                            : SameFile(input, output);
             if (!same) continue;
             return OptionRefused(std::string(option) + " " + output + ": the same file as " + what +
-                                 (input == "-" ? " (standard input)" : " (" + input + ")") + ", which no output replaces");
+                                 (input == "-" ? " (standard input)" : " (" + input + ")") +
+                                 ", which no output replaces");
         }
     }
     return brona::Status{};

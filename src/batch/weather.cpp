@@ -105,7 +105,8 @@ brona::Status ReadRiverFile(const std::string& path, double zoneHours, std::vect
     readings.clear();
     std::ifstream in(path, std::ios::binary);
     if (!in)
-        return FileRefused("--river-file " + path + ": " + (errno == ENOENT ? std::string("no such file") : std::strerror(errno)));
+        return FileRefused("--river-file " + path + ": " +
+                           (errno == ENOENT ? std::string("no such file") : std::strerror(errno)));
     CsvReader reader(in);
     CsvRow header, row;
     std::string error;
@@ -131,7 +132,8 @@ brona::Status ReadRiverFile(const std::string& path, double zoneHours, std::vect
             return FileRefused(at + ", column time: \"" + when.substr(0, 64) +
                       "\" is not an ISO 8601 date and time (2026-07-31T14:00 or 2026-07-31, a zone may follow)");
         if (!RiverNumber(row[static_cast<size_t>(riverAt)], r.riverF))
-            return FileRefused(at + ", column river: \"" + row[static_cast<size_t>(riverAt)].substr(0, 64) + "\" is not a number");
+            return FileRefused(at + ", column river: \"" + row[static_cast<size_t>(riverAt)].substr(0, 64) +
+                               "\" is not a number");
         // a zoned time on the weather file's clock: its UTC minute, then the file's offset
         r.minute = time.zoned ? time.clockMinute - time.zoneMinutes + zone : time.clockMinute;
         if (!readings.empty() && r.minute <= readings.back().minute)

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 #include "model/error_codes.h"
@@ -34,26 +35,21 @@ PlantLoad FileFault(const std::string& message)
     return load;
 }
 
-bool ReadBytes(const std::string& path, std::string& bytes, std::string& message)
+// The bytes of a plant file; why, without the path, for one that cannot be read.
+brona::Result<std::string> ReadBytes(const std::string& path)
 {
+    auto refused = [](std::string why) {
+        return brona::Result<std::string>{std::string(), StatusOf(brona::ErrorCode::fileError, std::move(why))};
+    };
     std::error_code code;
-    if (!fs::is_regular_file(path, code)) {
-        message = fs::exists(path, code) ? "not a regular file" : "no such file";
-        return false;
-    }
-    if (fs::file_size(path, code) > largestPlantFile) {
-        message = "too large for a plant file";
-        return false;
-    }
+    if (!fs::is_regular_file(path, code))
+        return refused(fs::exists(path, code) ? "not a regular file" : "no such file");
+    if (fs::file_size(path, code) > largestPlantFile) return refused("too large for a plant file");
     std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        message = std::strerror(errno);
-        return false;
-    }
+    if (!in) return refused(std::strerror(errno));
     std::ostringstream text;
     text << in.rdbuf();
-    bytes = text.str();
-    return true;
+    return {text.str(), brona::Status{}};
 }
 
 // A line feed that follows no carriage return gets one. Nothing after the end byte 26 matters.
@@ -235,11 +231,10 @@ PlantLoad LoadPlantPath(const std::string& given, std::string* read)
     const std::string path = FoundPlantPath(given, why);
     if (read != nullptr) *read = path;
     bool isJson = false;
-    std::string message, bytes;
-    if (!PlantPathKind(path, isJson)) message = notAPlantPath;
-    else ReadBytes(path, bytes, message);
-    if (!message.empty()) return FileFault(message + why);
-    PlantLoad load = isJson ? ReadJsonPlant(bytes) : ReadPlantBytes(bytes);
+    if (!PlantPathKind(path, isJson)) return FileFault(notAPlantPath + why);
+    const brona::Result<std::string> bytes = ReadBytes(path);
+    if (!bytes.ok()) return FileFault(bytes.status.message + why);
+    PlantLoad load = isJson ? ReadJsonPlant(bytes.value) : ReadPlantBytes(bytes.value);
     if (load.ok()) NameField(load.value.fileName, PlantFileName(path));
     return load;
 }

@@ -171,20 +171,15 @@ namespace {
 // stays a number (two weights of 1e308 made the summary's hours infinite).
 constexpr double mostHours = 1e15;
 
-// An hours cell: a plain decimal number of hours, 0 to mostHours. False with why.
-bool HoursOf(const std::string& text, double& hours, std::string& why)
+// An hours cell: a plain decimal number of hours, 0 to mostHours. Refused: refusedValue with why.
+brona::Status HoursOf(const std::string& text, double& hours)
 {
     const double h = PlainNumber(text) ? std::strtod(text.c_str(), nullptr) : NAN;
-    if (!std::isfinite(h) || h < 0) {
-        why = "is not a number of hours";
-        return false;
-    }
-    if (h > mostHours) {
-        why = "is more hours than a summary adds (at most 1e15)";
-        return false;
-    }
+    if (!std::isfinite(h) || h < 0) return StatusOf(brona::ErrorCode::refusedValue, "is not a number of hours");
+    if (h > mostHours)
+        return StatusOf(brona::ErrorCode::refusedValue, "is more hours than a summary adds (at most 1e15)");
     hours = h + 0.0;  // -0 is 0 hours
-    return true;
+    return brona::Status{};
 }
 
 // The message of a solution's error code as the error line shows it, without the code and
@@ -296,12 +291,11 @@ std::string NearestColumn(const Plant& state, const std::string& name, UnitSyste
 
 }  // namespace
 
-ColumnMatch FindColumn(const Plant& state, std::string_view name, InputColumn& column, UnitSystem units)
+brona::Status FindColumn(const Plant& state, std::string_view name, InputColumn& column, UnitSystem units)
 {
     column.name = std::string(name);
     column.index = -1;
     column.si = Quantity::unitless;
-    ColumnMatch match;
     auto take = [&](const InputEntry& c) {
         column.kind = c.kind;
         if (units == UnitSystem::si && Converts(c.quantity)) column.si = c.quantity;
@@ -309,8 +303,7 @@ ColumnMatch FindColumn(const Plant& state, std::string_view name, InputColumn& c
     for (const InputEntry& c : plantInputs)
         if (name == InputName(c, units)) {
             take(c);
-            match.fault = ColumnMatch::found;
-            return match;
+            return brona::Status{};
         }
     // uN_... and tN_... with N = 1..6
     if (name.size() > 3 && (name[0] == 'u' || name[0] == 't') && name[1] >= '1' && name[1] <= '6' && name[2] == '_') {
@@ -327,18 +320,17 @@ ColumnMatch FindColumn(const Plant& state, std::string_view name, InputColumn& c
             return false;
         };
         if (isUnit ? find(unitInputs) : find(towerInputs)) {
-            match.unit = isUnit;
-            match.have = isUnit ? state.design.unitCount : state.design.towerCount;
-            match.fault = index < match.have ? ColumnMatch::found : ColumnMatch::missingSlot;
+            const int have = isUnit ? state.design.unitCount : state.design.towerCount;
+            if (index < have) return brona::Status{};
+            const std::string what = std::string(isUnit ? " unit" : " tower") + (have == 1 ? "" : "s");
+            brona::Status missing =
+                StatusOf(brona::ErrorCode::unknownKey, "the plant has " + std::to_string(have) + what, column.name);
+            missing.slot = index + 1;
+            return missing;
         }
     }
-    return match;
-}
-
-std::string MissingSlotText(const ColumnMatch& match)
-{
-    return "the plant has " + std::to_string(match.have) + (match.unit ? " unit" : " tower") +
-           (match.have == 1 ? "" : "s");
+    // a name is echoed cut, so that a 10 MB header cell makes a line, not 20 MB
+    return StatusOf(brona::ErrorCode::unknownKey, "unknown column \"" + EchoedText(column.name) + "\"", column.name);
 }
 
 namespace {
@@ -364,7 +356,8 @@ std::string UnknownNameHint(const Plant& state, const std::string& name, UnitSys
     if (name.empty()) return std::string();
     const UnitSystem other = units == UnitSystem::si ? UnitSystem::ip : UnitSystem::si;
     InputColumn column;
-    if (FindColumn(state, name, column, other).fault != ColumnMatch::unknownName)
+    const brona::Status there = FindColumn(state, name, column, other);
+    if (there.ok() || there.slot > 0)
         return std::string(units == UnitSystem::si ? " (in SI units: " : " (in the program's units: ") +
                NameIn(column, units) + ")";
     const std::string near = NearestColumn(state, name, units);
@@ -375,42 +368,39 @@ std::string UnknownNameHint(const Plant& state, const std::string& name, UnitSys
 brona::Status ParseColumn(const Plant& state, const std::string& name, InputColumn& column, UnitSystem units,
                           bool keepHint)
 {
-    const ColumnMatch match = FindColumn(state, name, column, units);
-    switch (match.fault) {
-    case ColumnMatch::found: return brona::Status{};
-    case ColumnMatch::missingSlot:
-        return StatusOf(brona::ErrorCode::unknownKey, "column " + name + ": " + MissingSlotText(match), name);
-    case ColumnMatch::unknownName: break;
+    brona::Status found = FindColumn(state, name, column, units);
+    if (found.ok()) return found;
+    if (found.slot > 0) {
+        found.message = "column " + name + ": " + found.message;  // a unit or tower the plant lacks
+        return found;
     }
-    // a name is echoed cut, so that a 10 MB header cell makes a line, not 20 MB
-    const std::string shown = EchoedText(name);
-    std::string message = "unknown column \"" + shown + "\"" + UnknownNameHint(state, name, units);
-    if (keepHint && !name.empty()) message += "; to carry it through untouched: --keep " + shown;
-    return StatusOf(brona::ErrorCode::unknownKey, message, name);
+    found.message += UnknownNameHint(state, name, units);
+    if (keepHint && !name.empty()) found.message += "; to carry it through untouched: --keep " + EchoedText(name);
+    return found;
 }
 
-ValueChange ChangeOperatingValue(Plant& state, const InputColumn& column, const std::string& text, std::string& why)
+brona::Status ChangeOperatingValue(Plant& state, const InputColumn& column, const std::string& text, bool& stored)
 {
+    stored = false;
     // the air and the makeup are asked only of a plant with towers
     const InputColumn::Kind kind = column.kind;
     if (state.design.towerCount == 0 &&
         (kind == InputColumn::dryBulb || kind == InputColumn::wetBulb || kind == InputColumn::makeupFlow))
-        return ValueChange::ignored;
+        return brona::Status{};
     float v = 0.0f;
-    if (!InputNumber(column, text, v)) {
-        why = "\"" + text + "\" is not a number";
-        return ValueChange::refused;
-    }
+    if (!InputNumber(column, text, v))
+        return StatusOf(brona::ErrorCode::refusedValue, "\"" + text + "\" is not a number", column.name);
     if (const char* rule = ChangeValue(state, kind, column.index, v)) {
         // a load's refusal names the unit's range, as the dialog's does
-        why = kind == InputColumn::load || kind == InputColumn::level
-                  ? LoadRefusal(rule, state.design.units[column.index], kind == InputColumn::level)
-                  : Joined(rule);
+        std::string why = kind == InputColumn::load || kind == InputColumn::level
+                              ? LoadRefusal(rule, state.design.units[column.index], kind == InputColumn::level)
+                              : Joined(rule);
         const std::string note = SiCellNote(column, text, v);
         if (!note.empty()) why += " (" + note + ")";
-        return ValueChange::refused;
+        return StatusOf(brona::ErrorCode::refusedValue, why, column.name);
     }
-    return ValueChange::stored;
+    stored = true;
+    return brona::Status{};
 }
 
 brona::Status ParseHeader(const Plant& state, const CaseCells& header, std::vector<InputColumn>& columns,
@@ -514,9 +504,10 @@ Outcome CaseSolver::Solve(const std::vector<InputColumn>& columns, const CaseCel
             }
             if (columns[c].kind != InputColumn::hours) continue;
             out.hoursText = Trimmed(cells[c]);
-            std::string why;
-            out.hoursTaken = HoursOf(out.hoursText, out.hours, why);
-            if (!out.hoursTaken) message = CellAt(row, line, columns[c].name) + ": \"" + cells[c] + "\" " + why;
+            const brona::Status taken = HoursOf(out.hoursText, out.hours);
+            out.hoursTaken = taken.ok();
+            if (!out.hoursTaken)
+                message = CellAt(row, line, columns[c].name) + ": \"" + cells[c] + "\" " + taken.message;
         }
         if (message.empty()) message = ApplyDialogChanges(state, columns, cells, row, line, &out.refusal).message;
     }

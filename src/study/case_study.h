@@ -30,20 +30,13 @@ struct InputColumn {
     Quantity si = Quantity::unitless;
 };
 
-// What a name is against the plant: a column, no column at all, or the column of a unit or tower the
-// plant does not have (it has `have` of them).
-struct ColumnMatch {
-    enum Fault { found, unknownName, missingSlot };
-    Fault fault = unknownName;
-    bool unit = false;  // missingSlot: a unit's column, not a tower's
-    int have = 0;
-};
-// In SI a temperature's and a flow's column carries its unit tag (river_c, u1_ccw_flow_m3_per_s);
-// in the program's units none does (river, u1_ccw_flow).
-ColumnMatch FindColumn(const Plant& plant, std::string_view name, InputColumn& column,
-                       UnitSystem units = UnitSystem::ip);
-// "the plant has 2 units": why a missingSlot name is refused.
-std::string MissingSlotText(const ColumnMatch& match);
+// What a name is against the plant: ok for a column; otherwise unknownKey with the name as its
+// field, and for the column of a unit or tower the plant does not have its number as the slot and
+// why as the message ("the plant has 2 units"); slot 0 and "unknown column \"rivr\"" for no column
+// at all. In SI a temperature's and a flow's column carries its unit tag (river_c,
+// u1_ccw_flow_m3_per_s); in the program's units none does (river, u1_ccw_flow).
+brona::Status FindColumn(const Plant& plant, std::string_view name, InputColumn& column,
+                         UnitSystem units = UnitSystem::ip);
 
 // The column a name stands for, checked against the plant; false with a message naming it for an
 // unknown name (with the nearest known one, when one is near: "did you mean river?") or a unit or
@@ -65,17 +58,13 @@ brona::Status ParseHeader(const Plant& plant, const CaseCells& header, std::vect
                           const std::vector<std::string>& keep = {}, UnitSystem units = UnitSystem::ip,
                           bool keepHint = false);
 
-// How one operating value given as text fared.
-enum class ValueChange {
-    stored,
-    ignored,    // the air or a makeup flow of a plant without towers, which no dialog asks
-    refused,    // not one number (CellNumber), or outside its dialog's rule
-};
 // Sets the operating value of column (not the case or hours column) in the plant from text, by the
 // rule of the dialog that changes it; a dry or a wet bulb is checked and stored together with the
-// other as it stands. Refused, the plant is as it was and why says why: "\"7x\" is not a number",
-// or the rule's message with its lines joined by "; ".
-ValueChange ChangeOperatingValue(Plant& plant, const InputColumn& column, const std::string& text, std::string& why);
+// other as it stands. Refused, the plant is as it was and the status is refusedValue with the
+// column as its field and why as its message: "\"7x\" is not a number", or the rule's message with
+// its lines joined by "; ". stored tells whether the plant changed: the air or a makeup flow of a
+// plant without towers, which no dialog asks, is taken and changes nothing.
+brona::Status ChangeOperatingValue(Plant& plant, const InputColumn& column, const std::string& text, bool& stored);
 
 // The first value of a case refused: its column and why, without where; for a held value the
 // dialog would not take back, its key and the whole message ("held value u1_ccw_flow 1301000: ...").
