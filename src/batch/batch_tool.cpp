@@ -776,7 +776,7 @@ int Cases(const Options& opt)
     const brona::Status solved = SolveShowingProgress(design, columns, list, work, !opt.quiet);
     if (!solved.ok()) return Fail(solved, statusWriteFailed);
     notes.Report(columns);
-    if (!list.error().empty()) return Fail(list.error() + "; no output was completed");
+    if (!list.status().ok()) return Fail(list.status().message + "; no output was completed");
     WriteCasesTail(out, format, opt, hours, summary, monthly);
     if (brona::Status s = out.Commit(); !s.ok()) return Fail(s, statusWriteFailed);
     if (brona::Status s = WriteSummaries(opt, hours, summary, monthly, summaryFile, summaryJson); !s.ok())

@@ -110,7 +110,7 @@ bool CaseList::Next(ListRow& row)
         row = ListRow();
         if (!reader_->Next(row.cells, row.error)) {
             const std::string failed = ReadError();
-            if (!failed.empty()) error_ = failed;
+            if (!failed.empty()) status_ = StatusOf(brona::ErrorCode::fileError, failed);
             return false;
         }
         if (row.cells.size() == 1 && row.cells[0].empty() && row.error.empty()) continue;
@@ -161,8 +161,7 @@ brona::Status ReadCaseList(const std::string& path, CsvRow& header, std::vector<
     CaseList list;
     if (brona::Status opened = list.Open(path, header); !opened.ok()) return opened;
     for (ListRow r; list.Next(r);) rows.push_back(std::move(r));
-    if (!list.error().empty()) return StatusOf(brona::ErrorCode::fileError, list.error());
-    return brona::Status{};
+    return list.status();
 }
 
 }  // namespace brona::detail

@@ -60,21 +60,22 @@ public:
     // The file (or standard input for "-") and its header row; refused, fileError with a message
     // that names the file.
     brona::Status Open(const std::string& path, CsvRow& header);
-    // The next record that is not an empty line; false at the end of the list (error() tells
+    // The next record that is not an empty line; false at the end of the list (status() tells
     // whether it could be read to its end) or once Cancel was called.
     bool Next(ListRow& row) override;
     bool Ready() const override;
     void Cancel() override;
     // The share of a file read so far; negative for standard input or a pipe.
     double Fraction() const override;
-    const std::string& error() const { return error_; }
+    // ok, or fileError with a message naming the file: it could not be read to its end
+    const brona::Status& status() const { return status_; }
     const std::string& name() const { return name_; }
 
 private:
     std::string ReadError() const;  // "" while the file reads
 
     std::string name_;
-    std::string error_;
+    brona::Status status_;
     uint64_t size_ = 0;  // bytes of a regular file
     int records_ = 0;
     int cancel_[2] = {-1, -1};  // a pipe: a byte written ends the wait for input
