@@ -1,5 +1,5 @@
 // The batch tool's own rules: bad input, convert round trips, worker processes, interrupted runs,
-// the summary of a study and the plots.
+// the summary of a study (refused hours cells in it), text that is not UTF-8 in JSON, and the plots.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -11,11 +11,9 @@
 #include <filesystem>
 #include <map>
 #include <regex>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
-#include "study/csv.h"
 #include "support/batch_run.h"
 #include "support/session.h"
 #include "support/text.h"
