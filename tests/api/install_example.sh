@@ -24,6 +24,12 @@ for file in include/brona/brona.h include/brona/status.h "$libdir/libbrona.a" "$
     [ -f "$root/$file" ] || { echo "not installed: $file"; exit 1; }
 done
 
+# the status header stands alone: a program may take Status and Result without the rest
+printf '#include <brona/status.h>\nint main() { return brona::Result<int>{}.ok() ? 0 : 1; }\n' > "$work/status_only.cpp"
+# shellcheck disable=SC2086  # the flags are words
+"$cxx" $flags -std=c++17 -I"$root/include" -o "$work/status_only" "$work/status_only.cpp" && "$work/status_only" ||
+    { echo "brona/status.h does not stand alone"; exit 1; }
+
 "$cmake" -S "$source/examples/api" -B "$work/example" -DCMAKE_PREFIX_PATH="$root" -DCMAKE_CXX_COMPILER="$cxx" \
     -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="$flags" >"$work/configure.log" 2>&1 ||
     { cat "$work/configure.log"; exit 1; }
