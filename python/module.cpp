@@ -551,11 +551,12 @@ py::tuple Cases(const brona::Plant& plant, py::object header_or_none, py::object
         if (messageAt < cells.size()) {
             if (!refusals.empty() && !refusals[i].empty()) cells[messageAt].text = refusals[i];
             else if (headerChanged && rowCells[i] != fileCells && sentCells[i] != header.size() &&
-                     rows[i].malformed.empty())
+                     rows[i].malformed.empty()) {
                 // refused for its cells: with the numbers of the file (the row's cells and the
                 // header's) rather than those sent (an added time, kept columns taken out)
-                cells[messageAt].text = brona::CellCountRefusal(rows[i].row > 0 ? rows[i].row : static_cast<int>(i) + 2,
-                                                                rows[i].line, rowCells[i], fileCells);
+                const int row = rows[i].row > 0 ? rows[i].row : static_cast<int>(i) + 2;
+                cells[messageAt].text = brona::CellCountRefusal(row, rows[i].line, rowCells[i], fileCells);
+            }
         }
         Put(columns, i, cells);
     };
