@@ -108,8 +108,8 @@ bool ReadBlock(RowSource& source, size_t size, Block& block)
     return more;
 }
 
-bool SolveHere(const Plant& design, const std::vector<InputColumn>& columns, RowSource& source,
-               const EngineWork& work, std::string& message)
+brona::Status SolveHere(const Plant& design, const std::vector<InputColumn>& columns, RowSource& source,
+                        const EngineWork& work)
 {
     CaseSolver solver(design);
     size_t done = 0;
@@ -122,13 +122,12 @@ bool SolveHere(const Plant& design, const std::vector<InputColumn>& columns, Row
             const size_t solved = block.records.size();  // composed, too
             const int failed = block.rows[solved].row;
             block.outcomes.erase(block.outcomes.begin() + static_cast<std::ptrdiff_t>(solved), block.outcomes.end());
-            if (!EmitBlock(work, block, done)) return true;
-            message = NotSolved(block.fault, {failed});
-            return false;
+            if (!EmitBlock(work, block, done)) return brona::Status{};
+            return StatusOf(brona::ErrorCode::undefinedError, NotSolved(block.fault, {failed}));
         }
-        if (!EmitBlock(work, block, done)) return true;  // the output's commit reports it
+        if (!EmitBlock(work, block, done)) return brona::Status{};  // the output's commit reports it
     }
-    return true;
+    return brona::Status{};
 }
 
 // The blocks between the reader, the solvers and this thread, under one lock taken a few times a
@@ -141,7 +140,7 @@ public:
     {
     }
 
-    bool Run(std::string& message);
+    brona::Status Run();
 
 private:
     using BlockPtr = std::shared_ptr<Block>;
@@ -255,11 +254,11 @@ void Pool::Work(size_t self)
     }
 }
 
-bool Pool::Run(std::string& message)
+brona::Status Pool::Run()
 {
     std::thread reader;
     std::vector<std::thread> solvers;
-    bool ok = true;
+    brona::Status outcome;
     size_t done = 0;
     try {
         spent_.resize(jobs_);
@@ -278,8 +277,7 @@ bool Pool::Run(std::string& message)
                         for (const BlockPtr& b : order_)
                             if (!b->solved)
                                 for (const ListRow& r : b->rows) lost.push_back(r.row);
-                        message = NotSolved(failure_, lost);
-                        ok = false;
+                        outcome = StatusOf(brona::ErrorCode::undefinedError, NotSolved(failure_, lost));
                     }
                     break;
                 }
@@ -300,8 +298,8 @@ bool Pool::Run(std::string& message)
         }
     } catch (const std::exception& e) {
         // no more threads to be had: those started stop after their block
-        message = NotSolved(std::string("starting the threads failed (") + e.what() + ")", {});
-        ok = false;
+        outcome = StatusOf(brona::ErrorCode::undefinedError,
+                           NotSolved(std::string("starting the threads failed (") + e.what() + ")", {}));
     }
     {
         std::lock_guard lock(mutex_);
@@ -310,7 +308,7 @@ bool Pool::Run(std::string& message)
     source_.Cancel();
     if (reader.joinable()) reader.join();
     for (std::thread& t : solvers) t.join();
-    return ok;
+    return outcome;
 }
 
 }  // namespace
@@ -318,15 +316,9 @@ bool Pool::Run(std::string& message)
 brona::Status SolveRows(const Plant& design, const std::vector<InputColumn>& columns, RowSource& source,
                         const EngineWork& work)
 {
-    std::string message;
-    bool solved = false;
-    if (work.jobs <= 1) {
-        solved = SolveHere(design, columns, source, work, message);
-    } else {
-        Pool pool(design, columns, source, work);
-        solved = pool.Run(message);
-    }
-    return solved ? brona::Status{} : StatusOf(brona::ErrorCode::undefinedError, message);
+    if (work.jobs <= 1) return SolveHere(design, columns, source, work);
+    Pool pool(design, columns, source, work);
+    return pool.Run();
 }
 
 }  // namespace brona::detail
