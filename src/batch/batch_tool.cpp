@@ -121,7 +121,8 @@ brona::Status SetCells(const Plant& design, const std::vector<std::string>& sets
         header.push_back(set.substr(0, eq));
         cells.push_back(set.substr(eq + 1));
     }
-    if (brona::Status parsed = ParseHeader(design, header, columns, {}, units, true); !parsed.ok()) return parsed;
+    // solve and range carry no columns through: no --keep hint
+    if (brona::Status parsed = ParseHeader(design, header, columns, {}, units, false); !parsed.ok()) return parsed;
     for (const InputColumn& c : columns)
         if (c.Carried()) return OptionRefused("--set " + c.name + ": only operating values can be set");
     return brona::Status{};

@@ -69,6 +69,9 @@ TEST_F(BatchTool, BadInputGetsItsMessageAndStatus)
          "Tdb must be between 5 and 140; Twb must be between 5 and Tdb"},
         {{"solve", "EXAMPLE.PCS", "--set", "u1_load=800", "--set", "u1_level=0.9"}, "", 3, "not both"},
         {{"solve", "EXAMPLE.PCS", "--set", "hours=3"}, "", 2, "only operating values"},
+        // --set carries nothing through: no --keep hint, which solve and range do not have
+        {{"solve", "EXAMPLE.PCS", "--set", "rivr=70"}, "", 2, "unknown column \"rivr\" (did you mean river?)\n"},
+        {{"range", "EXAMPLE.PCS", "--set", "site=1"}, "", 2, "unknown column \"site\"\n"},
         {{"range", "EXAMPLE.PCS", "--plot", "r.gif"}, "", 2, "this PLplot writes .svg"},
     };
     for (const Case& c : cases) {
