@@ -10,7 +10,6 @@
 
 #include "model/operation_changes.h"
 #include "record/plant.h"
-#include "shell/program_plant.h"
 
 #include "support/plants.h"
 
@@ -19,6 +18,9 @@ using namespace brona::detail;
 namespace {
 
 constexpr float notANumber = std::numeric_limits<float>::quiet_NaN();
+
+// The plant the changes are made to, remade for each case.
+Plant plant;
 
 // The whole record as bytes, so that a refusal is seen to change nothing at all.
 std::string RecordBytes()
@@ -76,8 +78,8 @@ TEST(OperationChanges, EveryRefusalLeavesTheRecordAsItWas)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ResetPlantForTest();
-        MakePlant(2, {{1}});
+        plant = StartPlant();
+        MakePlant(plant, 2, {{1}});
         const std::string before = RecordBytes();
         const char* message = c.change();
         if (c.message == nullptr)

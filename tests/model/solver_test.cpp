@@ -10,7 +10,6 @@
 #include "model/tower_model.h"
 #include "model/unit_model.h"
 #include "record/plant.h"
-#include "shell/program_plant.h"
 
 #include "support/plants.h"
 
@@ -18,11 +17,14 @@ using namespace brona::detail;
 
 namespace {
 
+// The plant solved, remade for each test.
+Plant plant;
+
 // A fresh record holding a plant of start-design units and towers (MakePlant).
 void StartOnPlant(int units, const std::vector<std::vector<int16_t>>& links)
 {
-    ResetPlantForTest();
-    MakePlant(units, links);
+    plant = StartPlant();
+    MakePlant(plant, units, links);
 }
 
 // Every call of a solution in order ("start", "U1", "T2", ...) with the figures it was given.

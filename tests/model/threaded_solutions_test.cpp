@@ -15,11 +15,9 @@
 #include "model/error_codes.h"
 #include "model/operation_changes.h"
 #include "model/solver.h"
-#include "plant/plant_io.h"
+#include "plant/plant_load.h"
 #include "record/plant.h"
-#include "shell/program_plant.h"
 
-#include "support/session.h"
 
 using namespace brona::detail;
 
@@ -70,12 +68,9 @@ std::string Solve(Plant p)
 // The example plant of that name as the program reads it.
 Plant ExamplePlant(const std::string& name)
 {
-    TempDir folder;
-    StartSession();
-    WriteFileBytes(name, ReadFileBytes(SourcePath("examples/" + name)));
-    EXPECT_TRUE(ReadPlantFile(name.c_str()));
-    EXPECT_EQ(plant.errorCode, noError) << name;
-    return plant;
+    PlantLoad load = LoadPlantPath(std::string(BRONA_SOURCE_DIR) + "/examples/" + name);
+    EXPECT_TRUE(load.ok()) << name << ": " << load.status.message;
+    return load.value;
 }
 
 using Change = std::function<void(Plant&)>;

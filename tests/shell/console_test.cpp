@@ -7,7 +7,6 @@
 #include "record/plant.h"
 #include "shell/backends.h"
 #include "shell/console.h"
-#include "program/program.h"
 
 #include "shell/program_plant.h"
 #include "text/text.h"

@@ -74,6 +74,11 @@ void ExpectStartDesign(const TowerDesign& tower)
 
 void MakePlant(int units, const std::vector<std::vector<int16_t>>& links)
 {
+    MakePlant(plant, units, links);
+}
+
+void MakePlant(Plant& plant, int units, const std::vector<std::vector<int16_t>>& links)
+{
     SetField(plant.design.title, titleLength, "test plant");
     SetField(plant.fileName, fileNameLength, "TEST.PCS");
     plant.design.unitCount = static_cast<int16_t>(units);

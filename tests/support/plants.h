@@ -51,4 +51,6 @@ void ExpectStartDesign(const TowerDesign& tower);
 // links, links[t] naming the units tower t + 1 cools (units on no tower run once-through); title
 // "test plant", file TEST.PCS. The operating state is reset from the design: river 70 F, weather
 // 60 / 50 F, 5 % makeup for recirculating units.
+void MakePlant(Plant& plant, int units, const std::vector<std::vector<int16_t>>& links);
+// The same in the interactive program's plant.
 void MakePlant(int units, const std::vector<std::vector<int16_t>>& links);
