@@ -51,8 +51,13 @@ def _cast(frame, dtypes):
 
 def _meta(plant, frame, solve):
     """An empty frame of the records' columns in the partitions' dtypes."""
-    # the first row read here, not through a cluster's round trips (a graph is made in milliseconds)
-    sample = frame.head(1, npartitions=-1, compute=False).compute(scheduler="synchronous")
+    # the first row read here, not through a cluster's round trips (a graph is made in milliseconds);
+    # Dask warns of any local scheduler while a distributed client is active, which here is chosen
+    import warnings
+
+    with warnings.catch_warnings():
+        warnings.filterwarnings("ignore", message="Running on a single-machine scheduler", category=UserWarning)
+        sample = frame.head(1, npartitions=-1, compute=False).compute(scheduler="synchronous")
     if len(sample) == 0:
         raise ValueError("cases: the Dask DataFrame has no rows")
     first = solve(plant, sample)

@@ -68,6 +68,7 @@ def test_the_fleet_on_a_local_cluster_is_the_serial_fleet(tmp_path):
         timeout=300)
     assert run.returncode == 0, run.stderr
     assert "serial run: the same bytes" in run.stdout
+    assert "Warning" not in run.stderr, run.stderr  # the records' first row is read locally on purpose
     example = load_example()
     variants, rows = example.fleet(), example.year(4800, 120)
     serial = example.solve_serial(variants, rows)
